@@ -1,0 +1,146 @@
+#pragma once
+// The document: the whole project model of one open project, and the operations on it.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/anlage_tabelle_edit.h"
+#include "model/catalogue.h"
+#include "model/console.h"
+#include "model/doc_parts.h"
+#include "model/doc_sinks.h"
+#include "model/glob_prj.h"
+#include "model/last_cfg.h"
+#include "model/tab_crc.h"
+#include "model/tab_prj.h"
+#include "model/user_interface.h"
+#include "model/vok_prj.h"
+
+namespace trovana {
+
+inline constexpr const char* kProgramName = "Trovana";
+inline constexpr uint32_t kDefaultUdpPort = 10001;
+
+struct RecentProject {
+    std::string name = "...";
+    std::string dir;
+};
+
+// The user settings the document carries (read and written by the application).
+struct DocSettings {
+    std::string adminPassword;  // stored one-way form; "" = none
+    std::string userPassword;
+    uint32_t adminMinutes = 15;
+    uint32_t userMinutes = 15;
+    std::array<RecentProject, 4> recent{};
+    std::string serialPort = "COM1";
+};
+
+// The model lock. The communication thread holds it only while it builds a request or
+// evaluates a reply; the user interface while it reads table data to show it or changes it.
+using ModelLock = std::unique_lock<std::recursive_mutex>;
+
+class CTrovana3Doc {
+  public:
+    CTrovana3Doc();
+    ~CTrovana3Doc();
+    CTrovana3Doc(const CTrovana3Doc&) = delete;
+    CTrovana3Doc& operator=(const CTrovana3Doc&) = delete;
+
+    // Wiring to the layers around the document; every pointer may stay null.
+    void SetConsole(Console* console) { console_ = console; }
+    void SetUserInterface(UserInterface* ui) { ui_ = ui; }
+    void SetTitleSink(TitleSink* sink) { titleSink_ = sink; }
+    void SetViewUpdater(ViewUpdater* views) { views_ = views; }
+    void SetDescriptionStore(DescriptionStore* store) { descriptions_ = store; }
+    void SetAddressList(AddressList* list) { addressList_ = list; }
+    Console* GetConsole() const { return console_; }
+    UserInterface* GetUserInterface() const { return ui_; }
+
+    ModelLock LockModel() const { return ModelLock(modelMutex_); }
+
+    // --- The store --------------------------------------------------------------------------
+    CGlobPrj glob;
+    CLastCfg location;
+    CTabCrc crcStore;
+    CAnlageTabelleEdit layoutEdit;
+    // Store fingerprints of the table files (by catalogue number) and device record files.
+    std::array<uint16_t, kCatalogueSize + 1> tableFingerprint{};
+    std::array<uint16_t, kMaxDevices + 1> vokFingerprint{};
+    // Rows last copied from the segment list: the texts of columns 1..15 of each row.
+    std::vector<std::array<std::string, 15>> segmentClipboard;
+    uint32_t udpPort = kDefaultUdpPort;
+    DocSettings settings;
+
+    // Stored table of catalogue number n; nullptr for an invalid number or before creation.
+    CTabPrj* Table(unsigned n);
+    const CTabPrj* Table(unsigned n) const;
+    CTabPrj* Table(unsigned t, unsigned d, unsigned f) { return Table(CatalogueNumber(t, d, f)); }
+    // Device record 0..75; nullptr above 75.
+    CVokPrj* Vok(unsigned d);
+    const CVokPrj* Vok(unsigned d) const;
+
+    uint8_t LayoutBlockCount() { return glob.LayoutBlockCount(); }
+    int MaxSegmentCount() { return glob.MaxSegmentCount(); }
+    int TableClass(unsigned n) { return glob.TableClass(n); }
+
+    // The project-open flag: all stored table objects exist.
+    bool TablesCreated() const { return tablesCreated_.load(); }
+    bool CreateAllTables();
+    // Releases every stored table (a failed open leaves no half-open project).
+    void DestroyAllTables();
+
+    void ResetParameters() { glob.ResetParameters(0); }
+    void NormaliseParameters();
+
+    bool IsModified() const { return modified_.load(); }
+    void SetModified();
+    // Clears the flag and removes a trailing "*" from the title (after a save).
+    void ClearModified();
+    std::string Title() const;
+    void SetTitle(const std::string& title);
+
+    // Copies the vehicle limits into device d's parameter table and recomputes all checksums.
+    void WriteVehicleLimits(unsigned d);
+    // The model side of closing a project: everything except writing the main project file.
+    void ReleaseProjectModel();
+
+    // Checksums: n = 0 recomputes every stored table, otherwise table n; quiet = false reports
+    // changed checksums. Refills the PC checksum store afterwards.
+    void RecalcPcCrc(unsigned n, bool quiet);
+    // The checksum of a table's data over the bytes of its class (0xFFFF when it has none).
+    uint16_t ComputeTableCrc(unsigned n, const CTabPrj& table);
+    void RefillCrcStore();
+
+    // Console output of the user-interface thread.
+    void AddConsoleLine(std::string_view text, int colour = kColourCurrent);
+    int LastConsoleColour() const { return lastColour_; }
+
+  private:
+    uint16_t CheckedChecksum(unsigned n, CTabPrj& table);
+    void ReportCrcChanged(unsigned n);
+
+    mutable std::recursive_mutex modelMutex_;
+    std::array<std::unique_ptr<CTabPrj>, kCatalogueSize + 1> tables_;
+    std::array<CVokPrj, kMaxDevices + 1> voks_;
+    std::atomic<bool> tablesCreated_{false};
+    std::atomic<bool> modified_{false};
+    mutable std::mutex titleMutex_;
+    std::string title_ = kProgramName;
+    int lastColour_ = 0;
+
+    Console* console_ = nullptr;
+    UserInterface* ui_ = nullptr;
+    TitleSink* titleSink_ = nullptr;
+    ViewUpdater* views_ = nullptr;
+    DescriptionStore* descriptions_ = nullptr;
+    AddressList* addressList_ = nullptr;
+};
+
+}  // namespace trovana

@@ -1,0 +1,60 @@
+#pragma once
+// Messages between the user interface and the communication thread, by their historic numbers.
+
+#include <cstdint>
+#include <vector>
+
+namespace trovana {
+
+enum class Msg : uint16_t {
+    StartSerial = 0x464,
+    EndSerial = 0x465,
+    DeviceSelected = 0x466,
+    LogOn = 0x467,
+    LogOff = 0x469,
+    SimAdd = 0x46A,
+    SimRemove = 0x46B,
+    ConnectionDown = 0x46C,
+    PortOpen = 0x46D,
+    Refresh = 0x46E,
+    SimUpdate = 0x46F,
+    StartUdp = 0x470,
+    EndUdp = 0x472,
+    RegisterVehicleView = 0x474,
+    RegisterIkbView = 0x475,
+    RegisterModuleView = 0x476,
+    VehicleState = 0x477,
+    VehicleCommand = 0x478,
+    IkbState = 0x479,
+    IkbRequest = 0x47A,
+    ModuleRequest = 0x47B,
+    ModuleState = 0x47C,
+    SimSend = 0x47D,
+    SyncRun = 0x47F,
+    SyncStop = 0x480,
+    ExternalCommand1 = 0x482,
+    ExternalCommand2 = 0x483,
+};
+
+// Parameter of Msg::Refresh.
+inline constexpr int kRefreshRebuildLayout = 6;
+inline constexpr int kRefreshViews = 2;
+
+// A window message from the communication thread to the main window or a view. State records
+// travel as copies (90, 28 or 14 bytes).
+struct UiMessage {
+    Msg id{};
+    int64_t first = 0;
+    int64_t second = 0;
+    std::vector<uint8_t> record;
+};
+
+// Posted from the communication thread; implementations queue to the user-interface thread and
+// never call back into the thread synchronously.
+class UiPort {
+  public:
+    virtual ~UiPort() = default;
+    virtual void Post(UiMessage message) = 0;
+};
+
+}  // namespace trovana

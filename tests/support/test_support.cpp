@@ -1,0 +1,51 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "text/text_source.h"
+
+namespace trovana::testing {
+
+std::filesystem::path BuildDir() {
+    if (const char* env = std::getenv("TROVANA_BUILD_DIR")) return env;
+    return TROVANA_BUILD_DIR_DEFAULT;
+}
+
+bool LoadGermanTexts() {
+    return Texts().Load(std::filesystem::absolute(BuildDir() / "Dll" / "German.dll"));
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int i = 0; i < 100; ++i) {
+        auto candidate = base / ("trovana-test-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary directory");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace trovana::testing
