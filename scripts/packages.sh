@@ -3,6 +3,7 @@
 TROVANA_BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libsodium-dev
 )
 
 # Installs what is missing; a prepared machine starts at once.

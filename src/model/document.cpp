@@ -126,9 +126,12 @@ void CTrovana3Doc::ReleaseProjectModel() {
         segmentClipboard.clear();
     }
     if (ui_) ui_->CloseTableEditors();
-    if (addressList_) addressList_->Clear();
+    ikbAddresses.RemoveAll();
     SetTitle(kProgramName);
-    if (descriptions_) descriptions_->DropAll();
+    {
+        auto lock = LockModel();
+        segmentTexts.ClearAll();
+    }
 }
 
 void CTrovana3Doc::AddConsoleLine(std::string_view text, int colour) {

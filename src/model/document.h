@@ -13,10 +13,11 @@
 #include "model/anlage_tabelle_edit.h"
 #include "model/catalogue.h"
 #include "model/console.h"
-#include "model/doc_parts.h"
 #include "model/doc_sinks.h"
 #include "model/glob_prj.h"
+#include "model/ikb_addr_list.h"
 #include "model/last_cfg.h"
+#include "model/segment_texts.h"
 #include "model/tab_crc.h"
 #include "model/tab_prj.h"
 #include "model/user_interface.h"
@@ -58,8 +59,9 @@ class CTrovana3Doc {
     void SetUserInterface(UserInterface* ui) { ui_ = ui; }
     void SetTitleSink(TitleSink* sink) { titleSink_ = sink; }
     void SetViewUpdater(ViewUpdater* views) { views_ = views; }
-    void SetDescriptionStore(DescriptionStore* store) { descriptions_ = store; }
-    void SetAddressList(AddressList* list) { addressList_ = list; }
+    void SetLanguageSwitch(LanguageSwitch* language) { language_ = language; }
+    LanguageSwitch* GetLanguageSwitch() const { return language_; }
+    ViewUpdater* GetViewUpdater() const { return views_; }
     Console* GetConsole() const { return console_; }
     UserInterface* GetUserInterface() const { return ui_; }
 
@@ -75,7 +77,11 @@ class CTrovana3Doc {
     std::array<uint16_t, kMaxDevices + 1> vokFingerprint{};
     // Rows last copied from the segment list: the texts of columns 1..15 of each row.
     std::vector<std::array<std::string, 15>> segmentClipboard;
-    uint32_t udpPort = kDefaultUdpPort;
+    // Segment descriptions of the devices that have been loaded.
+    CAnlTabSegmTextAyObj segmentTexts;
+    // IP addresses of the devices' IKB modules and the UDP port of all of them.
+    CIkbAddrList ikbAddresses;
+    std::atomic<uint32_t> udpPort{kDefaultUdpPort};
     DocSettings settings;
 
     // Stored table of catalogue number n; nullptr for an invalid number or before creation.
@@ -139,8 +145,7 @@ class CTrovana3Doc {
     UserInterface* ui_ = nullptr;
     TitleSink* titleSink_ = nullptr;
     ViewUpdater* views_ = nullptr;
-    DescriptionStore* descriptions_ = nullptr;
-    AddressList* addressList_ = nullptr;
+    LanguageSwitch* language_ = nullptr;
 };
 
 }  // namespace trovana

@@ -10,12 +10,6 @@ struct RecordingTitle : TitleSink {
     void SetTitle(const std::string& t) override { titles.push_back(t); }
 };
 
-struct RecordingParts : DescriptionStore, AddressList {
-    int dropped = 0, cleared = 0;
-    void DropAll() override { ++dropped; }
-    void Clear() override { ++cleared; }
-};
-
 TEST(Document, ModifiedFlagAndTitle) {
     CTrovana3Doc doc;
     RecordingTitle title;
@@ -83,13 +77,12 @@ TEST(Document, WriteVehicleLimitsCopiesIntoTheParameterTable) {
 
 TEST(Document, ReleaseProjectModelEmptiesEverything) {
     CTrovana3Doc doc;
-    RecordingParts parts;
-    doc.SetDescriptionStore(&parts);
-    doc.SetAddressList(&parts);
     ASSERT_TRUE(doc.CreateAllTables());
     doc.location.projectName = "Plant";
     doc.location.projectDir = "/tmp/Plant.vok";
     doc.segmentClipboard.push_back({});
+    doc.segmentTexts.Replace(std::make_unique<CAnlTabSegmTextObj>(3));
+    doc.ikbAddresses.Append(3, IpFromOctets(127, 0, 0, 3));
     doc.SetTitle("Vok Parameter - Plant");
     doc.SetModified();
     doc.ReleaseProjectModel();
@@ -99,8 +92,8 @@ TEST(Document, ReleaseProjectModelEmptiesEverything) {
     EXPECT_EQ(doc.Title(), "Trovana");
     EXPECT_TRUE(doc.location.projectName.empty());
     EXPECT_TRUE(doc.segmentClipboard.empty());
-    EXPECT_EQ(parts.dropped, 1);
-    EXPECT_EQ(parts.cleared, 1);
+    EXPECT_EQ(doc.segmentTexts.Find(3), nullptr);
+    EXPECT_EQ(doc.ikbAddresses.LookupAddress(3), 0u);
     EXPECT_EQ(doc.Table(0u), nullptr);
     EXPECT_EQ(doc.Table(900u), nullptr);
     EXPECT_EQ(doc.Vok(76), nullptr);

@@ -124,3 +124,45 @@ TEST(ProjectParameters, PositionBitsTextsAndLimit) {
 
 }  // namespace
 }  // namespace trovana
+
+#include "model/ikb_addr_list.h"
+#include "model/segment_texts.h"
+
+namespace trovana {
+namespace {
+
+TEST(IkbAddressList, FirstEntryCountsAndSnapshotsStayStable) {
+    CIkbAddrList list;
+    list.Append(5, IpFromOctets(192, 168, 1, 20));
+    list.Append(5, IpFromOctets(10, 0, 0, 1));
+    EXPECT_EQ(list.LookupAddress(5), 335653056u);
+    const auto before = list.Snapshot();
+    list.StoreAddress(7, IpFromOctets(10, 0, 0, 200));
+    list.Remove(5);
+    EXPECT_EQ(static_cast<int32_t>(list.LookupAddress(7)), -939524086);
+    EXPECT_EQ(list.LookupAddress(5), IpFromOctets(10, 0, 0, 1));
+    EXPECT_EQ(before->size(), 2u);  // an old snapshot is untouched
+    EXPECT_EQ(IpToText(list.LookupAddress(7)), "10.0.0.200");
+    list.RemoveAll();
+    EXPECT_EQ(list.LookupAddress(7), 0u);
+}
+
+TEST(SegmentTexts, KeysFindTheFirstRecordAndSetsAreReplaced) {
+    CAnlTabSegmTextAyObj list;
+    auto set = std::make_unique<CAnlTabSegmTextObj>(2);
+    set->Put({"Weiche 3", 17, 1, 1200, 3400});
+    set->Put({"zweite", 17, 2, 0, 0});  // same key: ignored
+    set->Append({std::string(150, 'x'), -2, 2, 0, 0});
+    list.Replace(std::move(set));
+    ASSERT_NE(list.Find(2), nullptr);
+    EXPECT_EQ(list.Find(2)->TextOf(17), "Weiche 3");
+    EXPECT_EQ(list.Find(2)->TextAt(1).size(), kSegmentTextMax);
+    EXPECT_EQ(list.Find(2)->TextAt(2), "");
+    EXPECT_EQ(list.Find(2)->TextAt(-1), "");
+    list.Replace(std::make_unique<CAnlTabSegmTextObj>(2));
+    EXPECT_EQ(list.Sets().size(), 1u);
+    EXPECT_TRUE(list.Find(2)->Records().empty());
+}
+
+}  // namespace
+}  // namespace trovana
