@@ -1,0 +1,43 @@
+#pragma once
+// The program-wide values that the user interface and the communication thread share.
+// Each is written whole by one side and read by the other; atomics make that well defined.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace trovana {
+
+enum class ConnectionStatus : uint8_t { NotConnected, Online, Offline };
+
+// "ONLINE", "OFFLINE" or "NOT CONNECTED".
+const char* ConnectionStatusText(ConnectionStatus status);
+
+struct SharedState {
+    std::atomic<ConnectionStatus> connection{ConnectionStatus::NotConnected};
+    // At most one release is set at a time (the main window keeps them exclusive).
+    std::atomic<bool> downloadRelease{false};
+    std::atomic<bool> uploadRelease{false};
+    std::atomic<bool> autosyncRelease{false};
+    // 0 = none: requests go out as broadcast.
+    std::atomic<uint8_t> selectedDevice{0};
+    // Vehicle number for the next vehicle command; the thread takes it with exchange(0).
+    std::atomic<uint16_t> loginSoft{0};
+    std::atomic<uint16_t> loginHard{0};
+    std::atomic<uint16_t> logoutSoft{0};
+    std::atomic<uint16_t> logoutHard{0};
+    // Set to 4 by the commands; the thread sends or reads the log parameters while not 0.
+    std::atomic<int32_t> logParamWriteCountdown{0};
+    std::atomic<int32_t> logParamReadCountdown{0};
+    // Set to 5 on each UDP reply, counted down per request; 0 = no IKB TCP connection.
+    std::atomic<uint8_t> udpLinkCounter{0};
+    std::atomic<bool> autoDisconnect{false};
+
+    void ClearReleases() {
+        downloadRelease = false;
+        uploadRelease = false;
+        autosyncRelease = false;
+    }
+};
+
+}  // namespace trovana
