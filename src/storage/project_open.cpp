@@ -195,6 +195,9 @@ void CloseProject(CTrovana3Doc& doc) {
 
 void WriteVehicleLimits(CTrovana3Doc& doc, unsigned device) {
     doc.CopyVehicleLimits(device);
+    // The fingerprint sees new data only through its checksum: without it the save would skip
+    // the table.
+    if (const unsigned n = CatalogueNumber(0, device, 0)) doc.RecalcPcCrc(n, false);
     SaveTabStore(doc, 0, 0, device, 0);
     doc.RecalcPcCrc(0, false);
 }
