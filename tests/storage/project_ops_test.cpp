@@ -87,8 +87,8 @@ TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
         EXPECT_EQ(b->mode, a->mode);
         EXPECT_EQ(b->autoSyncUp, a->autoSyncUp);
         EXPECT_EQ(b->pcCrc, a->pcCrc);
-        EXPECT_TRUE(std::equal(a->Data().begin(), a->Data().end(), b->Data().begin(),
-                               b->Data().end()));
+        EXPECT_TRUE(
+            std::equal(a->Data().begin(), a->Data().end(), b->Data().begin(), b->Data().end()));
     }
     EXPECT_EQ(other->Vok(7)->texts, doc.Vok(7)->texts);
     EXPECT_EQ(other->Vok(7)->vehicleTypeCrc, doc.Vok(7)->vehicleTypeCrc);
@@ -177,7 +177,8 @@ TEST_F(ProjectOps, FailedOpenLeavesNoProjectAndWritesNothing) {
     CTrovana3Doc other;
     other.SetConsole(&console);
     EXPECT_FALSE(OpenProject(other, Main(), nullptr));
-    EXPECT_TRUE(HasLineContaining(console.Texts(), "Directory " + Project().string() + " not found!"));
+    EXPECT_TRUE(
+        HasLineContaining(console.Texts(), "Directory " + Project().string() + " not found!"));
     EXPECT_FALSE(other.TablesCreated());
     EXPECT_EQ(other.Title(), "Trovana");
     EXPECT_FALSE(other.location.HasLocation());
@@ -257,7 +258,7 @@ TEST_F(ProjectOps, RenameWritesTheChosenMainFileForTheNewName) {
     WriteFileBytes(Project() / "00_05_00.txd", "x\r\n");
     fs::create_directories(dir.Path() / "neu");
     ui.saveFiles.push_back(dir.Path() / "neu" / "Anlage");  // the dialog dropped the suffix
-    doc.location.projectName = "Halle";  // as the settings dialog stores it
+    doc.location.projectName = "Halle";                     // as the settings dialog stores it
     ASSERT_TRUE(RenameProject(doc));
     EXPECT_EQ(ui.saveChoices.at(0).title, "Choose the directory for the main project file");
     EXPECT_EQ(ui.saveChoices.at(0).defaultSuffix, "inf");
