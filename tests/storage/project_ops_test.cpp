@@ -67,6 +67,10 @@ TEST_F(ProjectOps, SavingTwiceRewritesOnlyWhatASaveAlwaysWrites) {
     EXPECT_TRUE(fs::exists(Project() / "00_30_12.tab"));
     EXPECT_TRUE(HasLineContaining(console.Texts(), "Done"));
     EXPECT_FALSE(doc.IsModified());
+    // Once used, such a table is written.
+    doc.Table(6, 0, 0)->mode = kModeUsed;
+    ASSERT_TRUE(SaveProject(doc));
+    EXPECT_TRUE(fs::exists(Project() / "00_06_00.tab"));
 }
 
 TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
