@@ -17,6 +17,21 @@ const std::vector<Command>& Commands() {
          "separated by tabs. The device checksum of a table shared by all devices is the one\n"
          "the selected device reported. Messages of the opening go to stderr.",
          RunCrc},
+        {"sync",
+         "sync MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]\n"
+         "     [--release download|upload|autosync] [--seconds S] [--save]",
+         "Runs the communication with device N selected (default: the project's selected\n"
+         "device) and the release switched on, until the device's synchronisation report says\n"
+         "the tables agree and every used table of the device synchronised automatically has\n"
+         "the same checksum in PC and device, or S seconds (default 120) pass. --save saves the\n"
+         "project at the end. Exit 0 in step, 1 not in step.",
+         RunSync},
+        {"log",
+         "log MAIN --device N (--udp | --serial PORT) [--bind ADDR] [--seconds S] [--append]",
+         "Records the event log of device N into VokLog.log beside the project folder (a new\n"
+         "file, or appended with --append) and shows each record, for S seconds or until\n"
+         "interrupted.",
+         RunLog},
     };
     return commands;
 }

@@ -7,5 +7,7 @@ namespace trovana::cli {
 
 int RunResave(Args& args);
 int RunCrc(Args& args);
+int RunSync(Args& args);
+int RunLog(Args& args);
 
 }  // namespace trovana::cli

@@ -146,6 +146,12 @@ void CSerialComm::Worker::Run() {
 }
 
 void CSerialComm::Worker::Finish() {
+    // Orders given before the stop still count where they cannot start anything new: a log
+    // stop posted just before the connection's stop writes its STOP line.
+    while (auto m = o_.queue_.TryPop()) {
+        if (m->id == Msg::EndSerial || m->id == Msg::EndUdp) break;
+        if (m->id == Msg::LogOn || m->id == Msg::LogOff) Handle(*m);
+    }
     const unsigned selected = Selected();
     if (!s_.udp) s_.log.CloseWithStopLine(selected);
     if (s_.udp) udp_.Close();
