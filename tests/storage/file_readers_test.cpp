@@ -76,15 +76,33 @@ TEST_F(FileReaders, TableFileLines) {
         uint8_t length;
     };
     const Case cases[] = {
-        {"mode 129 is AutoSync/Up", 80, "1:[129]\n13:[3]\n20:[1][2][3]\n", 0, 0x05, 1, {1, 2, 3},
+        {"mode 129 is AutoSync/Up",
+         80,
+         "1:[129]\n13:[3]\n20:[1][2][3]\n",
+         0,
+         0x05,
+         1,
+         {1, 2, 3},
          3},
-        {"missing fields leave bytes", 80, "1:[1]\n13:[4]\n20:[9][][x\n20:[7]\n", 0, 1, 0,
-         {7, 0, 0, 0}, 4},
+        {"missing fields leave bytes",
+         80,
+         "1:[1]\n13:[4]\n20:[9][][x\n20:[7]\n",
+         0,
+         1,
+         0,
+         {7, 0, 0, 0},
+         4},
         {"data before the length is ignored", 80, "20:[5][5]\n13:[2]\n", 0, 0, 0, {0, 0}, 2},
         {"values are cut to a byte", 80, "13:[2]\n20:[300][-1]\n", 0, 0, 0, {44, 0}, 2},
         {"parameter table needs 188 bytes", 7, "1:[5]\n13:[187]\n20:[1]\n", 0xFFFF, 0, 0, {}, 0},
-        {"layout block takes 240 bytes, line 35 read", 96, "1:[5]\n13:[16]\n35:[1]\n", 0, 5, 0,
-         {0}, 240},
+        {"layout block takes 240 bytes, line 35 read",
+         96,
+         "1:[5]\n13:[16]\n35:[1]\n",
+         0,
+         5,
+         0,
+         {0},
+         240},
         {"no length line, no data", 80, "1:[1]\n14:[77]\n", 0, 1, 0, {}, 0},
     };
     for (const Case& c : cases) {
@@ -121,12 +139,9 @@ TEST_F(FileReaders, TableMessagesAndUnknownLines) {
     EXPECT_EQ(SaveTabStore(doc, 0, 0, 0, 0), WriteResult::Failed);
     EXPECT_EQ(SaveTabStore(doc, 901), WriteResult::Failed);
     const std::vector<std::string> expected = {
-        "LoadTabStore(80):Error Nr=15\n",
-        "LoadTabStore(80):Error Nr=7\n",
-        "LoadTabStore(0,21,0,0): Index wrong",
-        "LoadTabStore(900): (tab>TAB_ANZ)",
-        "SaveTabStore(0,0,0,0): Index wrong \n",
-        "SaveTabStore(901,0,0,0): Index wrong",
+        "LoadTabStore(80):Error Nr=15\n",        "LoadTabStore(80):Error Nr=7\n",
+        "LoadTabStore(0,21,0,0): Index wrong",   "LoadTabStore(900): (tab>TAB_ANZ)",
+        "SaveTabStore(0,0,0,0): Index wrong \n", "SaveTabStore(901,0,0,0): Index wrong",
     };
     EXPECT_EQ(console.Texts(), expected);
     CTrovana3Doc none;  // no tables created

@@ -67,6 +67,10 @@ TEST_F(ProjectOps, SavingTwiceRewritesOnlyWhatASaveAlwaysWrites) {
     EXPECT_TRUE(fs::exists(Project() / "00_30_12.tab"));
     EXPECT_TRUE(HasLineContaining(console.Texts(), "Done"));
     EXPECT_FALSE(doc.IsModified());
+    // Once used, such a table is written.
+    doc.Table(6, 0, 0)->mode = kModeUsed;
+    ASSERT_TRUE(SaveProject(doc));
+    EXPECT_TRUE(fs::exists(Project() / "00_06_00.tab"));
 }
 
 TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
@@ -87,8 +91,8 @@ TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
         EXPECT_EQ(b->mode, a->mode);
         EXPECT_EQ(b->autoSyncUp, a->autoSyncUp);
         EXPECT_EQ(b->pcCrc, a->pcCrc);
-        EXPECT_TRUE(std::equal(a->Data().begin(), a->Data().end(), b->Data().begin(),
-                               b->Data().end()));
+        EXPECT_TRUE(
+            std::equal(a->Data().begin(), a->Data().end(), b->Data().begin(), b->Data().end()));
     }
     EXPECT_EQ(other->Vok(7)->texts, doc.Vok(7)->texts);
     EXPECT_EQ(other->Vok(7)->vehicleTypeCrc, doc.Vok(7)->vehicleTypeCrc);
@@ -177,7 +181,8 @@ TEST_F(ProjectOps, FailedOpenLeavesNoProjectAndWritesNothing) {
     CTrovana3Doc other;
     other.SetConsole(&console);
     EXPECT_FALSE(OpenProject(other, Main(), nullptr));
-    EXPECT_TRUE(HasLineContaining(console.Texts(), "Directory " + Project().string() + " not found!"));
+    EXPECT_TRUE(
+        HasLineContaining(console.Texts(), "Directory " + Project().string() + " not found!"));
     EXPECT_FALSE(other.TablesCreated());
     EXPECT_EQ(other.Title(), "Trovana");
     EXPECT_FALSE(other.location.HasLocation());
@@ -204,6 +209,22 @@ TEST_F(ProjectOps, NamesLeadingOutsideTheProjectAreRefused) {
     EXPECT_FALSE(SaveProjectAs(doc, dir.Path(), "../Plant2"));
     EXPECT_FALSE(SaveProjectAs(doc, dir.Path(), "x/.."));
     EXPECT_EQ(AllFiles(dir.Path()), files);
+}
+
+TEST_F(ProjectOps, OversizedRangesFromTheFilesStayInsideTheStore) {
+    std::string glob = ReadFileBytes(Project() / "GlobPrj.inf");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"\n2:[7]", "\n2:[200]"},
+                            {"\n3:[12]", "\n3:[255]"},
+                            {"\n14:[6]", "\n14:[0]"}})
+        glob.replace(glob.find(from), from.size(), to);
+    WriteFileBytes(Project() / "GlobPrj.inf", glob);
+    auto other = Reopen(Main());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->glob.maxDevice, 200);
+    ASSERT_TRUE(SaveProject(*other));  // normalised to 75 devices and 51 vehicle types
+    EXPECT_EQ(other->glob.maxDevice, 75);
+    EXPECT_TRUE(fs::exists(Project() / "vok_75.inf"));
+    EXPECT_FALSE(fs::exists(Project() / "vok_00.inf"));
 }
 
 TEST_F(ProjectOps, SaveKeepsTheSynchronisationChoice) {
@@ -257,7 +278,7 @@ TEST_F(ProjectOps, RenameWritesTheChosenMainFileForTheNewName) {
     WriteFileBytes(Project() / "00_05_00.txd", "x\r\n");
     fs::create_directories(dir.Path() / "neu");
     ui.saveFiles.push_back(dir.Path() / "neu" / "Anlage");  // the dialog dropped the suffix
-    doc.location.projectName = "Halle";  // as the settings dialog stores it
+    doc.location.projectName = "Halle";                     // as the settings dialog stores it
     ASSERT_TRUE(RenameProject(doc));
     EXPECT_EQ(ui.saveChoices.at(0).title, "Choose the directory for the main project file");
     EXPECT_EQ(ui.saveChoices.at(0).defaultSuffix, "inf");

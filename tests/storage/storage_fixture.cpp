@@ -33,8 +33,8 @@ void FillLayoutBlock(CTabPrj& block, unsigned device) {
         row.SetAD(2, 0);
         row.SetBegin(static_cast<uint32_t>(100 + r * 4000));
         row.SetEnd(static_cast<uint32_t>(100 + r * 4000 + 3999));
-        row.SetLinks(r == 0 ? 0 : static_cast<uint8_t>(r), 0, r == 3 ? 0 : static_cast<uint8_t>(r + 2),
-                     0);
+        row.SetLinks(r == 0 ? 0 : static_cast<uint8_t>(r), 0,
+                     r == 3 ? 0 : static_cast<uint8_t>(r + 2), 0);
     }
 }
 
@@ -63,8 +63,8 @@ void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
     g.tables[5] = {"Abstand", 0x01, 20, 4, 2, 0};
     g.releaseFlags[4] = 1;  // table 5
     for (int t = 21; t <= 24; ++t)
-        g.tables[static_cast<size_t>(t)] = {"Anlage Tabelle " + std::to_string(t - 20), 0x05, 240,
-                                            1, 0, 0};
+        g.tables[static_cast<size_t>(t)] = {
+            "Anlage Tabelle " + std::to_string(t - 20), 0x05, 240, 1, 0, 0};
     g.tables[30] = {"Drehtabelle", 0x05, 32, 2, 0, 1};
 
     // Parameter data of the devices below the range too, as the settings dialog makes it.
@@ -87,9 +87,9 @@ void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
         image.SetFirstIkbAddress(static_cast<uint8_t>(d * 2));
         image.SetTypeCode(0x0123);
         image.SetModule(0, {1, 2, 3, 0});
-        image.SetCoupling(0, {static_cast<uint8_t>(d * 2), static_cast<uint8_t>(d == 6 ? 4 : 1),
-                              static_cast<uint8_t>(d == 6 ? 7 : 6),
-                              static_cast<uint8_t>(d == 6 ? 1 : 4)});
+        image.SetCoupling(
+            0, {static_cast<uint8_t>(d * 2), static_cast<uint8_t>(d == 6 ? 4 : 1),
+                static_cast<uint8_t>(d == 6 ? 7 : 6), static_cast<uint8_t>(d == 6 ? 1 : 4)});
         for (unsigned t = 21; t <= 24; ++t) {
             CTabPrj* block = doc.Table(t, d, 0);
             block->mode = 0x05;
