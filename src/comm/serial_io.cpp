@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "model/glob_prj.h"
+#include "platform/timer_slack.h"
 
 namespace trovana {
 
@@ -74,6 +75,9 @@ void CSerialIO::Pause() const {
 
 int CSerialIO::SendRequest(const CTelegram& telegram, uint8_t protocol) {
     if (!line_) return 1;
+    // The thread that sends owns the port: its pauses should last what they say.
+    thread_local const bool fineSlack = (platform::UseFineTimerSlack(), true);
+    (void)fineSlack;
     ParityPair parity{};
     const bool switchParity = ParityFor(protocol, parity);
     Pause();
@@ -81,10 +85,14 @@ int CSerialIO::SendRequest(const CTelegram& telegram, uint8_t protocol) {
     const uint8_t address = telegram.address;
     const auto addressStart = Clock::now();
     if (!line_->Write({&address, 1}, addressStart + timing_.sendWait)) return 1;
-    // The parity may change only once the address byte has left the wire.
+    // The parity may change only once the address byte has left the wire: the driver's queue
+    // empty and its byte time passed, then the pause. One sleep for both keeps the timer's
+    // overshoot to one.
     line_->WaitSent(addressStart + timing_.sendWait);
-    std::this_thread::sleep_until(addressStart + timing_.byteTime);
-    Pause();
+    const auto left = std::max(Clock::now(), addressStart + timing_.byteTime);
+    if (timing_.pause.count() > 0 || left > Clock::now()) {
+        std::this_thread::sleep_until(left + timing_.pause);
+    }
     if (stop_ && stop_->load()) return 1;
     if (switchParity) line_->SetParity(parity.frame);
     const auto frameStart = Clock::now();

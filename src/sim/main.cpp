@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "model/document.h"
+#include "platform/module_loader.h"
 #include "sim/sim_options.h"
 #include "sim/sim_project.h"
 #include "sim/sim_server.h"
+#include "text/text_source.h"
 
 int main(int argc, char** argv) {
     using namespace trovana::sim;
@@ -28,7 +30,11 @@ int main(int argc, char** argv) {
     setup.seconds = options->seconds;
     setup.port = options->port.value_or(kDefaultPort);
     if (!options->project.empty()) {
+        // The reader's messages go to stderr: stdout carries the terminal's path and "ready".
+        trovana::StdoutConsole messages(stderr);
+        trovana::Texts().Load(trovana::platform::ExecutableDir() / "Dll" / "German.dll");
         trovana::CTrovana3Doc doc;
+        doc.SetConsole(&messages);
         if (!ReadProject(doc, options->project, error)) {
             std::fprintf(stderr, "trovana-sim: %s\n", error.c_str());
             return 2;

@@ -31,27 +31,32 @@ void BusRequestParser::Feed(std::span<const uint8_t> bytes) {
 }
 
 std::optional<Request> BusRequestParser::Next() {
-    for (;;) {
-        if (buffer_.size() < 3) return std::nullopt;
-        const uint8_t length = buffer_[2];
-        const bool plausible = buffer_[1] == kStart && length >= 4 && length <= 248;
-        if (plausible) {
-            const size_t total = length + 4u;  // address, start .. checksum, end
-            if (buffer_.size() < total) return std::nullopt;
-            const std::span<const uint8_t> frame(buffer_.data(), total);
-            if (Xor(frame.first(total - 2)) == frame[total - 2] && frame[total - 1] == kEnd) {
-                Request r{frame[0], frame[3], Bytes(frame.begin() + 4, frame.end() - 2)};
-                buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(total));
-                return r;
-            }
+    // A complete request wins over an earlier start that is still waiting for bytes: noise that
+    // looks like the start of a long frame must not hold up the requests behind it.
+    std::optional<size_t> waiting;
+    for (size_t i = 0; i + 3 <= buffer_.size(); ++i) {
+        const uint8_t length = buffer_[i + 2];
+        if (buffer_[i + 1] != kStart || length < 4 || length > 248) continue;
+        const size_t total = length + 2u;  // address, start .. checksum, end
+        if (buffer_.size() - i < total) {
+            if (!waiting) waiting = i;
+            continue;
         }
-        buffer_.erase(buffer_.begin());
+        const std::span<const uint8_t> frame(buffer_.data() + i, total);
+        if (Xor(frame.first(total - 2)) != frame[total - 2] || frame[total - 1] != kEnd) continue;
+        Request r{frame[0], frame[3], Bytes(frame.begin() + 4, frame.end() - 2)};
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(i + total));
+        return r;
     }
+    // Keep what may still become a request.
+    const size_t keep = waiting.value_or(buffer_.size() > 2 ? buffer_.size() - 2 : 0);
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(keep));
+    return std::nullopt;
 }
 
 Bytes EncodeReply(const Reply& reply, bool bus, BadReply bad) {
     Bytes b;
-    if (bad == BadReply::Noise) b = {0x00, 0x55, kStart, 0x13, 0xFF};
+    if (bad == BadReply::Noise) b = {0x00, 0x55, 0x13, 0xFF, 0x7E};
     const size_t frameStart = b.size();
     const uint8_t address = bad == BadReply::Address ? 76 : reply.address;
     const uint8_t function = bad == BadReply::Code ? 0x7E : reply.function;

@@ -28,7 +28,7 @@ enum class BadReply : uint8_t {
     Checksum,  // wrong checksum byte
     Length,    // length byte beyond what is sent (255 on the bus)
     Short,     // cut off in the middle
-    Noise,     // noise bytes, one of them 0x90, before the frame
+    Noise,     // noise bytes (no 0x90 among them) before the frame
     Address,   // answers as device 76
     Code,      // a function code nobody asked for
     Foreign,   // over UDP: sent from another address

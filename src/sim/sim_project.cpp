@@ -2,11 +2,21 @@
 
 #include <algorithm>
 
+#include "storage/project.h"
+
 namespace trovana::sim {
 
-bool ReadProject(CTrovana3Doc&, const std::filesystem::path& mainFile, std::string& error) {
-    error = "cannot read " + mainFile.string() + ": this build has no project reader";
-    return false;
+bool ReadProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(mainFile, ec)) {
+        error = "no main project file " + mainFile.string();
+        return false;
+    }
+    if (!OpenProject(doc, mainFile, nullptr)) {
+        error = "cannot read the project " + mainFile.string();
+        return false;
+    }
+    return true;
 }
 
 namespace {

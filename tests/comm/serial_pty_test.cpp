@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "comm/serial_io.h"
 #include "platform/pty.h"
 
@@ -76,6 +78,20 @@ TEST_F(SerialPtyTest, ReplyAfterNoiseIsFoundBadChecksumAndSilenceAreNot) {
 
     // Nothing comes: the read time-out ends the wait.
     EXPECT_EQ(io.ReceiveReply(t), CSerialIO::kReplyTimeout);
+}
+
+TEST_F(SerialPtyTest, PauseInsideTheReplyEndsIt) {
+    const Bytes reply = Reply(3, 0x94, Bytes(40, 0x11));
+    const size_t half = reply.size() / 2;
+    WriteMaster(pty.master.Get(), Bytes(reply.begin(), reply.begin() + static_cast<long>(half)));
+    // The rest comes far later than the 20 ms allowed between bytes.
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        WriteMaster(pty.master.Get(), Bytes(reply.begin() + static_cast<long>(half), reply.end()));
+    });
+    CTelegram t;
+    EXPECT_EQ(io.ReceiveReply(t), CSerialIO::kReplyBad);
+    late.join();
 }
 
 TEST_F(SerialPtyTest, PortIsHeldExclusivelyAndFreedOnClose) {
