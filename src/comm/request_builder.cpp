@@ -126,6 +126,8 @@ bool Builder::ChooseDevice() {
     s_.step = kStepPoll;
     s_.report.reportFlag = s_.reportRequest;
     s_.report.lastReportedTable = 255;
+    // The report tells what this visit's test found, not what an earlier, unreported one did.
+    s_.report.differences = false;
 
     if (++s_.passCounter < 10) {
         // Later lines override earlier ones.

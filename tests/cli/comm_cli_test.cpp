@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "model/ikb_addr_list.h"
+#include "platform/udp_socket.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -20,8 +22,7 @@ class CommCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
         port = static_cast<uint16_t>(23000 + (::getpid() % 2000) * 4);
-        fs::copy(testing::SourceDir() / "data" / "demo", dir.Path(),
-                 fs::copy_options::recursive);
+        fs::copy(testing::SourceDir() / "data" / "demo", dir.Path(), fs::copy_options::recursive);
         main = (dir.Path() / "VokCfg.inf").string();
         std::string ip = "#\r\n\r\n0:[" + std::to_string(port) + "]\r\n";
         for (int d = 1; d <= 75; ++d) {
@@ -37,6 +38,22 @@ class CommCliTest : public ::testing::Test {
         auto sim = std::make_unique<BackgroundProcess>("trovana-sim", args);
         EXPECT_TRUE(sim->WaitForOutput("ready", 10s)) << sim->Output();
         return sim;
+    }
+    // One command to the simulator's control socket, and its answer.
+    std::string Control(const std::string& command) {
+        auto opened = platform::OpenUdpSocket(IpFromOctets(127, 0, 0, 1), 0);
+        if (!opened.socket) return "";
+        const std::string_view bytes(command);
+        opened.socket->SendTo(
+            IpFromOctets(127, 0, 0, 1), static_cast<uint16_t>(port + 1),
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (opened.socket->WaitReadable(std::chrono::steady_clock::now() + 5s) !=
+            platform::DatagramSocket::Wait::Readable) {
+            return "";
+        }
+        std::array<uint8_t, 1024> buffer{};
+        const auto got = opened.socket->ReceiveFrom(buffer);
+        return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got.size));
     }
     // Device checksums against PC checksums of device 1's tables from `crc`.
     static int Differing(const std::string& crcList) {
@@ -81,11 +98,12 @@ TEST_F(CommCliTest, DownloadBringsAnEmptyDeviceInStepAndSaveKeepsItsChecksums) {
 TEST_F(CommCliTest, UploadTakesTheDevicesTables) {
     // The devices hold the project's tables, and device 1 changed its speed table itself.
     auto sim = Sim({"--project", main, "--control", std::to_string(port + 1)});
-    const auto before = RunProgram("trovana-cli", {"crc", main});
+    ASSERT_TRUE(Control("change 1 22").rfind("OK", 0) == 0);
     const auto r = RunProgram("trovana-cli", {"sync", main, "--udp", "--device", "1", "--release",
                                               "upload", "--seconds", "60", "--save"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Receive Table: Slave:1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Vok 1: Index 22: Tabelle im Vok neu"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Receive Table: Slave:1 Index: 0x25"), std::string::npos) << r.out;
     const auto crc = RunProgram("trovana-cli", {"crc", main});
     EXPECT_EQ(Differing(crc.out), 0) << crc.out;
 }
