@@ -1,6 +1,7 @@
 #include "model/layout_edit.h"
 
 #include "model/document.h"
+#include "storage/segment_text_file.h"
 #include "text/format.h"
 #include "text/text_source.h"
 
@@ -144,8 +145,7 @@ void BuildLayoutEdit(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit) {
 
 void LoadLayoutEdit(CTrovana3Doc& doc, int device) {
     BuildLayoutEdit(doc, device, doc.layoutEdit);
-    // SEAM (description files): LoadSegmentTexts(doc, device) for devices below 77 goes here
-    // once the reader of the description files is on main.
+    if (device >= 0 && device < 77) LoadSegmentTexts(doc, device);
 }
 
 }  // namespace trovana

@@ -5,6 +5,8 @@
 #include "model/layout_edit.h"
 #include "platform/files.h"
 #include "storage/export_common.h"
+#include "storage/file_text.h"
+#include "storage/segment_text_file.h"
 #include "text/format.h"
 
 namespace trovana {
@@ -64,8 +66,7 @@ std::string SegmentLine(const CAnlageTabelleEdit& edit, int s, const CAnlTabSegm
 std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
                          const CAnlTabSegmTextObj& texts) {
     const unsigned dev = d >= 0 ? static_cast<unsigned>(d) : 0u;
-    std::string out = ProjectHeaderText();
-    out += FormatText("#Konfiguration Vok : %d\n\n", {d});
+    std::string out = FormatText("#Konfiguration Vok : %d\n\n", {d});
     {
         auto lock = doc.LockModel();
         PutChecksums(doc, dev, out);
@@ -102,7 +103,10 @@ std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
     out += "\nTestergebnis:\n";
     TestLayout(doc, d, edit, out);
     out += "--- Ready ---\n";
-    return out;
+    FileText file;
+    PutCommonHeader(file);
+    file.Put(out);
+    return file.Bytes();
 }
 
 bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool perDevice) {
@@ -125,20 +129,20 @@ bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool
         CAnlageTabelleEdit edit;
         BuildLayoutEdit(doc, d, edit);
         CAnlTabSegmTextObj texts(static_cast<int16_t>(d));
-        if (d < 77) ReadDescriptions(texts, doc.location.projectDir);
+        if (d < 77) ReadSegmentTextFile(texts, doc.location.projectDir);
         const std::string report = DeviceReport(doc, d, edit, texts);
         if (!perDevice) {
             reports += report;
             continue;
         }
         const auto file = platform::ResolveCaseInsensitive(docDir, FormatText("Vok_%02d.txt", {d}));
-        if (!platform::ReplaceFile(file, WithCrlf(report))) {
+        if (!platform::ReplaceFile(file, report)) {
             doc.AddConsoleLine(FormatText("Can't open %s", {PathText(file)}));
             ok = false;
             break;
         }
     }
-    if (!perDevice && !platform::AppendToFile(combined, WithCrlf(reports))) {
+    if (!perDevice && !platform::AppendToFile(combined, reports)) {
         doc.AddConsoleLine(FormatText("Can't open %s", {PathText(combined)}));
         ok = false;
     }

@@ -24,8 +24,8 @@ bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> devices, b
 // The value lists into "<base>/Doc" for the project folder "<base>/<project name>.vok".
 void ExportTableDocumentation(CTrovana3Doc& doc, const std::filesystem::path& base);
 
-// The report of one device from its edit model and descriptions ("\n" line ends). Runs the
-// consistency test on the model.
+// The report of one device from its edit model and descriptions, with Windows line ends. Runs
+// the consistency test on the model.
 std::string DeviceReport(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit,
                          const CAnlTabSegmTextObj& texts);
 

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "model/document.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "text/format.h"
 #include "text/win1252.h"
@@ -69,27 +68,6 @@ std::filesystem::path ExportFolder(const std::filesystem::path& base, const std:
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
     return folder;
-}
-
-// SEAM (project files): the header, the description reader and the project folder lookup of
-// the project file code replace these three once it is on main.
-std::string ExportTimestamp() {
-    const platform::LocalDateTime t = platform::NowLocal();
-    return FormatText("%02d/%02d/%d %02d:%02d:%02d",
-                      {t.day, t.month, t.year, t.hour, t.minute, t.second});
-}
-
-std::string ProjectHeaderText() {
-    return "#Copyright (c) 2009 Quarnel software\n#Konfiguration VOK System\n#Saved: " +
-           ExportTimestamp() + "\n\n";
-}
-
-void ReadDescriptions(CAnlTabSegmTextObj& set, const std::filesystem::path&) {
-    set.Clear();
-}
-
-std::filesystem::path ExportProjectDir(const std::filesystem::path& base, const std::string& name) {
-    return platform::ResolveCaseInsensitive(base, name + ".vok");
 }
 
 }  // namespace trovana

@@ -12,7 +12,6 @@
 namespace trovana {
 
 class CTrovana3Doc;
-class CAnlTabSegmTextObj;
 
 // A device list of the export commands: at most 75 entries, ended early by 255; the device is
 // the low 8 bits of an entry.
@@ -38,16 +37,5 @@ std::string WithCrlf(std::string_view text);
 // A folder of the export beside the main project file (found regardless of letter case),
 // created when missing; the result of the creation is not examined.
 std::filesystem::path ExportFolder(const std::filesystem::path& base, const std::string& name);
-
-// "%02d/%02d/%d %02d:%02d:%02d" of the local day, month, year, hour, minute and second.
-std::string ExportTimestamp();
-
-// The header lines of the project files ("#..." notice, "#Konfiguration VOK System",
-// "#Saved: ..." and an empty line), with "\n" line ends.
-std::string ProjectHeaderText();
-// Reads the description file of the set's device from the project folder into the set.
-void ReadDescriptions(CAnlTabSegmTextObj& set, const std::filesystem::path& projectDir);
-// The project folder "<base>/<name>.vok", regardless of letter case.
-std::filesystem::path ExportProjectDir(const std::filesystem::path& base, const std::string& name);
 
 }  // namespace trovana

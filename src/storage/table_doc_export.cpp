@@ -8,6 +8,8 @@
 #include "platform/files.h"
 #include "storage/doc_export.h"
 #include "storage/export_common.h"
+#include "storage/file_text.h"
+#include "storage/project_paths.h"
 #include "text/format.h"
 
 namespace trovana {
@@ -67,7 +69,7 @@ Descriptions ReadDescriptionFile(const std::filesystem::path& path) {
 
 std::string ListHeader(const std::string& tableName) {
     return "# Generated from Trovana software\n# " + std::string(ExportNotice()) +
-           "\n# Saved: " + ExportTimestamp() + "\n" + "\n# Table: " + tableName + "\n\n";
+           "\n# Saved: " + SavedTimestamp() + "\n" + "\n# Table: " + tableName + "\n\n";
 }
 
 std::string ValueLines(const std::vector<int64_t>& values, const Descriptions& texts) {
@@ -163,7 +165,7 @@ void ExportTableDocumentation(CTrovana3Doc& doc, const std::filesystem::path& ba
     if (doc.glob.minDevice > doc.glob.DeviceLoopMax()) return;
     const unsigned device = doc.glob.minDevice;
     const std::filesystem::path docDir = ExportFolder(base, "Doc");
-    const std::filesystem::path projectDir = ExportProjectDir(base, doc.location.projectName);
+    const std::filesystem::path projectDir = FindProjectDir(base, doc.location.projectName);
     for (unsigned t = 1; t <= 32; ++t) {
         if (t >= kFirstLayoutTable && t < kFirstVehicleTypeTable) continue;
         std::string name;

@@ -63,6 +63,9 @@ class DocExport : public ::testing::Test {
         p.WriteTextFile("00_08_00.txd", "#x\r\n\r\n2\r\n1\r\n");
         p.WriteTableFile("00_30_00.tab", 5, {1, 2});
         p.WriteTableFile("00_30_02.tab", 5, {3, 4});
+        p.WriteTextFile("Vok_01.TXa",
+                        "#c\r\n#Saved: x\r\n\r\n1:[Einfahrt][1][11][1][499]\r\n"
+                        "2:[Bogen][2][12][500][999]\r\n3:[Weiche][3][13][1000][4999]\r\n");
     }
     void Define(unsigned t, const std::string& name, uint8_t type, uint8_t bytes) {
         p.doc.glob.tables[t] = {name, kAutosync, bytes, type, 0, 0};
@@ -93,10 +96,10 @@ TEST_F(DocExport, SegmentColumnsForCouplingAndPowerModule) {
     };
     EXPECT_EQ(line("[ 2]"),
               "[ 2]     12    500    999  0  0  0  0  0  0 00h  1  0  3  0 :"
-              "   499   2   7   []");
+              "   499   2   7   [Bogen]");
     EXPECT_EQ(line("[ 3]"),
               "[ 3]     12   1000   4999  1  2  0  3  1  0 01h  2  0  4  0 :"
-              "  3999   5       []");
+              "  3999   5       [Weiche]");
     EXPECT_EQ(line("[ 4]"),
               "[ 4]     14   5000   6999  0  0  0  0  0  0 00h  3  0  0  0 :"
               "  1999           []");
@@ -216,6 +219,19 @@ TEST(TableValues, TableFileLinesAndFields) {
     }
     testing::WriteFileBytes(file, big);
     EXPECT_EQ(ReadTableFileBytes(file)->size(), 240u);
+}
+
+TEST_F(DocExport, BuildingTheLayoutModelReadsTheDescriptionsAgain) {
+    LoadLayoutEdit(p.doc, 1);
+    ASSERT_NE(p.doc.segmentTexts.Find(1), nullptr);
+    EXPECT_EQ(p.doc.segmentTexts.Find(1)->TextOf(13), "Weiche");
+    p.doc.segmentTexts.Find(1)->Put({"neu", 99, 4, 0, 0});
+    LoadLayoutEdit(p.doc, 1);
+    EXPECT_EQ(p.doc.segmentTexts.Sets().size(), 1u);
+    EXPECT_EQ(p.doc.segmentTexts.Find(1)->TextOf(99), "");
+    LoadLayoutEdit(p.doc, 2);  // no description file: an empty set
+    ASSERT_NE(p.doc.segmentTexts.Find(2), nullptr);
+    EXPECT_TRUE(p.doc.segmentTexts.Find(2)->Records().empty());
 }
 
 TEST_F(DocExport, SharedLayoutModelAndDescriptionsStayUntouched) {

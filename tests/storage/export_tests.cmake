@@ -11,6 +11,6 @@ foreach(t doc_export_test scl_export_test)
     target_compile_definitions(${t} PRIVATE "${setting}=\"${value}\"")
   endforeach()
   target_compile_definitions(${t} PRIVATE
-    "EXPORT_GOLDEN_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/golden\"")
+    "EXPORT_GOLDEN_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/export_golden\"")
   add_dependencies(${t} German)
 endforeach()
