@@ -67,6 +67,10 @@ TEST_F(ProjectOps, SavingTwiceRewritesOnlyWhatASaveAlwaysWrites) {
     EXPECT_TRUE(fs::exists(Project() / "00_30_12.tab"));
     EXPECT_TRUE(HasLineContaining(console.Texts(), "Done"));
     EXPECT_FALSE(doc.IsModified());
+    // Once used, such a table is written.
+    doc.Table(6, 0, 0)->mode = kModeUsed;
+    ASSERT_TRUE(SaveProject(doc));
+    EXPECT_TRUE(fs::exists(Project() / "00_06_00.tab"));
 }
 
 TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
@@ -205,6 +209,22 @@ TEST_F(ProjectOps, NamesLeadingOutsideTheProjectAreRefused) {
     EXPECT_FALSE(SaveProjectAs(doc, dir.Path(), "../Plant2"));
     EXPECT_FALSE(SaveProjectAs(doc, dir.Path(), "x/.."));
     EXPECT_EQ(AllFiles(dir.Path()), files);
+}
+
+TEST_F(ProjectOps, OversizedRangesFromTheFilesStayInsideTheStore) {
+    std::string glob = ReadFileBytes(Project() / "GlobPrj.inf");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"\n2:[7]", "\n2:[200]"},
+                            {"\n3:[12]", "\n3:[255]"},
+                            {"\n14:[6]", "\n14:[0]"}})
+        glob.replace(glob.find(from), from.size(), to);
+    WriteFileBytes(Project() / "GlobPrj.inf", glob);
+    auto other = Reopen(Main());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->glob.maxDevice, 200);
+    ASSERT_TRUE(SaveProject(*other));  // normalised to 75 devices and 51 vehicle types
+    EXPECT_EQ(other->glob.maxDevice, 75);
+    EXPECT_TRUE(fs::exists(Project() / "vok_75.inf"));
+    EXPECT_FALSE(fs::exists(Project() / "vok_00.inf"));
 }
 
 TEST_F(ProjectOps, SaveKeepsTheSynchronisationChoice) {
