@@ -17,6 +17,23 @@ const std::vector<Command>& Commands() {
          "separated by tabs. The device checksum of a table shared by all devices is the one\n"
          "the selected device reported. Messages of the opening go to stderr.",
          RunCrc},
+        {"check", "check MAIN [--device N]...",
+         "The layout consistency test of the devices N (all devices of the project when none\n"
+         "is given), as the documentation report writes it: \"Test\", one line per finding and\n"
+         "\"Done: ...\" for each device. Exit status 1 when there are findings. The test runs\n"
+         "on a copy of each layout; the project files are not changed. Messages of the opening\n"
+         "go to stderr.",
+         RunCheck},
+        {"export-doc", "export-doc MAIN [--device N]... [--per-device]",
+         "The documentation export into the folder Doc beside MAIN: the value lists of the\n"
+         "tables in mode Autosync and the reports of the devices N (all devices of the project\n"
+         "when none is given), appended to VokGlobalDocu.txt, or with --per-device one file\n"
+         "Vok_NN.txt per device.",
+         RunExportDoc},
+        {"export-scl", "export-scl MAIN [--device N]...",
+         "The PLC source export into the folder Scl beside MAIN: the four data-block sources of\n"
+         "the devices N (all devices of the project when none is given).",
+         RunExportScl},
         {"sync",
          "sync MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]\n"
          "     [--release download|upload|autosync] [--seconds S] [--save]",
