@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
+#include "storage/doc_export.h"
 #include "storage/project_files_internal.h"
 #include "storage/project_ops_internal.h"
 #include "storage/project_paths.h"
@@ -224,6 +225,7 @@ bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const st
     SaveStore(doc, {newDir, true}, tally);
     CopyFolderFiles(doc, oldDir, newDir, true, tally);
     std::filesystem::create_directory(dir / "Doc", ec);
+    ExportTableDocumentation(doc, dir);
     return Finish(doc, newDir, tally);
 }
 

@@ -389,3 +389,20 @@ TEST_F(ProjectOps, DescriptionsAreSavedWithTheProject) {
 
 }  // namespace
 }  // namespace trovana
+
+namespace trovana {
+namespace {
+
+TEST_F(ProjectOps, SaveAsExportsTheValueListsBesideTheCopy) {
+    fs::create_directory(dir.Path() / "other");
+    for (unsigned f = 0; f <= 12; ++f) doc.Table(30, 0, f)->autoSyncUp = 0;  // plain autosync
+    ASSERT_TRUE(SaveProjectAs(doc, dir.Path() / "other", "Copy"));
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir.Path() / "other" / "Doc")) {
+        if (e.is_regular_file()) ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace trovana
