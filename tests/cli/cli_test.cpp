@@ -1,12 +1,6 @@
 // trovana-cli as a process, on temporary copies of the demo plant.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,9 +9,8 @@
 #include <sstream>
 
 #include "model/checksum.h"
+#include "process.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace trovana {
 namespace {
@@ -26,70 +19,14 @@ namespace fs = std::filesystem;
 using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testing::ProcessResult;
 
-// Runs the built program; every wait is bounded and the process is always ended and reaped.
 Result RunCli(const std::vector<std::string>& args) {
-    const std::string program = (testing::BuildDir() / "trovana-cli").string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    Result r;
-    if (spawned != 0) {
-        ::close(out[0]);
-        ::close(err[0]);
-        return r;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0 || ::poll(fds, 2, static_cast<int>(left)) <= 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    if (open > 0) ::kill(pid, SIGKILL);  // out of time
-    for (auto& f : fds) {
-        if (f.fd >= 0) ::close(f.fd);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    return r;
+    return testing::RunProgram("trovana-cli", args);
 }
 
 fs::path DemoDir() {
-    const char* src = std::getenv("TROVANA_SOURCE_DIR");
-    return fs::path(src ? src : ".") / "data" / "demo";
+    return testing::SourceDir() / "data" / "demo";
 }
 
 const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(9000);

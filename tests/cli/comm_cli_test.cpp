@@ -4,8 +4,6 @@
 
 #include <regex>
 
-#include "model/ikb_addr_list.h"
-#include "platform/udp_socket.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -14,8 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::BackgroundProcess;
 using testing::RunProgram;
+using testing::SimProcess;
 
 // A copy of the demo plant whose devices sit on 127.0.0.(base + n) at a port of this process.
 class CommCliTest : public ::testing::Test {
@@ -31,29 +29,13 @@ class CommCliTest : public ::testing::Test {
         }
         testing::WriteFileBytes(dir.Path() / "Demo.vok" / "IpConfig.tab", ip);
     }
-    std::unique_ptr<BackgroundProcess> Sim(const std::vector<std::string>& extra) {
+    std::unique_ptr<SimProcess> Sim(const std::vector<std::string>& extra) {
         std::vector<std::string> args = {"--udp", "--port", std::to_string(port), "--seconds",
                                          "120"};
         args.insert(args.end(), extra.begin(), extra.end());
-        auto sim = std::make_unique<BackgroundProcess>("trovana-sim", args);
-        EXPECT_TRUE(sim->WaitForOutput("ready", 10s)) << sim->Output();
+        auto sim = std::make_unique<SimProcess>();
+        EXPECT_TRUE(sim->Start(args, 10s));
         return sim;
-    }
-    // One command to the simulator's control socket, and its answer.
-    std::string Control(const std::string& command) {
-        auto opened = platform::OpenUdpSocket(IpFromOctets(127, 0, 0, 1), 0);
-        if (!opened.socket) return "";
-        const std::string_view bytes(command);
-        opened.socket->SendTo(
-            IpFromOctets(127, 0, 0, 1), static_cast<uint16_t>(port + 1),
-            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-        if (opened.socket->WaitReadable(std::chrono::steady_clock::now() + 5s) !=
-            platform::DatagramSocket::Wait::Readable) {
-            return "";
-        }
-        std::array<uint8_t, 1024> buffer{};
-        const auto got = opened.socket->ReceiveFrom(buffer);
-        return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got.size));
     }
     // Device checksums against PC checksums of device 1's tables from `crc`.
     static int Differing(const std::string& crcList) {
@@ -97,8 +79,8 @@ TEST_F(CommCliTest, DownloadBringsAnEmptyDeviceInStepAndSaveKeepsItsChecksums) {
 
 TEST_F(CommCliTest, UploadTakesTheDevicesTables) {
     // The devices hold the project's tables, and device 1 changed its speed table itself.
-    auto sim = Sim({"--project", main, "--control", std::to_string(port + 1)});
-    ASSERT_TRUE(Control("change 1 22").rfind("OK", 0) == 0);
+    auto sim = Sim({"--project", main});
+    ASSERT_EQ(sim->Command("change 1 22").value_or("").rfind("OK", 0), 0u);
     const auto r = RunProgram("trovana-cli", {"sync", main, "--udp", "--device", "1", "--release",
                                               "upload", "--seconds", "60", "--save"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -7,9 +7,9 @@
 #include <set>
 #include <sstream>
 
-#include "cli_process.h"
 #include "model/layout_check.h"
 #include "model/layout_edit.h"
+#include "process.h"
 #include "storage/project.h"
 #include "test_support.h"
 #include "text/win1252.h"
@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using testing::ReadFileBytes;
-using testing::RunTrovanaCli;
+testing::ProcessResult RunTrovanaCli(const std::vector<std::string>& args) {
+    return testing::RunProgram("trovana-cli", args);
+}
 using testing::WriteFileBytes;
 
 const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(9000);

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "sim_process.h"
+#include "process.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "comm/evaluate_reply.h"
 #include "comm/udp_socket.h"
 #include "model/param_tab.h"
-#include "sim_process.h"
+#include "process.h"
 #include "storage/project.h"
 #include "test_support.h"
 

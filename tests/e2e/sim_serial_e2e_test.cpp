@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/serial_io.h"
-#include "sim_process.h"
+#include "process.h"
 
 namespace trovana {
 namespace {

@@ -8,7 +8,7 @@
 #include "comm/evaluate_reply.h"
 #include "comm/udp_socket.h"
 #include "model/checksum.h"
-#include "sim_process.h"
+#include "process.h"
 #include "test_support.h"
 
 namespace trovana {

@@ -1,9 +1,12 @@
 #include "process.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,23 +20,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::string& name, const std::vector<std::string>& args, int outFd, int errFd) {
+// Starts a program of the build directory with the given standard streams (-1: unchanged).
+pid_t Spawn(const std::string& name, const std::vector<std::string>& args, int inFd, int outFd,
+            int errFd) {
     const std::string program = (BuildDir() / name).string();
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (auto& a : all)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    if (inFd >= 0) posix_spawn_file_actions_adddup2(&actions, inFd, STDIN_FILENO);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
 
+// Waits for the end until the deadline, then kills; the exit status or -1.
 int Reap(pid_t pid, Clock::time_point deadline) {
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -56,6 +64,11 @@ bool ReadSome(int fd, std::string& into) {
     return true;
 }
 
+int Millis(Clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    return static_cast<int>(std::max<long>(0, left.count()));
+}
+
 }  // namespace
 
 ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& args,
@@ -68,7 +81,7 @@ ProcessResult RunProgram(const std::string& name, const std::vector<std::string>
         ::close(out[1]);
         return r;
     }
-    const pid_t pid = Spawn(name, args, out[1], err[1]);
+    const pid_t pid = Spawn(name, args, -1, out[1], err[1]);
     ::close(out[1]);
     ::close(err[1]);
     const auto deadline = Clock::now() + limit;
@@ -76,9 +89,8 @@ ProcessResult RunProgram(const std::string& name, const std::vector<std::string>
         pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
         int open = 2;
         while (open > 0) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || ::poll(fds, 2, static_cast<int>(left.count())) <= 0) break;
+            const int left = Millis(deadline);
+            if (left <= 0 || ::poll(fds, 2, left) <= 0) break;
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
                 if (!ReadSome(fds[i].fd, i == 0 ? r.out : r.err)) {
@@ -94,42 +106,92 @@ ProcessResult RunProgram(const std::string& name, const std::vector<std::string>
     return r;
 }
 
-BackgroundProcess::BackgroundProcess(const std::string& name,
-                                     const std::vector<std::string>& args) {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
-    const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_ = Spawn(name, args, out[1], devnull);
-    ::close(out[1]);
-    if (devnull >= 0) ::close(devnull);
-    outFd_ = out[0];
-    ::fcntl(outFd_, F_SETFL, O_NONBLOCK);
-}
-
-BackgroundProcess::~BackgroundProcess() {
+ChildProcess::~ChildProcess() {
     Stop();
-    if (outFd_ >= 0) ::close(outFd_);
 }
 
-bool BackgroundProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (out_.find(text) == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || outFd_ < 0) return false;
-        pollfd fd{outFd_, POLLIN, 0};
-        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
-        if (!ReadSome(outFd_, out_)) return out_.find(text) != std::string::npos;
+bool ChildProcess::Start(const std::string& name, const std::vector<std::string>& args) {
+    int toChild[2], fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0) return false;
+    if (::pipe2(fromChild, O_CLOEXEC) != 0) {
+        ::close(toChild[0]);
+        ::close(toChild[1]);
+        return false;
     }
-    return true;
+    pid_ = Spawn(name, args, toChild[0], fromChild[1], -1);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    in_ = toChild[1];
+    out_ = fromChild[0];
+    return pid_ > 0;
 }
 
-int BackgroundProcess::Stop() {
-    if (pid_ <= 0) return exitCode_;
+std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds within) {
+    const auto end = Clock::now() + within;
+    for (;;) {
+        if (const auto nl = buffer_.find('\n'); nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        const int left = Millis(end);
+        if (out_ < 0 || left <= 0) return std::nullopt;
+        pollfd p{out_, POLLIN, 0};
+        if (::poll(&p, 1, left) <= 0) return std::nullopt;
+        if (!ReadSome(out_, buffer_)) return std::nullopt;
+    }
+}
+
+bool ChildProcess::WriteLine(const std::string& line) {
+    const std::string text = line + "\n";
+    return in_ >= 0 && ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+int ChildProcess::Stop() {
+    if (pid_ <= 0) return -1;
     ::kill(pid_, SIGTERM);
-    exitCode_ = Reap(pid_, Clock::now() + std::chrono::seconds(5));
+    const int result = Reap(pid_, Clock::now() + std::chrono::seconds(3));
     pid_ = -1;
-    return exitCode_;
+    if (in_ >= 0) ::close(in_);
+    if (out_ >= 0) ::close(out_);
+    in_ = out_ = -1;
+    return result;
+}
+
+bool SimProcess::Start(const std::vector<std::string>& args, std::chrono::milliseconds within) {
+    std::vector<std::string> all = args;
+    all.push_back("--stdin");
+    if (!child_.Start("trovana-sim", all)) return false;
+    const auto end = Clock::now() + within;
+    while (Clock::now() < end) {
+        const auto line = child_.ReadLine(std::chrono::milliseconds(Millis(end)));
+        if (!line) return false;
+        if (*line == "trovana-sim: ready") return true;
+        startLines_.push_back(*line);
+    }
+    return false;
+}
+
+std::optional<std::string> SimProcess::Command(const std::string& line,
+                                               std::chrono::milliseconds within) {
+    if (!child_.WriteLine(line)) return std::nullopt;
+    return child_.ReadLine(within);
+}
+
+uint16_t FreeUdpPort() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    uint16_t port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0) {
+        port = ntohs(sa.sin_port);
+    }
+    ::close(fd);
+    return port;
 }
 
 }  // namespace trovana::testing

@@ -5,13 +5,14 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace trovana::testing {
 
 struct ProcessResult {
-    int exitCode = -1;  // -1: did not end in time (it was killed)
+    int exitCode = -1;  // -1: did not end in time (it was killed) or could not start
     std::string out;
     std::string err;
 };
@@ -20,26 +21,53 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& args,
                          std::chrono::seconds limit = std::chrono::seconds(60));
 
-// A program running beside the test, ended by its id when the object goes.
-class BackgroundProcess {
+// A program running beside the test, talked to line by line through its standard input and
+// output, and ended by its id when the object goes.
+class ChildProcess {
   public:
-    BackgroundProcess(const std::string& name, const std::vector<std::string>& args);
-    ~BackgroundProcess();
-    BackgroundProcess(const BackgroundProcess&) = delete;
-    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool Started() const { return pid_ > 0; }
-    // Waits (bounded) for a line of its standard output that contains `text`.
-    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit);
-    const std::string& Output() const { return out_; }
-    // SIGTERM, then SIGKILL after a grace time; returns the exit code.
+    bool Start(const std::string& name, const std::vector<std::string>& args);
+    pid_t Pid() const { return pid_; }
+    std::optional<std::string> ReadLine(std::chrono::milliseconds within);
+    bool WriteLine(const std::string& line);
+    // SIGTERM, then a bounded wait for the exit (SIGKILL after it). The exit status, or -1.
     int Stop();
 
   private:
     pid_t pid_ = -1;
-    int outFd_ = -1;
-    std::string out_;
-    int exitCode_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
 };
+
+// trovana-sim taking control commands on its standard input.
+class SimProcess {
+  public:
+    // Starts it with the arguments (and --stdin) and waits for its "ready" line; the lines
+    // before it are kept. false when it does not come up within the time.
+    bool Start(const std::vector<std::string>& args,
+               std::chrono::milliseconds within = std::chrono::milliseconds(5000));
+    const std::vector<std::string>& StartLines() const { return startLines_; }
+    pid_t Pid() const { return child_.Pid(); }
+    // One control command; its first answer line.
+    std::optional<std::string> Command(
+        const std::string& line,
+        std::chrono::milliseconds within = std::chrono::milliseconds(2000));
+    std::optional<std::string> ReadLine(std::chrono::milliseconds within) {
+        return child_.ReadLine(within);
+    }
+    int Stop() { return child_.Stop(); }
+
+  private:
+    ChildProcess child_;
+    std::vector<std::string> startLines_;
+};
+
+// A UDP port free on the loopback address just now.
+uint16_t FreeUdpPort();
 
 }  // namespace trovana::testing
