@@ -14,14 +14,13 @@ namespace trovana::cli {
 int RunCheck(Args& args) {
     const Command& command = CommandNamed("check");
     std::vector<uint32_t> devices;
-    std::vector<std::string> positional;
     std::string error;
-    if (!TakeDevices(args, devices, error) || !args.Rest(positional, error))
-        return UsageError(command, error);
-    if (positional.size() != 1) return UsageError(command, "expects the main project file");
+    if (!TakeDevices(args, devices, error)) return UsageError(command, error);
+    const auto mainFile = MainFileArgument(command, args);
+    if (!mainFile) return kExitError;
     // The report goes to stdout; what opening and building the layouts print, to stderr.
     ProjectSession session(stderr);
-    if (!session.Open(positional[0])) return kExitError;
+    if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
     if (devices.empty()) devices = ProjectDeviceList(doc);
     unsigned findings = 0;

@@ -41,6 +41,10 @@ struct Command {
 
 const std::vector<Command>& Commands();
 
+// The one positional argument left, the main project file; nullopt after a usage error, which
+// is printed.
+std::optional<std::string> MainFileArgument(const Command& command, const Args& args);
+
 // Prints a usage error for a command to stderr; returns kExitError.
 int UsageError(const Command& command, const std::string& message);
 const Command& CommandNamed(std::string_view name);

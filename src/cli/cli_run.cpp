@@ -69,6 +69,20 @@ std::vector<std::string> Args::TakeValues(std::string_view option) {
     return values;
 }
 
+std::optional<std::string> MainFileArgument(const Command& command, const Args& args) {
+    std::vector<std::string> positional;
+    std::string error;
+    if (!args.Rest(positional, error)) {
+        UsageError(command, error);
+        return std::nullopt;
+    }
+    if (positional.size() != 1) {
+        UsageError(command, "expects the main project file");
+        return std::nullopt;
+    }
+    return positional[0];
+}
+
 bool Args::Rest(std::vector<std::string>& positional, std::string& error) const {
     if (!missingValue_.empty()) {
         error = "option " + missingValue_ + " needs a value";

@@ -20,12 +20,10 @@ uint16_t DeviceChecksum(const CTrovana3Doc& doc, const CatalogueKey& k) {
 
 int RunCrc(Args& args) {
     const Command& command = CommandNamed("crc");
-    std::vector<std::string> positional;
-    std::string error;
-    if (!args.Rest(positional, error)) return UsageError(command, error);
-    if (positional.size() != 1) return UsageError(command, "expects the main project file");
+    const auto mainFile = MainFileArgument(command, args);
+    if (!mainFile) return kExitError;
     ProjectSession session(stderr);
-    if (!session.Open(positional[0])) return kExitError;
+    if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
     auto lock = doc.LockModel();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {

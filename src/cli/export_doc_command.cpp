@@ -10,14 +10,13 @@ namespace trovana::cli {
 int RunExportDoc(Args& args) {
     const Command& command = CommandNamed("export-doc");
     std::vector<uint32_t> devices;
-    std::vector<std::string> positional;
     std::string error;
     const bool perDevice = args.TakeFlag("--per-device");
-    if (!TakeDevices(args, devices, error) || !args.Rest(positional, error))
-        return UsageError(command, error);
-    if (positional.size() != 1) return UsageError(command, "expects the main project file");
+    if (!TakeDevices(args, devices, error)) return UsageError(command, error);
+    const auto mainFile = MainFileArgument(command, args);
+    if (!mainFile) return kExitError;
     ProjectSession session(stdout);
-    if (!session.Open(positional[0])) return kExitError;
+    if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
     if (devices.empty()) devices = ProjectDeviceList(doc);
     return ExportDocumentation(doc, devices, perDevice) ? kExitOk : kExitError;

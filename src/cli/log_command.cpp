@@ -13,14 +13,12 @@ int RunLog(Args& args) {
     const auto options = TakeConnectionOptions(command, args, 0);
     if (!options) return kExitError;
     const bool append = args.TakeFlag("--append");
-    std::vector<std::string> positional;
-    std::string error;
-    if (!args.Rest(positional, error)) return UsageError(command, error);
-    if (positional.size() != 1) return UsageError(command, "expects the main project file");
+    const auto mainFile = MainFileArgument(command, args);
+    if (!mainFile) return kExitError;
     if (options->device == 0) return UsageError(command, "expects --device N");
 
     ProjectSession session(stdout);
-    if (!session.Open(positional[0])) return kExitError;
+    if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
     SharedState shared;
     shared.selectedDevice = static_cast<uint8_t>(options->device);

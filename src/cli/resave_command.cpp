@@ -7,12 +7,10 @@ namespace trovana::cli {
 
 int RunResave(Args& args) {
     const Command& command = CommandNamed("resave");
-    std::vector<std::string> positional;
-    std::string error;
-    if (!args.Rest(positional, error)) return UsageError(command, error);
-    if (positional.size() != 1) return UsageError(command, "expects the main project file");
+    const auto mainFile = MainFileArgument(command, args);
+    if (!mainFile) return kExitError;
     ProjectSession session(stdout);
-    if (!session.Open(positional[0])) return kExitError;
+    if (!session.Open(*mainFile)) return kExitError;
     if (!SaveProject(session.Doc())) {
         std::fprintf(stderr, "trovana-cli: not every file of the project could be written\n");
         return kExitError;

@@ -45,16 +45,14 @@ int RunSync(Args& args) {
     if (!options) return kExitError;
     const auto release = args.TakeValue("--release");
     const bool save = args.TakeFlag("--save");
-    std::vector<std::string> positional;
-    std::string error;
-    if (!args.Rest(positional, error)) return UsageError(command, error);
-    if (positional.size() != 1) return UsageError(command, "expects the main project file");
+    const auto mainFile = MainFileArgument(command, args);
+    if (!mainFile) return kExitError;
     if (release && *release != "download" && *release != "upload" && *release != "autosync") {
         return UsageError(command, "--release expects download, upload or autosync");
     }
 
     ProjectSession session(stdout);
-    if (!session.Open(positional[0])) return kExitError;
+    if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
     const unsigned device = options->device != 0 ? options->device : doc.location.selectedDevice;
     if (device == 0) return UsageError(command, "the project selects no device: give --device N");
