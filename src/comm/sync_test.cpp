@@ -47,10 +47,15 @@ class Reporter {
     unsigned device_;
 };
 
-void TestPlainTable(CTabPrj& tab, uint16_t K, const Releases& r, Reporter& rep, unsigned t) {
+// Vehicle-type tables (report texts 3 and 4 instead of 1 and 2) follow the same rules; where the
+// rules leave their case open they are treated like the other tables: a table changed in the
+// device is written back under the download release, and the device's version wins under the
+// autosync release when the table is synchronised upwards.
+void TestTable(CTabPrj& tab, uint16_t K, const Releases& r, Reporter& rep, unsigned t) {
+    const uint32_t texts = t >= kFirstVehicleTypeTable ? 2 : 0;
     const uint16_t P = tab.pcCrc;
     if (K == 0xAAAA) {
-        rep.Report(1, t);
+        rep.Report(1 + texts, t);
         if (r.upload || r.autosync) {
             if (!(tab.mode & kModeDownload)) MarkUpload(tab);
         } else if (r.download) {
@@ -59,38 +64,11 @@ void TestPlainTable(CTabPrj& tab, uint16_t K, const Releases& r, Reporter& rep, 
         return;
     }
     if (P == kNoChecksum || K == P) return;
-    rep.Report(2, t);
+    rep.Report(2 + texts, t);
     if (tab.autoSyncUp && r.autosync) {
         MarkUploadInstead(tab);
     } else if (r.download || r.autosync) {
         if (!tab.autoSyncUp) MarkDownload(tab);
-    } else if (r.upload) {
-        if (!(tab.mode & kModeDownload)) MarkUpload(tab);
-    }
-}
-
-// Vehicle-type tables follow the plain tables where the rules leave a case open: a table changed
-// in the device is written back under the download release, and the device's version wins under
-// the autosync release when the table is synchronised upwards.
-void TestVehicleTypeTable(CTabPrj& tab, uint16_t K, const Releases& r, Reporter& rep, unsigned t) {
-    const uint16_t P = tab.pcCrc;
-    if (K == 0xAAAA) {
-        rep.Report(3, t);
-        if (r.upload || r.autosync) {
-            if (!(tab.mode & kModeDownload)) MarkUpload(tab);
-        } else if (r.download) {
-            MarkDownload(tab);
-        }
-        return;
-    }
-    if (P == kNoChecksum || K == P) return;
-    rep.Report(4, t);
-    if (r.download || r.autosync) {
-        if (!tab.autoSyncUp) {
-            MarkDownload(tab);
-        } else if (r.autosync) {
-            MarkUploadInstead(tab);
-        }
     } else if (r.upload) {
         if (!(tab.mode & kModeDownload)) MarkUpload(tab);
     }
@@ -132,11 +110,9 @@ void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& 
         }
         if (!(tab->mode & kModeAutosync)) continue;
         if (k.table < kFirstVehicleTypeTable) {
-            TestPlainTable(*tab, vok->deviceCrc[k.table], r, rep, k.table);
-        } else {
-            if (k.vehicleType > maxType) continue;
-            TestVehicleTypeTable(*tab, vok->VehicleTypeCrc(k.table, k.vehicleType), r, rep,
-                                 k.table);
+            TestTable(*tab, vok->deviceCrc[k.table], r, rep, k.table);
+        } else if (k.vehicleType <= maxType) {
+            TestTable(*tab, vok->VehicleTypeCrc(k.table, k.vehicleType), r, rep, k.table);
         }
     }
 }
