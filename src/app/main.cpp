@@ -1,0 +1,24 @@
+// Trovana, the desktop program.
+#include <QApplication>
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "app/trovana_app.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Qt has set the user's locale; numbers and dates in files and texts stay in the C form.
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
+    QApplication::setApplicationName(QStringLiteral("Trovana"));
+    QApplication::setApplicationVersion(QStringLiteral("3.4.10"));
+    QApplication::setDesktopFileName(QStringLiteral("trovana"));
+
+    trovana::AppOptions options;
+    options.openAtStart =
+        trovana::ProjectFromArguments(std::vector<std::string>(argv, argv + argc));
+    trovana::CTrovana3App app(options);
+    if (!app.InitInstance()) return 0;
+    return QApplication::exec();
+}
