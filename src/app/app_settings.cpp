@@ -75,7 +75,7 @@ QString AppSettings::ReadString(const QString& key, const QString& fallback) con
     const QVariant v = store_->value(key);
     if (!v.isValid()) return fallback;
     // An unquoted value with commas comes back as a list.
-    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QStringLiteral(", "));
     return v.toString();
 }
 

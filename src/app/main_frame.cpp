@@ -205,6 +205,11 @@ void CMainFrame::RefreshUi() {
     if (devicePane_->text() != deviceIndicator_) devicePane_->setText(deviceIndicator_);
 }
 
+QAction* CMainFrame::Action(int command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
 QString CMainFrame::PaneText(int pane) const {
     switch (pane) {
         case 0:

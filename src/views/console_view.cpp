@@ -33,8 +33,8 @@ CViewConsole::~CViewConsole() {
 
 void CViewConsole::showEvent(QShowEvent* event) {
     QPlainTextEdit::showEvent(event);
-    if (!registered_) {
-        registered_ = true;
+    if (!shownOnce_) {
+        shownOnce_ = true;
         channel_.Register(this);
     }
 }
@@ -77,7 +77,6 @@ void CViewConsole::SetColour(int colour) {
 void CViewConsole::Write(const Pending& p) {
     if (p.text == kConsoleMarker) {
         channel_.Register(this);
-        registered_ = true;
         return;
     }
     SetColour(p.colour);

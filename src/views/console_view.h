@@ -51,7 +51,7 @@ class CViewConsole final : public QPlainTextEdit, public Console, public DocView
     std::mutex mutex_;
     std::vector<Pending> pending_;
     bool flushQueued_ = false;
-    bool registered_ = false;
+    bool shownOnce_ = false;
 };
 
 }  // namespace trovana
