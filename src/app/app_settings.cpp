@@ -109,8 +109,9 @@ void AppSettings::ReadDocSettings(DocSettings& s) const {
         const QString n = QString::number(k + 1);
         s.recent[static_cast<size_t>(k)].name =
             ToCp1252Lossy(ReadString(QStringLiteral("Settings/LastPrjName") + n, "..."));
+        // The entry is the main project file's path.
         s.recent[static_cast<size_t>(k)].dir =
-            ToCp1252Lossy(ReadString(QStringLiteral("Settings/LastPrjDir") + n, QString()));
+            ToPathBytes(ReadString(QStringLiteral("Settings/LastPrjDir") + n, QString()));
     }
     s.adminPassword = ReadString(QStringLiteral("Settings/PwdAdmin"), QString()).toStdString();
     s.userPassword = ReadString(QStringLiteral("Settings/PwdUser"), QString()).toStdString();
@@ -128,7 +129,7 @@ void AppSettings::WriteDocSettings(const DocSettings& s, int language) {
     for (int k = 0; k < 4; ++k) {
         const QString n = QString::number(k + 1);
         store_->setValue(QStringLiteral("Settings/LastPrjDir") + n,
-                         FromCp1252(s.recent[static_cast<size_t>(k)].dir));
+                         FromPathBytes(s.recent[static_cast<size_t>(k)].dir));
     }
     store_->setValue(QStringLiteral("Settings/Language"), language);
     store_->setValue(QStringLiteral("Settings/PwdAdmin"), QString::fromStdString(s.adminPassword));

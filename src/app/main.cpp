@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/main_frame.h"
+#include "app/signal_close.h"
 #include "app/trovana_app.h"
 
 int main(int argc, char** argv) {
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
         trovana::ProjectFromArguments(std::vector<std::string>(argv, argv + argc));
     trovana::CTrovana3App app(options);
     if (!app.InitInstance()) return 0;
+    trovana::CloseOnTerminationSignals(app.MainFrame());
     return QApplication::exec();
 }

@@ -237,7 +237,8 @@ void CMainFrame::BuildMenus() {
 void CMainFrame::RefreshRecentEntries() {
     for (int k = 0; k < 4; ++k) {
         const auto& r = doc_.settings.recent[static_cast<size_t>(k)];
-        const QString text = FromCp1252(RecentEntryText(k + 1, r.name, r.dir));
+        QString text = QStringLiteral("&%1. ").arg(k + 1) + FromCp1252(r.name);
+        if (!r.dir.empty()) text += QStringLiteral(" - ") + FromPathBytes(r.dir);
         QAction* a = recent_[static_cast<size_t>(k)];
         if (a && a->text() != text) a->setText(text);
     }
@@ -250,7 +251,7 @@ void CMainFrame::ShowRecentTip(QAction* action) {
         auto* menu = qobject_cast<QMenu*>(sender());
         if (dir.empty() || menu == nullptr) break;
         const QRect item = menu->actionGeometry(action);
-        QToolTip::showText(menu->mapToGlobal(item.topRight()), FromCp1252(dir), menu);
+        QToolTip::showText(menu->mapToGlobal(item.topRight()), FromPathBytes(dir), menu);
         return;
     }
     QToolTip::hideText();

@@ -156,7 +156,7 @@ void CMainFrame::OnSaveAs() {
 void CMainFrame::OnRecent(int k) {
     if (!AskCloseOpenProject()) return;
     const std::string dir = doc_.settings.recent[static_cast<size_t>(k - 1)].dir;
-    const fs::path mainFile(QFile::encodeName(FromCp1252(dir)).toStdString());
+    const fs::path mainFile(dir);
     if (!OpenProjectFile(mainFile)) OnOpenProject();
 }
 

@@ -1,5 +1,7 @@
 #include "app/qt_text.h"
 
+#include <QFile>
+
 #include "text/text_source.h"
 #include "text/win1252.h"
 
@@ -21,6 +23,14 @@ std::string ToCp1252Lossy(const QString& text) {
         out += bytes ? *bytes : std::string("?");
     }
     return out;
+}
+
+QString FromPathBytes(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string ToPathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 QString ModuleText(const char* exportName, uint32_t index) {

@@ -18,6 +18,10 @@ std::optional<std::string> ToCp1252(const QString& text);
 // For texts that must reach the core whatever they hold: unrepresentable characters become '?'.
 std::string ToCp1252Lossy(const QString& text);
 
+// File system paths are bytes of the system's encoding, not code page text.
+QString FromPathBytes(const std::string& bytes);
+std::string ToPathBytes(const QString& path);
+
 // A text of the loaded language module, looked up now.
 QString ModuleText(const char* exportName, uint32_t index);
 QString ModuleText(const char* exportName);

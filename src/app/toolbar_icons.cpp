@@ -1,6 +1,7 @@
 #include "app/toolbar_icons.h"
 
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -249,19 +250,36 @@ class DrawnIconEngine final : public QIconEngine {
 }  // namespace
 
 void DrawImage(QPainter& p, int image, const QRectF& rect, bool disabled) {
+    if (disabled) {
+        // The same drawing in grey, faded: every disabled image alike.
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        QImage img((rect.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter ip(&img);
+            DrawImage(ip, image, QRectF(QPointF(0, 0), QSizeF(img.size())), false);
+        }
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int a = qAlpha(line[x]);
+                const int g = qGray(line[x]);
+                line[x] = qRgba(g, g, g, a);
+            }
+        }
+        img.setDevicePixelRatio(dpr);
+        p.save();
+        p.setOpacity(0.45);
+        p.drawImage(rect.topLeft(), img);
+        p.restore();
+        return;
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(rect.width(), rect.height());
     p.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
     p.scale(side / 24.0, side / 24.0);
-    Ink ink;
-    if (disabled) {
-        p.setOpacity(0.45);
-        const QColor g(150, 150, 150);
-        ink.outline = QColor(110, 110, 110);
-        ink.blue = ink.yellow = ink.green = ink.red = g;
-    }
-    Draw(p, image, ink);
+    Draw(p, image, Ink{});
     p.restore();
 }
 

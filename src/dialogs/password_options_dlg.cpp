@@ -63,6 +63,7 @@ QWidget* CPasswordOptionsDlg::MakeGroup(Group& group, const QString& title,
     auto* grid = MakeOwned<QGridLayout>(box);
     group.password = MakeOwned<QLineEdit>(box);
     group.password->setReadOnly(true);
+    group.password->setFocusPolicy(Qt::NoFocus);
     group.password->setEchoMode(QLineEdit::Password);
     group.password->setObjectName(admin ? QStringLiteral("adminPassword")
                                         : QStringLiteral("userPassword"));

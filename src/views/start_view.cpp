@@ -31,6 +31,9 @@ void CSecView::paintEvent(QPaintEvent*) {
     painter.setFont(f);
     const QFontMetrics metrics(f);
     const QStringList lines = Lines();
+    // What a screen reader reads for the drawn lines.
+    const QString description = lines.join(QLatin1Char('\n'));
+    if (accessibleDescription() != description) setAccessibleDescription(description);
     for (int i = 0; i < lines.size(); ++i)
         painter.drawText(0, 15 * i + metrics.ascent(), lines[i]);
 }
