@@ -62,7 +62,7 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::OnCreate() {
     setWindowTitle(QString::fromLatin1(kProgramName));
-    setWindowIcon(DrawnIcon(kImageConnected));
+    setWindowIcon(DrawnIcon(kIconProgram));
     BuildActions();
     BuildToolbar();
     BuildStatusBar();

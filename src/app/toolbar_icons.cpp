@@ -220,6 +220,26 @@ void Draw(QPainter& p, int image, const Ink& ink) {
             }
             break;
         }
+        case kIconProgram: {
+            // A carrier on its rail, on the program's blue.
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink.blue);
+            p.drawRoundedRect(QRectF(0.75, 0.75, 22.5, 22.5), 3.75, 3.75);
+            p.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(3, 6), QPointF(21, 6));
+            p.setPen(QPen(ink.outline, 0.95));
+            p.drawLine(QPointF(9, 6), QPointF(10.5, 10.1));
+            p.drawLine(QPointF(15, 6), QPointF(13.5, 10.1));
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink.outline);
+            p.drawEllipse(QPointF(9, 6), 1.3, 1.3);
+            p.drawEllipse(QPointF(15, 6), 1.3, 1.3);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(6, 10.1, 12, 3.4), 0.75, 0.75);
+            p.setBrush(ink.yellow);
+            p.drawRoundedRect(QRectF(7.9, 14.6, 8.2, 6.4), 0.6, 0.6);
+            break;
+        }
         default:
             break;
     }

@@ -28,6 +28,8 @@ enum ToolbarImage : int {
 // The status bar's connection icons.
 inline constexpr int kIconNotConnected = 154;
 inline constexpr int kIconConnected = 157;
+// The program's own icon (also data/trovana.svg).
+inline constexpr int kIconProgram = 128;
 
 // Draws image (a toolbar image or a connection icon) into rect.
 void DrawImage(QPainter& painter, int image, const QRectF& rect, bool disabled);
