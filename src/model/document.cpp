@@ -99,17 +99,14 @@ void CTrovana3Doc::SetTitle(const std::string& title) {
     if (titleSink_) titleSink_->SetTitle(title);
 }
 
-void CTrovana3Doc::WriteVehicleLimits(unsigned d) {
-    {
-        auto lock = LockModel();
-        CTabPrj* tab = Table(0, d, 0);
-        if (tab == nullptr) return;
-        if (tab->Length() < kParamTableBytes) tab->SetTableLength(kParamTableBytes, kClassParam);
-        CPARAM_TAB_VOK image(tab->Data());
-        image.SetMaxVehicleNumber(glob.maxVehicleNumber);
-        image.SetMaxVehicleType(glob.maxVehicleType);
-    }
-    RecalcPcCrc(0, false);
+void CTrovana3Doc::CopyVehicleLimits(unsigned d) {
+    auto lock = LockModel();
+    CTabPrj* tab = Table(0, d, 0);
+    if (tab == nullptr) return;
+    if (tab->Length() < kParamTableBytes) tab->SetTableLength(kParamTableBytes, kClassParam);
+    CPARAM_TAB_VOK image(tab->Data());
+    image.SetMaxVehicleNumber(glob.maxVehicleNumber);
+    image.SetMaxVehicleType(glob.maxVehicleType);
 }
 
 void CTrovana3Doc::ReleaseProjectModel() {

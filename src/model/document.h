@@ -112,8 +112,9 @@ class CTrovana3Doc {
     std::string Title() const;
     void SetTitle(const std::string& title);
 
-    // Copies the vehicle limits into device d's parameter table and recomputes all checksums.
-    void WriteVehicleLimits(unsigned d);
+    // Copies the vehicle limits into device d's parameter table (the model part of
+    // WriteVehicleLimits, which also saves that table and recomputes the checksums).
+    void CopyVehicleLimits(unsigned d);
     // The model side of closing a project: everything except writing the main project file.
     void ReleaseProjectModel();
 

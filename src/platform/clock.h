@@ -13,6 +13,7 @@ struct LocalDateTime {
     int minute = 0;
     int second = 0;
     int weekday = 4;  // 0 = Sunday
+    int millisecond = 0;
 };
 
 LocalDateTime NowLocal();

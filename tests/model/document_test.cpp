@@ -59,7 +59,7 @@ TEST(Document, LoopsStayInsideTheStoreWithOversizedMaxima) {
     EXPECT_EQ(doc.crcStore.Get(75, 29), kNoChecksum);
 }
 
-TEST(Document, WriteVehicleLimitsCopiesIntoTheParameterTable) {
+TEST(Document, CopyVehicleLimitsCopiesIntoTheParameterTable) {
     CTrovana3Doc doc;
     ASSERT_TRUE(doc.CreateAllTables());
     doc.glob.maxDevice = 5;
@@ -67,12 +67,13 @@ TEST(Document, WriteVehicleLimitsCopiesIntoTheParameterTable) {
     doc.glob.maxVehicleType = 7;
     doc.Table(0, 4, 0)->SetTableLength(188, kClassParam);
     doc.Table(0, 4, 0)->mode = 0x05;
-    doc.WriteVehicleLimits(4);
+    doc.CopyVehicleLimits(4);
     const auto data = doc.Table(0, 4, 0)->Data();
     EXPECT_EQ(data[36], 0x01);
     EXPECT_EQ(data[37], 0x23);
     EXPECT_EQ(data[39], 7);
-    EXPECT_NE(doc.Table(0, 4, 0)->pcCrc, kNoChecksum);
+    // The model part leaves the checksums to the caller.
+    EXPECT_EQ(doc.Table(0, 4, 0)->pcCrc, 0);
 }
 
 TEST(Document, ReleaseProjectModelEmptiesEverything) {

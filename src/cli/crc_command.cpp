@@ -1,0 +1,43 @@
+// crc MAIN: the PC and device checksums of every stored table.
+#include "cli/commands.h"
+#include "cli/project_session.h"
+#include "text/format.h"
+
+namespace trovana::cli {
+
+namespace {
+
+// What the device last reported for a table; shared tables ask the selected device.
+uint16_t DeviceChecksum(const CTrovana3Doc& doc, const CatalogueKey& k) {
+    const unsigned device = k.device != 0 ? k.device : doc.location.selectedDevice;
+    const CVokPrj* vok = device != 0 ? doc.Vok(device) : nullptr;
+    if (vok == nullptr) return kNoChecksum;
+    if (k.table >= kFirstVehicleTypeTable) return vok->VehicleTypeCrc(k.table, k.vehicleType);
+    return vok->deviceCrc[k.table];
+}
+
+}  // namespace
+
+int RunCrc(Args& args) {
+    const Command& command = CommandNamed("crc");
+    std::vector<std::string> positional;
+    std::string error;
+    if (!args.Rest(positional, error)) return UsageError(command, error);
+    if (positional.size() != 1) return UsageError(command, "expects the main project file");
+    ProjectSession session(stderr);
+    if (!session.Open(positional[0])) return kExitError;
+    CTrovana3Doc& doc = session.Doc();
+    auto lock = doc.LockModel();
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        const CTabPrj* tab = doc.Table(n);
+        if (tab == nullptr || (tab->mode == 0 && !tab->HasData())) continue;
+        const CatalogueKey k = SplitCatalogueNumber(n);
+        const std::string line = FormatText("%u\t%u\t%u\t%u\t%s\t%04X\t%04X\n",
+                                            {n, k.table, k.device, k.vehicleType, tab->ModeText(),
+                                             tab->pcCrc, DeviceChecksum(doc, k)});
+        std::fputs(line.c_str(), stdout);
+    }
+    return std::fflush(stdout) == 0 ? kExitOk : kExitError;
+}
+
+}  // namespace trovana::cli

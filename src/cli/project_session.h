@@ -1,0 +1,58 @@
+#pragma once
+// What every subcommand that works on a project needs: the text module, a console, the
+// non-interactive user interface and the opened document.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "model/console.h"
+#include "model/document.h"
+#include "model/user_interface.h"
+
+namespace trovana::cli {
+
+// Answers every dialog without a person: see kDefaultsText.
+class BatchUserInterface final : public UserInterface {
+  public:
+    static constexpr const char* kDefaultsText =
+        "Without a person to ask, trovana-cli answers message boxes with OK where that is the\n"
+        "only button, No to Yes/No questions and Cancel otherwise, printing each message on\n"
+        "the console; it cancels file choices and the project settings dialog.";
+
+    explicit BatchUserInterface(Console& console) : console_(console) {}
+    MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                         MsgButtons buttons) override;
+    std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override {
+        return std::nullopt;
+    }
+    bool RunProjectSettings(CTrovana3Doc&, bool) override { return false; }
+    void CloseTableEditors() override {}
+
+  private:
+    Console& console_;
+};
+
+// An open project for one command.
+class ProjectSession {
+  public:
+    // consoleOut: where the console lines go (UTF-8).
+    explicit ProjectSession(std::FILE* consoleOut);
+    ProjectSession(const ProjectSession&) = delete;
+    ProjectSession& operator=(const ProjectSession&) = delete;
+
+    // Loads the text module beside the executable and opens the project; prints why on stderr
+    // and returns false when either fails.
+    bool Open(const std::string& mainFile);
+    CTrovana3Doc& Doc() { return doc_; }
+
+  private:
+    StdoutConsole console_;
+    BatchUserInterface ui_;
+    CTrovana3Doc doc_;
+};
+
+}  // namespace trovana::cli

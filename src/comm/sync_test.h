@@ -1,0 +1,27 @@
+#pragma once
+// Synchronisation test: decides from the checksums and the releases which tables are to be read
+// from a device (Upload) or written to it (Download).
+
+#include <cstdint>
+
+#include "comm/shared_state.h"
+#include "model/console.h"
+#include "model/document.h"
+
+namespace trovana {
+
+// Report variables of the communication thread.
+struct SyncReportState {
+    bool reportFlag = false;          // the test may print
+    uint8_t lastReportedTable = 255;  // 255 = none
+    bool differences = false;
+};
+
+inline constexpr int8_t kUploadBudget = 5;
+inline constexpr int8_t kDownloadBudget = 3;
+
+// Runs the test for device D (1..75) on the communication thread; takes the model lock.
+void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& report,
+                 Console* console, unsigned device);
+
+}  // namespace trovana

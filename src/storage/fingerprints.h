@@ -1,0 +1,20 @@
+#pragma once
+// Store fingerprints: a checksum over the state of a stored object as last saved, so that a
+// save skips files whose object has not changed.
+
+#include <cstdint>
+
+#include "model/tab_prj.h"
+#include "model/vok_prj.h"
+
+namespace trovana {
+
+// Over the 514-byte image of a device record (numbers little-endian, each text as 10 bytes).
+uint16_t VokFingerprint(const CVokPrj& vok);
+// Over 12 bytes: mode, length, PC checksum, identity, data generation, retry counter.
+uint16_t TableFingerprint(const CTabPrj& table);
+
+// The stored fingerprint of a file that must be written at the next save.
+inline constexpr uint16_t kUnknownFingerprint = 0xFFFF;
+
+}  // namespace trovana

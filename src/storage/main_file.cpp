@@ -1,0 +1,104 @@
+// The main project file: the project's name and the selected device, beside the project folder.
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "storage/file_text.h"
+#include "storage/line_syntax.h"
+#include "storage/project_files_internal.h"
+#include "storage/project_paths.h"
+#include "text/format.h"
+
+namespace trovana {
+
+namespace {
+
+constexpr std::string_view kSynupPrefix = "SYNUP VOK[";
+
+// The synchronisation dialog's persisted choice, which a rewrite of the main file keeps.
+std::vector<std::string> SynupLines(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    const auto content = ReadProjectFile(file);
+    if (!content) return lines;
+    ForEachLine(*content, [&](std::string_view line) {
+        if (line.substr(0, kSynupPrefix.size()) == kSynupPrefix) lines.emplace_back(line);
+    });
+    return lines;
+}
+
+}  // namespace
+
+bool LoadLastCfg(CTrovana3Doc& doc, const std::filesystem::path& mainFile) {
+    std::error_code ec;
+    const auto path = platform::ResolvePathCaseInsensitive(std::filesystem::absolute(mainFile, ec));
+    const auto content = ReadProjectFile(path);
+    if (!content) return false;
+
+    uint8_t firstValue = 0;
+    int32_t selected = 0;
+    std::optional<std::string> name;
+    ForEachLine(*content, [&](std::string_view line) {
+        const auto number = LineNumberOf(line);
+        if (!number) return;
+        const LineFields fields(line, 1);
+        switch (*number) {
+            case 1:
+                firstValue = static_cast<uint8_t>(fields.Number(0));
+                break;
+            case 2:
+                name = fields.Text(0);
+                break;
+            case 3:
+                selected = fields.Number(0);
+                break;
+            default:
+                break;
+        }
+    });
+    if (!name) {
+        doc.AddConsoleLine(FormatText("LoadLastCfg(): No project name <%s>", {path.string()}));
+        return false;
+    }
+    if (!IsSafeProjectName(*name)) {
+        doc.AddConsoleLine(
+            FormatText("LoadLastCfg(): Project name refused <%s>: it would lead outside <%s>",
+                       {*name, path.parent_path().string()}));
+        return false;
+    }
+    auto lock = doc.LockModel();
+    CLastCfg& loc = doc.location;
+    loc.mainFile = path.filename().string();
+    loc.firstValue = firstValue;
+    loc.projectName = *name;
+    loc.projectDir = FindProjectDir(path.parent_path(), *name);
+    // A device number the store cannot hold selects no device.
+    loc.selectedDevice =
+        selected >= 0 && selected <= kMaxDevices ? static_cast<uint8_t>(selected) : 0;
+    return true;
+}
+
+bool WriteMainFile(CTrovana3Doc& doc, bool evenWithoutDevice,
+                   const std::filesystem::path* synupSource) {
+    FileText out;
+    std::filesystem::path target;
+    {
+        auto lock = doc.LockModel();
+        const CLastCfg& loc = doc.location;
+        if (loc.projectName.empty() || !loc.HasLocation()) return false;
+        if (loc.selectedDevice == 0 && !evenWithoutDevice) return false;
+        target = FindProjectFile(loc.ParentDir(), loc.mainFile);
+        PutCommonHeader(out);
+        out.LineNo(1).Field(loc.firstValue).BlankEnd();
+        out.LineNo(2).Field(loc.projectName).BlankEnd();
+        out.LineNo(3).Field(loc.selectedDevice).BlankEnd();
+    }
+    for (const auto& line : SynupLines(synupSource ? *synupSource : target))
+        out.Put(line).End();
+    return WriteProjectFile(target, out.Bytes());
+}
+
+bool SaveLastCfg(CTrovana3Doc& doc, bool evenWithoutDevice) {
+    return WriteMainFile(doc, evenWithoutDevice, nullptr);
+}
+
+}  // namespace trovana

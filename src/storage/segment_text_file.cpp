@@ -1,0 +1,127 @@
+#include "storage/segment_text_file.h"
+
+#include <memory>
+
+#include "storage/file_text.h"
+#include "storage/line_syntax.h"
+#include "storage/project_paths.h"
+#include "text/format.h"
+
+namespace trovana {
+
+namespace {
+
+// Takes the next bracketed field from the remainder of a record line: the text after its first
+// '[' (from its start when there is none) up to its first ']'; empty when there is no ']', when
+// it comes first, or when it stands before the '['. The remainder then starts after that ']'.
+std::string_view NextField(std::string_view& rest) {
+    const size_t open = rest.find('[');
+    const size_t close = rest.find(']');
+    std::string_view field;
+    if (close != std::string_view::npos && close != 0 &&
+        (open == std::string_view::npos || close > open)) {
+        const size_t begin = open == std::string_view::npos ? 0 : open + 1;
+        field = rest.substr(begin, close - begin);
+    }
+    if (close != std::string_view::npos) rest.remove_prefix(close + 1);
+    return field;
+}
+
+std::filesystem::path ProjectDirOf(CTrovana3Doc& doc) {
+    auto lock = doc.LockModel();
+    return doc.location.projectDir;
+}
+
+}  // namespace
+
+std::string SegmentTextFileName(int device) {
+    return FormatText("Vok_%02d.TXa", {device});
+}
+
+bool ReadSegmentTextFile(CAnlTabSegmTextObj& set, const std::filesystem::path& dir) {
+    set.Clear();
+    const auto content = ReadProjectFile(FindProjectFile(dir, SegmentTextFileName(set.Device())));
+    if (!content) return false;
+    ForEachLine(*content, [&](std::string_view line) {
+        if (line.find(":[") == std::string_view::npos) return;
+        std::string_view rest = line;
+        CSegmentTextRecord record;
+        record.text = std::string(NextField(rest).substr(0, kSegmentTextMax));
+        record.row = ReadDecimal(NextField(rest));
+        record.key = ReadDecimal(NextField(rest));
+        record.begin = ReadDecimal(NextField(rest));
+        record.end = ReadDecimal(NextField(rest));
+        // The first of several records with one key wins.
+        for (const auto& r : set.Records()) {
+            if (r.key == record.key) return;
+        }
+        set.Append(std::move(record));
+    });
+    return true;
+}
+
+bool WriteSegmentTextFile(const CAnlTabSegmTextObj& set, const std::filesystem::path& dir) {
+    FileText out;
+    PutSegmentTextHeader(out);
+    const auto& records = set.Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const CSegmentTextRecord& r = records[i];
+        const auto position = static_cast<int64_t>(i + 1);
+        if (r.key <= 0) {
+            out.Number(position).Put(":");
+        } else {
+            out.Number(r.row).Put(":");
+            out.Field(r.text).Field(position).Field(r.key).Field(r.begin).Field(r.end);
+        }
+        out.End();
+    }
+    return WriteProjectFile(FindProjectFile(dir, SegmentTextFileName(set.Device())), out.Bytes());
+}
+
+void LoadSegmentTexts(CTrovana3Doc& doc, int device) {
+    auto set = std::make_unique<CAnlTabSegmTextObj>(static_cast<int16_t>(device));
+    ReadSegmentTextFile(*set, ProjectDirOf(doc));
+    auto lock = doc.LockModel();
+    doc.segmentTexts.Replace(std::move(set));
+}
+
+bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
+    const auto dir = ProjectDirOf(doc);
+    std::unique_ptr<CAnlTabSegmTextObj> copy;
+    {
+        auto lock = doc.LockModel();
+        const CAnlTabSegmTextObj* set = doc.segmentTexts.Find(device);
+        if (set == nullptr) return true;
+        copy = std::make_unique<CAnlTabSegmTextObj>(*set);
+    }
+    return WriteSegmentTextFile(*copy, dir);
+}
+
+std::string SegmentTextOf(CTrovana3Doc& doc, int32_t positionPoint) {
+    auto lock = doc.LockModel();
+    const CAnlTabSegmTextObj* set = doc.segmentTexts.Find(doc.location.selectedDevice);
+    return set ? set->TextOf(positionPoint) : std::string();
+}
+
+std::string SegmentTextAt(CTrovana3Doc& doc, int device, int64_t index) {
+    auto lock = doc.LockModel();
+    const CAnlTabSegmTextObj* set = doc.segmentTexts.Find(device);
+    return set ? set->TextAt(index) : std::string();
+}
+
+void ClearSegmentTexts(CTrovana3Doc& doc, int device) {
+    auto lock = doc.LockModel();
+    if (CAnlTabSegmTextObj* set = doc.segmentTexts.Find(device)) set->Clear();
+}
+
+void PutSegmentText(CTrovana3Doc& doc, int device, const CSegmentTextRecord& record) {
+    auto lock = doc.LockModel();
+    if (CAnlTabSegmTextObj* set = doc.segmentTexts.Find(device)) set->Put(record);
+}
+
+void ClearAllSegmentTexts(CTrovana3Doc& doc) {
+    auto lock = doc.LockModel();
+    doc.segmentTexts.ClearAll();
+}
+
+}  // namespace trovana

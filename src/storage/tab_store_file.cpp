@@ -1,0 +1,260 @@
+// "DD_TT_FF.tab": one stored table, its mode, editor geometry, length, checksum and data.
+#include "storage/file_text.h"
+#include "storage/fingerprints.h"
+#include "storage/line_syntax.h"
+#include "storage/project_files_internal.h"
+#include "storage/project_paths.h"
+#include "text/format.h"
+
+namespace trovana {
+
+namespace {
+
+constexpr int kModeLine = 1;
+constexpr int kGeometryLine = 2;
+constexpr int kLengthLine = 13;
+constexpr int kChecksumLine = 14;
+constexpr int kFirstDataLine = 20;
+constexpr int kLastDataLine = 35;  // readers accept one line more than writers emit
+constexpr int kWrittenDataLines = 15;
+constexpr int kBytesPerLine = 16;
+constexpr uint8_t kAutoSyncUpMark = 0x80;
+constexpr uint8_t kAutoSyncUpFileMode = 129;
+
+struct TableReader {
+    CTrovana3Doc& doc;
+    CTabPrj& tab;
+    unsigned n;
+    int tableClass;
+    uint8_t modeRead = 0;
+    bool lengthRead = false;
+
+    void SetGeometry(int32_t& field, int32_t value) {
+        if (field != value) tab.changed = 1;
+        field = value;
+    }
+
+    // false stops the reading: the table cannot take the length the file gives.
+    bool Length(uint8_t length) {
+        if (tableClass == kClassParam) {
+            if (length != kParamTableBytes) return false;
+            tab.SetTableLength(kParamTableBytes, kClassParam);
+        } else if (tableClass == kClassLayout) {
+            if (tab.SetTableLength(length, kClassLayout) == 0) return false;
+        } else if (tab.SetTableLength(length, tableClass) != length) {
+            return false;
+        }
+        lengthRead = true;
+        return true;
+    }
+
+    void Data(int row, const LineFields& f) {
+        auto data = tab.Data();
+        for (size_t j = 0; j < kBytesPerLine && j < f.Count(); ++j) {
+            const size_t p = static_cast<size_t>(row) * kBytesPerLine + j;
+            if (p >= data.size()) break;
+            const int32_t v = f.Number(j);
+            if (v != -1) data[p] = static_cast<uint8_t>(v);
+        }
+    }
+
+    // false stops the reading.
+    bool Line(int32_t number, std::string_view line) {
+        if (number >= kFirstDataLine && number <= kLastDataLine) {
+            if (lengthRead) Data(number - kFirstDataLine, LineFields(line, kBytesPerLine));
+            return true;
+        }
+        const LineFields f(line, 4);
+        switch (number) {
+            case kModeLine:
+                modeRead = static_cast<uint8_t>(f.Number(0));
+                return true;
+            case kGeometryLine:
+                SetGeometry(tab.editorWidth, f.Number(0));
+                SetGeometry(tab.editorHeight, f.Number(1));
+                SetGeometry(tab.editorLeft, f.Number(2));
+                SetGeometry(tab.editorTop, f.Number(3));
+                return true;
+            case kLengthLine:
+                return Length(static_cast<uint8_t>(f.Number(0)));
+            case kChecksumLine:
+                tab.pcCrc = static_cast<uint16_t>(f.Number(0));
+                return true;
+            default:
+                doc.AddConsoleLine(FormatText("LoadTabStore(%d):Error Nr=%d\n", {n, number}));
+                return true;
+        }
+    }
+};
+
+std::string TableText(const CTabPrj& tab) {
+    FileText out;
+    PutCommonHeader(out);
+    out.LineNo(kModeLine).Field(tab.autoSyncUp ? kAutoSyncUpFileMode : tab.mode).End();
+    out.LineNo(kGeometryLine)
+        .Field(tab.editorWidth)
+        .Field(tab.editorHeight)
+        .Field(tab.editorLeft)
+        .Field(tab.editorTop)
+        .End();
+    out.LineNo(kLengthLine).Field(tab.Length()).End();
+    out.LineNo(kChecksumLine).Field(tab.pcCrc).End();
+    const auto data = tab.Data();
+    for (int r = 0; r < kWrittenDataLines; ++r) {
+        out.LineNo(kFirstDataLine + r);
+        for (size_t p = static_cast<size_t>(r) * kBytesPerLine;
+             p < data.size() && p < static_cast<size_t>(r + 1) * kBytesPerLine; ++p) {
+            out.Field(data[p]);
+        }
+        out.BlankEnd();
+    }
+    return out.Bytes();
+}
+
+// Resolves the catalogue number of the writers' arguments; 0 after reporting a wrong index.
+unsigned SaveIndex(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
+    if (n == 0) {
+        n = CatalogueNumber(t, d, f);
+        if (n == 0) {
+            doc.AddConsoleLine(
+                FormatText("SaveTabStore(%d,%d,%d,%d): Index wrong \n", {0, t, d, f}));
+            return 0;
+        }
+    }
+    if (!IsValidCatalogueNumber(n)) {
+        doc.AddConsoleLine(FormatText("SaveTabStore(%d,%d,%d,%d): Index wrong", {n, 0, 0, 0}));
+        return 0;
+    }
+    return n;
+}
+
+WriteResult WriteTable(CTrovana3Doc& doc, unsigned n, const std::filesystem::path& dir,
+                       bool skipUnchanged) {
+    const std::string name = TableFileName(SplitCatalogueNumber(n));
+    const auto path = FindProjectFile(dir, name);
+    std::string bytes;
+    uint16_t fingerprint = 0;
+    {
+        auto lock = doc.LockModel();
+        const CTabPrj* tab = doc.Table(n);
+        if (tab == nullptr) {
+            // Nothing is written: an empty file would replace the table's last saved state.
+            doc.AddConsoleLine(FormatText("SaveTabStore(%d): No Table <%s>", {n, path.string()}));
+            return WriteResult::Failed;
+        }
+        fingerprint = TableFingerprint(*tab);
+        if (skipUnchanged && fingerprint == doc.tableFingerprint[n] && tab->changed == 0) {
+            return WriteResult::Unchanged;
+        }
+        if (!tab->HasData()) {
+            doc.AddConsoleLine(FormatText("SaveTabStore(%d): No Data <%s>", {n, path.string()}));
+            FileText header;
+            PutCommonHeader(header);
+            bytes = header.Bytes();
+        } else {
+            bytes = TableText(*tab);
+        }
+    }
+    const bool ok = WriteProjectFile(path, bytes);
+    {
+        auto lock = doc.LockModel();
+        // Only a file that was written counts as saved.
+        doc.tableFingerprint[n] = ok ? fingerprint : kUnknownFingerprint;
+        if (ok) {
+            if (CTabPrj* tab = doc.Table(n)) tab->changed = 0;
+        }
+    }
+    if (!ok) {
+        doc.AddConsoleLine(
+            FormatText("SaveTabStore(%d): File not opened <%s>", {n, path.string()}));
+        return WriteResult::Failed;
+    }
+    return WriteResult::Written;
+}
+
+}  // namespace
+
+uint16_t LoadTabStoreFrom(CTrovana3Doc& doc, unsigned n,
+                          const std::optional<std::filesystem::path>& file) {
+    if (n >= kCatalogueSize + 1) {
+        doc.AddConsoleLine(FormatText("LoadTabStore(%d): (tab>TAB_ANZ)", {n}));
+        return kInvalidCatalogueNumber;
+    }
+    {
+        auto lock = doc.LockModel();
+        CTabPrj* tab = doc.Table(n);
+        if (tab == nullptr) {
+            doc.AddConsoleLine(FormatText("LoadTabStore(%d): (Ptr==NULL)", {n}));
+            return kInvalidCatalogueNumber;
+        }
+        doc.tableFingerprint[n] = kUnknownFingerprint;
+        tab->mode = 0;
+        tab->pcCrc = 0;
+        tab->tableNo = 0;
+        tab->device = 0;
+        tab->vehicleType = 0;
+        tab->retryCounter = 0;
+    }
+    const auto content = file ? ReadProjectFile(*file) : std::nullopt;
+    if (!content) return kInvalidCatalogueNumber;
+
+    auto lock = doc.LockModel();
+    CTabPrj* tab = doc.Table(n);
+    if (tab == nullptr) return kInvalidCatalogueNumber;
+    TableReader reader{doc, *tab, n, doc.TableClass(n)};
+    bool ok = true;
+    ForEachLine(*content, [&](std::string_view line) {
+        if (!ok) return;
+        if (const auto number = LineNumberOf(line)) ok = reader.Line(*number, line);
+    });
+    if (!ok) return kInvalidCatalogueNumber;
+    if (reader.modeRead & kAutoSyncUpMark) {
+        tab->mode = kModeUsed | kModeAutosync;
+        tab->autoSyncUp = 1;
+    } else {
+        tab->autoSyncUp = 0;
+        tab->mode = reader.modeRead;
+        tab->modeAsRead = reader.modeRead;
+    }
+    doc.tableFingerprint[n] = TableFingerprint(*tab);
+    return 0;
+}
+
+uint16_t LoadTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
+    if (n == 0) {
+        n = CatalogueNumber(t, d, f);
+        if (n == 0) {
+            doc.AddConsoleLine(FormatText("LoadTabStore(%d,%d,%d,%d): Index wrong", {0, t, d, f}));
+            return kInvalidCatalogueNumber;
+        }
+    }
+    std::filesystem::path dir;
+    {
+        auto lock = doc.LockModel();
+        dir = doc.location.projectDir;
+    }
+    std::optional<std::filesystem::path> file;
+    if (IsValidCatalogueNumber(n))
+        file = FindProjectFile(dir, TableFileName(SplitCatalogueNumber(n)));
+    return LoadTabStoreFrom(doc, n, file);
+}
+
+WriteResult SaveTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
+    n = SaveIndex(doc, n, t, d, f);
+    if (n == 0) return WriteResult::Failed;
+    std::filesystem::path dir;
+    {
+        auto lock = doc.LockModel();
+        dir = doc.location.projectDir;
+    }
+    return WriteTable(doc, n, dir, true);
+}
+
+WriteResult SaveTabStoreTo(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f,
+                           const std::filesystem::path& dir) {
+    n = SaveIndex(doc, n, t, d, f);
+    if (n == 0) return WriteResult::Failed;
+    return WriteTable(doc, n, dir, false);
+}
+
+}  // namespace trovana

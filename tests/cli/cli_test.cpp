@@ -1,0 +1,227 @@
+// trovana-cli as a process, on temporary copies of the demo plant.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "model/checksum.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace trovana {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built program; every wait is bounded and the process is always ended and reaped.
+Result RunCli(const std::vector<std::string>& args) {
+    const std::string program = (testing::BuildDir() / "trovana-cli").string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    Result r;
+    if (spawned != 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        return r;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0 || ::poll(fds, 2, static_cast<int>(left)) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buf[4096];
+            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    if (open > 0) ::kill(pid, SIGKILL);  // out of time
+    for (auto& f : fds) {
+        if (f.fd >= 0) ::close(f.fd);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    return r;
+}
+
+fs::path DemoDir() {
+    const char* src = std::getenv("TROVANA_SOURCE_DIR");
+    return fs::path(src ? src : ".") / "data" / "demo";
+}
+
+const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(9000);
+
+class Cli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::copy(DemoDir(), dir.Path(), fs::copy_options::recursive);
+        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
+            if (e.is_regular_file()) fs::last_write_time(e.path(), kLongAgo);
+        }
+    }
+    std::string Main() const { return (dir.Path() / "VokCfg.inf").string(); }
+    std::set<std::string> Written() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
+            if (e.is_regular_file() && fs::last_write_time(e.path()) != kLongAgo)
+                out.insert(fs::relative(e.path(), dir.Path()).generic_string());
+        }
+        return out;
+    }
+    testing::TempDir dir;
+};
+
+std::string WithoutSavedLine(const std::string& bytes) {
+    const size_t at = bytes.find("#Saved: ");
+    return at == std::string::npos ? bytes
+                                   : bytes.substr(0, at) + bytes.substr(bytes.find('\r', at));
+}
+
+TEST_F(Cli, ResaveOfTheDemoWritesOnlyWhatASaveAlwaysWrites) {
+    const Result r = RunCli({"resave", Main()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Done\nDone\n");  // the demo opens without a single warning
+    EXPECT_EQ(r.err, "");
+    const std::set<std::string> always = {"VokCfg.inf", "Demo.vok/GlobPrj.inf",
+                                          "Demo.vok/IpConfig.tab"};
+    EXPECT_EQ(Written(), always);
+    for (const auto& e : fs::recursive_directory_iterator(DemoDir())) {
+        if (!e.is_regular_file()) continue;
+        const auto name = fs::relative(e.path(), DemoDir());
+        const std::string before = ReadFileBytes(e.path());
+        const std::string after = ReadFileBytes(dir.Path() / name);
+        if (always.count(name.generic_string())) {
+            EXPECT_EQ(WithoutSavedLine(after), WithoutSavedLine(before)) << name;
+        } else {
+            EXPECT_EQ(after, before) << name;
+        }
+    }
+}
+
+TEST_F(Cli, CrcListsEveryStoredTable) {
+    const Result r = RunCli({"crc", Main()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "Done\n");  // the console goes to stderr, the list alone to stdout
+    std::istringstream lines(r.out);
+    std::map<std::string, std::vector<std::string>> byNumber;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream f(line);
+        for (std::string x; std::getline(f, x, '\t');)
+            fields.push_back(x);
+        ASSERT_EQ(fields.size(), 7u) << line;
+        byNumber[fields[0]] = fields;
+    }
+    // 3 parameter tables, tables 1, 2, 5, 10..12, 4 layout blocks of 3 devices, 2 x 4 types.
+    EXPECT_EQ(byNumber.size(), 3u + 6u + 12u + 8u);
+    const auto& t21 = byNumber.at("97");
+    EXPECT_EQ(std::vector<std::string>(t21.begin(), t21.begin() + 5),
+              (std::vector<std::string>{"97", "21", "2", "0", "Autosync"}));
+    EXPECT_EQ(t21[6], "FFFF");  // no device has reported yet
+    // The PC checksum is that of the bytes in the file.
+    const std::string file = ReadFileBytes(dir.Path() / "Demo.vok" / "02_21_00.tab");
+    std::vector<uint8_t> data;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const int n = std::atoi(line.c_str());
+        if (n < 20 || n > 34 || line.find(':') > 3) continue;
+        for (size_t p = line.find('['); p != std::string::npos; p = line.find('[', p + 1))
+            data.push_back(static_cast<uint8_t>(std::atoi(line.c_str() + p + 1)));
+    }
+    ASSERT_EQ(data.size(), 240u);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", TableChecksum(data));
+    EXPECT_EQ(t21[5], hex);
+    EXPECT_EQ(byNumber.at("747")[4], "Used");
+    EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(Cli, UsageAndErrors) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* out;
+    } cases[] = {
+        {{"--help"}, 0, "crc MAIN"},
+        {{"resave", "--help"}, 0, "Usage: trovana-cli resave MAIN"},
+        {{}, 2, ""},
+        {{"frobnicate", "x"}, 2, ""},
+        {{"resave"}, 2, ""},
+        {{"resave", "a", "b"}, 2, ""},
+        {{"crc", "--bogus", "a"}, 2, ""},
+        {{"resave", (std::string("/nonexistent/VokCfg.inf"))}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        const Result r = RunCli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.empty(), c.exitCode == 0) << r.err;
+    }
+}
+
+TEST_F(Cli, AFailedWriteIsAnErrorAndConsoleLinesAreUtf8) {
+    // A stale checksum makes the save rewrite the table, which is marked read-only.
+    const fs::path table = dir.Path() / "Demo.vok" / "01_21_00.tab";
+    std::string bytes = ReadFileBytes(table);
+    const size_t at = bytes.find("\r\n14:[");
+    bytes.replace(at, bytes.find(']', at) - at + 1, "\r\n14:[1]");
+    WriteFileBytes(table, bytes);
+    fs::permissions(table, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Result r = RunCli({"resave", Main()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("SaveTabStore(96): File not opened <"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFileBytes(table), bytes);
+
+    WriteFileBytes(dir.Path() / "VokCfg.inf", "2:[M\xFCll/x]\r\n3:[1]\r\n");
+    const Result refused = RunCli({"resave", Main()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.out.find("Project name refused <M\xC3\xBCll/x>"), std::string::npos)
+        << refused.out;
+}
+
+}  // namespace
+}  // namespace trovana

@@ -1,0 +1,144 @@
+#include "comm/sync_test.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace trovana {
+namespace {
+
+class SyncTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing::LoadGermanTexts());
+        ASSERT_TRUE(doc.CreateAllTables());
+        doc.glob.maxDevice = 5;
+        doc.glob.maxVehicleType = 2;
+        report.reportFlag = true;
+    }
+    // A used autosync table with PC checksum 0x1234; the device reports `deviceCrc`.
+    CTabPrj& Plain(unsigned t, unsigned d, uint16_t deviceCrc, uint32_t up = 0) {
+        CTabPrj& tab = *doc.Table(t, d, 0);
+        tab.mode = kModeUsed | kModeAutosync;
+        tab.pcCrc = 0x1234;
+        tab.autoSyncUp = up;
+        doc.Vok(4)->deviceCrc[t] = deviceCrc;
+        return tab;
+    }
+    void Run() { RunSyncTest(doc, shared, report, &console, 4); }
+
+    CTrovana3Doc doc;
+    SharedState shared;
+    SyncReportState report;
+    CollectingConsole console;
+};
+
+TEST_F(SyncTest, ReleaseRulesForTablesUpTo28) {
+    struct Case {
+        const char* name;
+        uint16_t deviceCrc;
+        uint32_t up;
+        bool download, upload, autosync;
+        uint8_t expectedMode;  // beyond used + autosync
+        uint8_t budget;
+    };
+    const Case cases[] = {
+        {"no release, differing", 0x9999, 0, false, false, false, 0, 0},
+        {"no release, changed in device", 0xAAAA, 0, false, false, false, 0, 0},
+        {"download, changed in device", 0xAAAA, 0, true, false, false, kModeDownload, 3},
+        {"upload, changed in device", 0xAAAA, 0, false, true, false, kModeUpload, 5},
+        {"download, differing", 0x9999, 0, true, false, false, kModeDownload, 3},
+        {"upload, differing", 0x9999, 0, false, true, false, kModeUpload, 5},
+        {"autosync, differing", 0x9999, 0, false, false, true, kModeDownload, 3},
+        {"autosync, up attribute", 0x9999, 1, false, false, true, kModeUpload, 5},
+        {"download, up attribute", 0x9999, 1, true, false, false, 0, 0},
+        {"equal", 0x1234, 0, true, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CTabPrj& tab = Plain(22, 4, c.deviceCrc, c.up);
+        tab.retryCounter = 0;
+        shared.downloadRelease = c.download;
+        shared.uploadRelease = c.upload;
+        shared.autosyncRelease = c.autosync;
+        Run();
+        EXPECT_EQ(tab.mode, kModeUsed | kModeAutosync | c.expectedMode) << c.name;
+        EXPECT_EQ(tab.retryCounter, c.budget) << c.name;
+        EXPECT_EQ(tab.tableNo, 22) << c.name;
+        EXPECT_EQ(tab.device, 4) << c.name;
+    }
+}
+
+TEST_F(SyncTest, NoPcChecksumIsNeverMarkedByADifference) {
+    CTabPrj& tab = Plain(5, 0, 0x9999);
+    tab.pcCrc = kNoChecksum;
+    shared.downloadRelease = true;
+    Run();
+    EXPECT_EQ(tab.mode & kModeDownload, 0);
+    doc.Vok(4)->deviceCrc[5] = 0xAAAA;
+    shared.downloadRelease = false;
+    shared.uploadRelease = true;
+    Run();
+    EXPECT_EQ(tab.mode & kModeUpload, kModeUpload);
+}
+
+TEST_F(SyncTest, BlockedTablesGetTheirBudgetBackAndStayBlocked) {
+    CTabPrj& tab = Plain(22, 4, 0x9999);
+    tab.mode |= kModeBlocked;
+    tab.retryCounter = 0;
+    shared.downloadRelease = true;
+    Run();
+    EXPECT_EQ(tab.retryCounter, 3);
+    EXPECT_EQ(tab.mode & (kModeBlocked | kModeDownload), kModeBlocked);
+}
+
+TEST_F(SyncTest, OtherDevicesAreLeftAlone) {
+    CTabPrj& other = Plain(22, 3, 0x9999);
+    shared.downloadRelease = true;
+    Run();
+    EXPECT_EQ(other.mode & kModeDownload, 0);
+    EXPECT_EQ(other.device, 0);  // not even addressed
+}
+
+TEST_F(SyncTest, OneReportLinePerTableNumber) {
+    shared.downloadRelease = true;
+    for (unsigned f = 0; f <= 2; ++f) {
+        CTabPrj& tab = *doc.Table(30, 0, f);
+        tab.mode = kModeUsed | kModeAutosync;
+        tab.pcCrc = 0x1111;
+        doc.Vok(4)->vehicleTypeCrc[1][f] = 0x2222;
+    }
+    Plain(22, 4, 0x9999);
+    Run();
+    EXPECT_EQ(console.Texts(), (std::vector<std::string>{"Vok 4: Index 22: Tabelle im Pc neu",
+                                                         "Vok 4: Index 30: Tabellen im Pc neu"}));
+    EXPECT_TRUE(report.differences);
+    EXPECT_EQ(doc.Table(30, 0, 2)->mode & kModeDownload, kModeDownload);
+
+    // Without the report flag nothing is printed.
+    console.Clear();
+    report = {};
+    doc.Table(22, 4, 0)->mode = kModeUsed | kModeAutosync;
+    Run();
+    EXPECT_TRUE(console.Texts().empty());
+}
+
+TEST_F(SyncTest, VehicleTypesAboveTheProjectMaximumAreSkipped) {
+    CTabPrj& tab = *doc.Table(29, 0, 3);
+    tab.mode = kModeUsed | kModeAutosync;
+    tab.pcCrc = 0x1111;
+    doc.Vok(4)->vehicleTypeCrc[0][3] = 0x2222;
+    shared.downloadRelease = true;
+    Run();
+    EXPECT_EQ(tab.mode & kModeDownload, 0);
+}
+
+TEST_F(SyncTest, MarkedJobsCountAsDifferences) {
+    CTabPrj& tab = Plain(22, 4, 0x1234);
+    tab.mode |= kModeDownload | kModeUpload;
+    Run();
+    EXPECT_EQ(tab.mode & (kModeDownload | kModeUpload), kModeDownload);
+    EXPECT_TRUE(report.differences);
+}
+
+}  // namespace
+}  // namespace trovana

@@ -1,0 +1,176 @@
+// Deterministic fuzzing of the line parser and the table file reader: garbage never reads
+// outside a line, and whatever a reader accepted is written back and read again unchanged.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "storage/line_syntax.h"
+#include "storage/project_files.h"
+#include "storage/project_paths.h"
+#include "storage_fixture.h"
+#include "test_support.h"
+
+namespace trovana {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RandomLine(std::mt19937& rng) {
+    static const std::string alphabet = "[]:0123456789-+ x\t\r\xFC";
+    std::uniform_int_distribution<int> len(0, 300);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::string line;
+    const int n = len(rng) == 300 ? 5000 : len(rng);  // now and then a very long line
+    for (int i = 0; i < n; ++i) {
+        if (pick(rng) == 0) {
+            line.push_back(static_cast<char>(rng() & 0xFF));  // any byte, NUL included
+        } else {
+            line.push_back(alphabet[rng() % alphabet.size()]);
+        }
+    }
+    return line;
+}
+
+// Field k by the rule, written the plain way.
+std::optional<std::string> ReferenceField(const std::string& line, size_t k) {
+    size_t open = std::string::npos;
+    for (size_t seen = 0, i = 0; i < line.size(); ++i) {
+        if (line[i] == '[' && seen++ == k) {
+            open = i;
+            break;
+        }
+    }
+    if (open == std::string::npos) return std::nullopt;
+    const size_t close = line.find(']', open + 1);
+    return line.substr(open + 1, (close == std::string::npos ? line.size() : close) - open - 1);
+}
+
+TEST(FileFuzz, LineParserAgreesWithTheRuleOnGarbage) {
+    std::mt19937 rng(20261218);
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        const std::string line = RandomLine(rng);
+        const LineFields fields(line);
+        for (size_t k = 0; k < LineFields::kMaxFields; ++k) {
+            const auto expected = ReferenceField(line, k);
+            ASSERT_EQ(fields.Has(k), expected.has_value()) << iteration;
+            if (!expected) break;
+            const std::string_view raw = fields.Raw(k);
+            ASSERT_GE(raw.data(), line.data());
+            ASSERT_LE(raw.data() + raw.size(), line.data() + line.size());
+            ASSERT_EQ(std::string(raw), *expected);
+            ASSERT_EQ(fields.Number(k), ReadDecimal(*expected));
+        }
+        const auto number = LineNumberOf(line);
+        ASSERT_EQ(number.has_value(), line.find(':') < 5);
+    }
+}
+
+TEST(FileFuzz, ReadDecimalSaturates) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"", 0},
+                 {"-", 0},
+                 {"x1", 0},
+                 {" \t+17x", 17},
+                 {"-0", 0},
+                 {"2147483647", 2147483647},
+                 {"2147483648", 2147483647},
+                 {"-2147483648", -2147483647 - 1},
+                 {"-2147483649", -2147483647 - 1},
+                 {"99999999999999999999999", 2147483647},
+                 {"00000000000000000000042", 42}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadDecimal(c.text), c.value) << c.text;
+}
+
+std::string Mutate(std::string text, std::mt19937& rng) {
+    const int edits = 1 + static_cast<int>(rng() % 6);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+        const size_t at = rng() % text.size();
+        switch (rng() % 6) {
+            case 0:
+                text[at] = static_cast<char>(rng() & 0xFF);
+                break;
+            case 1:
+                text.erase(at, rng() % 40);
+                break;
+            case 2:
+                text.insert(at, RandomLine(rng));
+                break;
+            case 3:
+                text.insert(at, "\n" + std::to_string(static_cast<int32_t>(rng())) + ":[" +
+                                    std::to_string(static_cast<int32_t>(rng())) + "]\n");
+                break;
+            case 4:
+                text.resize(at);
+                break;
+            default:
+                text.insert(at, text.substr(at, rng() % 200));  // repeated lines
+                break;
+        }
+    }
+    return text;
+}
+
+TEST(FileFuzz, TableReaderSurvivesMutatedFilesAndRoundTrips) {
+    testing::UseFixedClock();
+    testing::TempDir dir;
+    CTrovana3Doc seed;
+    testing::FillSmallProject(seed, dir.Path());
+    const fs::path out = dir.Path() / "out";
+    fs::create_directories(out);
+    // A parameter table, a layout block, a plain table and an AutoSync/Up vehicle-type table.
+    const unsigned numbers[] = {7, 471, 80, 695 + 51 + 12 + 1};
+    std::vector<std::string> seeds;
+    for (unsigned n : numbers) {
+        ASSERT_EQ(SaveTabStoreTo(seed, n, 0, 0, 0, dir.Path()), WriteResult::Written);
+        seeds.push_back(
+            testing::ReadFileBytes(dir.Path() / TableFileName(SplitCatalogueNumber(n))));
+    }
+    std::mt19937 rng(4711);
+    CTrovana3Doc doc;
+    doc.CreateAllTables();
+    doc.glob = seed.glob;
+    doc.location.projectDir = dir.Path();
+    CollectingConsole console;
+    doc.SetConsole(&console);
+    int accepted = 0;
+    int roundTrips = 0;
+    for (int iteration = 0; iteration < 1500; ++iteration) {
+        const size_t which = rng() % 4;
+        const unsigned n = numbers[which];
+        const fs::path file = dir.Path() / TableFileName(SplitCatalogueNumber(n));
+        testing::WriteFileBytes(file, Mutate(seeds[which], rng));
+        console.Clear();
+        const uint16_t result = LoadTabStore(doc, n);
+        const CTabPrj& tab = *doc.Table(n);
+        ASSERT_EQ(tab.Data().size(), tab.Length());
+        if (result == 0) ++accepted;
+        // Whatever was accepted survives a write and a read (a table without data is written
+        // as the header alone).
+        if (result != 0 || !tab.HasData() || iteration % 8 != 0) continue;
+        ++roundTrips;
+        ASSERT_EQ(SaveTabStoreTo(doc, n, 0, 0, 0, out), WriteResult::Written);
+        CTrovana3Doc again;
+        again.CreateAllTables();
+        again.glob = seed.glob;
+        again.location.projectDir = out;
+        ASSERT_EQ(LoadTabStore(again, n), 0) << iteration;
+        const CTabPrj& back = *again.Table(n);
+        ASSERT_EQ(back.mode, tab.mode);
+        ASSERT_EQ(back.autoSyncUp, tab.autoSyncUp);
+        ASSERT_EQ(back.pcCrc, tab.pcCrc);
+        ASSERT_EQ(back.Length(), tab.Length());
+        ASSERT_EQ(back.editorLeft, tab.editorLeft);
+        // The file holds at most 240 data bytes.
+        const size_t kept = std::min<size_t>(tab.Length(), kMaxTableBytes);
+        ASSERT_TRUE(std::equal(tab.Data().begin(), tab.Data().begin() + kept, back.Data().begin()));
+    }
+    // The mutations leave enough files readable for the round trips to mean something.
+    EXPECT_GT(accepted, 500);
+    EXPECT_GT(roundTrips, 50);
+}
+
+}  // namespace
+}  // namespace trovana
