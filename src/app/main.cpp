@@ -6,6 +6,7 @@
 
 #include "app/main_frame.h"
 #include "app/signal_close.h"
+#include "app/storage_project_files.h"
 #include "app/trovana_app.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral("3.4.10"));
     QApplication::setDesktopFileName(QStringLiteral("trovana"));
 
+    trovana::StorageProjectFiles files;
     trovana::AppOptions options;
+    options.files = &files;
     options.openAtStart =
         trovana::ProjectFromArguments(std::vector<std::string>(argv, argv + argc));
     trovana::CTrovana3App app(options);

@@ -1,6 +1,5 @@
 // The project commands of the main window: open, new, save, save as, close and the recent list,
 // and the start and end of the communication thread around them.
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/comm_control.h"
@@ -83,10 +82,7 @@ bool CMainFrame::OpenProjectFile(const fs::path& mainFile) {
 }
 
 void CMainFrame::AfterProjectOpened() {
-    const QString title = QStringLiteral("Vok Parameter - ") +
-                          FromCp1252(doc_.location.projectName) + QStringLiteral("  (") +
-                          PathText(doc_.location.projectDir) + QLatin1Char(')');
-    doc_.SetTitle(ToCp1252Lossy(title));
+    // The title "Vok Parameter - ..." is the file layer's part of the opening.
     shared_.ClearReleases();
     ConsoleLine("GetTableComStatus", shared_.downloadRelease ? 2 : 1);
     ConsoleLine("GetTableComStatus", shared_.uploadRelease ? 4 : 3);
@@ -141,16 +137,11 @@ void CMainFrame::OnSaveAs() {
     const auto path = ui_.ChooseSaveFile(choice);
     if (!path) return;
     const QFileInfo chosen(PathText(*path));
-    const QString dir = chosen.absolutePath();
-    const QString title = chosen.completeBaseName();
-    // Only the project folder itself is made; a parent that does not exist ends the command.
-    QDir parent(dir);
-    if (!parent.exists()) return;
-    if (!parent.exists(title + QStringLiteral(".vok")) &&
-        !parent.mkdir(title + QStringLiteral(".vok")))
-        return;
-    if (files_)
-        files_->SaveAs(doc_, fs::path(QFile::encodeName(dir).toStdString()), ToCp1252Lossy(title));
+    const auto name = ToCp1252(chosen.completeBaseName());
+    // A folder that does not exist ends the command without a message; the file layer makes
+    // the project folder in it.
+    if (!name || !QFileInfo(chosen.absolutePath()).isDir()) return;
+    if (files_) files_->SaveAs(doc_, fs::path(ToPathBytes(chosen.absolutePath())), *name);
 }
 
 void CMainFrame::OnRecent(int k) {

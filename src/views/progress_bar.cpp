@@ -47,7 +47,9 @@ void CProgressBar::Create(const std::string& text, int sharePercent, int maximum
 }
 
 void CProgressBar::SetText(const std::string& text) {
-    text_ = FromCp1252(text);
+    const QString next = FromCp1252(text);
+    if (next == text_) return;
+    text_ = next;
     if (!statusBar_) return;
     statusBar_->showMessage(text_);
     Place();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "model/document.h"
+#include "storage/project.h"
 #include "text/text_source.h"
 
 namespace trovana::testing {
@@ -108,6 +109,7 @@ bool FakeFiles::Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile, P
     doc.glob.maxVehicleNumber = 100;
     doc.glob.commType = commType;
     doc.ClearModified();
+    doc.SetTitle(ProjectTitle(doc));
     return true;
 }
 

@@ -8,10 +8,12 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/password_hash.h"
+#include "app/storage_project_files.h"
 #include "app/toolbar_icons.h"
 #include "app/trovana_app.h"
 #include "gui_test_support.h"
 #include "views/console_view.h"
+#include "views/progress_bar.h"
 #include "views/splitter_wnd.h"
 
 using namespace trovana;
@@ -95,7 +97,7 @@ class MainFrameTest : public QObject {
         h.files.selectedDevice = 2;
         QVERIFY(h.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         QCOMPARE(h.Frame().windowTitle(),
-                 QStringLiteral("Vok Parameter - Demo  (/tmp/plant/Demo.vok)"));
+                 QStringLiteral("Vok Parameter - Demo  (/tmp/plant/VokCfg.inf)"));
         QCOMPARE(h.ConsoleLines(),
                  (QStringList{"VOK-Download gesperrt ...", "VOK-Upload gesperrt ...",
                               "VOK-Autosync gesperrt ..."}));
@@ -417,6 +419,47 @@ class MainFrameTest : public QObject {
         QCOMPARE(h.ui.AskedTexts(), QStringList{"Projekt Demo schließen ?"});
         QCOMPARE(h.files.opened.at(1), std::filesystem::path());
         QCOMPARE(h.ui.fileDialogs, 1);
+    }
+
+    void demoProjectThroughTheFileLayer() {
+        QTemporaryDir tmp;
+        const std::filesystem::path root = tmp.path().toStdString();
+        std::filesystem::copy(std::filesystem::path(TROVANA_SOURCE_DIR) / "data" / "demo", root,
+                              std::filesystem::copy_options::recursive);
+        const auto mainFile = root / "VokCfg.inf";
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        ScriptedUi ui;
+        StorageProjectFiles files;
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.maximised = false;
+        options.openAtStart = mainFile;  // as from the command line
+        CTrovana3App app(options);
+        QVERIFY(app.InitInstance());
+        CMainFrame& f = *app.MainFrame();
+        QVERIFY(app.Doc().TablesCreated());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Vok Parameter - Demo  (%1)")
+                                      .arg(QString::fromStdString(mainFile.string())));
+        QCOMPARE(app.Doc().settings.recent[0].name, std::string("Demo"));
+        QCOMPARE(app.Doc().settings.recent[0].dir, mainFile.string());
+        QVERIFY(!f.ProgressDisplay()->Active());
+        QCOMPARE(f.PaneText(0), QStringLiteral("Bereit"));
+        const QString console = f.Console()->toPlainText();
+        QVERIFY2(console.contains("Done\nVOK-Download gesperrt ..."), qPrintable(console));
+        QVERIFY(ui.asked.empty());
+
+        // A change, saved through the question at the end; the settings keep the project.
+        app.Doc().SetModified();
+        QVERIFY(f.windowTitle().endsWith('*'));
+        ui.answers = {MsgAnswer::Yes};
+        QVERIFY(f.close());
+        QVERIFY(!app.Doc().IsModified());
+        QVERIFY(!app.Doc().TablesCreated());
+        QCOMPARE(AppSettings().GetSetting("LastPrjDir1"),
+                 QString::fromStdString(mainFile.string()));
     }
 
     void endsCleanlyWithoutConnection() {
