@@ -42,7 +42,8 @@ CMainFrame::CMainFrame(const FrameParts& parts)
     access_ = std::make_unique<AccessControl>(doc_.settings, ui_, this);
     language_ = std::make_unique<LanguageLoader>(programDir_, ui_, [this] {
         BuildMenus();
-        if (idleLabel_) idleLabel_->setText(tr("Bereit"));
+        idleText_ = tr("Bereit");
+        if (statusBar()->currentMessage().isEmpty()) statusBar()->showMessage(idleText_);
     });
     port_ = std::make_unique<QtUiPort>(this, [this](const UiMessage& m) { OnThreadMessage(m); });
     // The connection status at start.
@@ -213,8 +214,7 @@ QAction* CMainFrame::Action(int command) const {
 QString CMainFrame::PaneText(int pane) const {
     switch (pane) {
         case 0:
-            return statusBar()->currentMessage().isEmpty() ? idleLabel_->text()
-                                                           : statusBar()->currentMessage();
+            return statusBar()->currentMessage();
         case 1:
             return devicePane_->text();
         case 2:

@@ -176,7 +176,7 @@ class CMainFrame final : public QMainWindow, public ViewUpdater, public TitleSin
     std::array<int, 10> toolbarImage_{};
     std::array<QAction*, 4> recent_{};
     QToolBar* toolbar_ = nullptr;
-    QLabel* idleLabel_ = nullptr;
+    QString idleText_;
     QLabel* devicePane_ = nullptr;
     StatusPane* tcpPane_ = nullptr;
     StatusPane* connectionPane_ = nullptr;

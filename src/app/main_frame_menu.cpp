@@ -12,6 +12,7 @@
 #include "app/qt_owned.h"
 #include "app/qt_text.h"
 #include "app/toolbar_icons.h"
+#include "views/progress_bar.h"
 #include "views/status_pane.h"
 
 namespace trovana {
@@ -289,14 +290,19 @@ void CMainFrame::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     bar->setAccessibleName(tr("Statusleiste"));
-    idleLabel_ = MakeOwned<QLabel>(bar, tr("Bereit"));
-    idleLabel_->setAccessibleName(tr("Meldung"));
-    bar->addWidget(idleLabel_, 1);
+    // Pane 0 is the message area: a command's prompt while it is highlighted, the idle text
+    // otherwise.
+    idleText_ = tr("Bereit");
+    bar->showMessage(idleText_);
+    connect(bar, &QStatusBar::messageChanged, this, [this, bar](const QString& message) {
+        if (!message.isEmpty()) return;
+        bar->showMessage(progress_ && progress_->Active() ? progress_->Text() : idleText_);
+    });
     const QString device = tr("Vok : 0 (Broadcast used)");
     devicePane_ = MakeOwned<QLabel>(bar, device);
     devicePane_->setObjectName(QStringLiteral("devicePane"));
     devicePane_->setAccessibleName(tr("Vok"));
-    devicePane_->setMinimumWidth(devicePane_->fontMetrics().horizontalAdvance(device) + 8);
+    devicePane_->setFixedWidth(devicePane_->fontMetrics().horizontalAdvance(device) + 8);
     bar->addPermanentWidget(devicePane_);
     tcpPane_ = MakeOwned<StatusPane>(bar, tr("TCP IKB"), tr("TCP IKB not connected           "));
     tcpPane_->setObjectName(QStringLiteral("tcpPane"));
@@ -307,6 +313,7 @@ void CMainFrame::BuildStatusBar() {
     // The scroll lock indicator: its state cannot be read portably, so it stays as shown.
     scrollLockPane_ = MakeOwned<QLabel>(bar, QStringLiteral("RF"));
     scrollLockPane_->setEnabled(false);
+    scrollLockPane_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     scrollLockPane_->setAccessibleName(tr("Rollen"));
     bar->addPermanentWidget(scrollLockPane_);
 }

@@ -22,6 +22,8 @@ StatusPane::StatusPane(const QString& name, const QString& initial, QWidget* par
     layout->addWidget(iconLabel_);
     layout->addWidget(textLabel_, 1);
     textLabel_->setMinimumWidth(textLabel_->fontMetrics().horizontalAdvance(initial));
+    // As wide as the initial text made it, whatever the text shown later.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
 void StatusPane::SetText(const QString& text) {
