@@ -1,0 +1,373 @@
+#include "comm/evaluate_reply.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "text/format.h"
+#include "text/text_source.h"
+
+namespace trovana {
+
+namespace {
+
+constexpr uint8_t kReadRetryBudget = 3;
+constexpr size_t kCrcBlockBytes = 2 + 2 * kDeviceTables;  // list number, vehicle type, 33 words
+constexpr size_t kMaxVehicleTypeCrcBytes = 2 * kVehicleTypes;
+
+const char* AnalyseText(uint32_t index) {
+    return Texts().Text("GetTextSerialCommAnalyseData", index);
+}
+
+uint16_t Word(std::span<const uint8_t> d, size_t i) {
+    return static_cast<uint16_t>(d[i] << 8 | d[i + 1]);
+}
+
+// The status word of a write reply; missing bytes count as 0.
+uint16_t StatusWord(std::span<const uint8_t> d) {
+    const unsigned hi = d.size() > 0 ? d[0] : 0;
+    const unsigned lo = d.size() > 1 ? d[1] : 0;
+    return static_cast<uint16_t>(hi << 8 | lo);
+}
+
+bool IsVehicleTypeTable(unsigned t) {
+    return t >= kFirstVehicleTypeTable && t <= 32;
+}
+
+// Takes one step off a countdown that the user interface may set at any time.
+bool CountDown(std::atomic<int32_t>& countdown) {
+    int32_t v = countdown.load();
+    while (v != 0 && !countdown.compare_exchange_weak(v, v - 1)) {
+    }
+    return v != 0;
+}
+
+class Evaluation {
+  public:
+    Evaluation(ReplyContext& c, const CTelegram& t)
+        : c_(c),
+          t_(t),
+          doc_(c.doc),
+          address_(t.replyAddress),
+          fn_(t.replyFunction),
+          data_(t.ReplyData()) {}
+
+    int Run();
+
+  private:
+    void Print(const std::string& text) {
+        if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, true);
+    }
+    int Len() const { return static_cast<int>(data_.size()); }
+
+    void CrcList();
+    void CrcBlock();
+    void ReadParameterTable();
+    void ReadTable(unsigned t);
+    void SelectCrcListAck();
+    void WriteParameterTableAck();
+    void WriteTableAck(unsigned t);
+    void VehicleCommandAck();
+    void Extended();
+    void LogParameters(std::span<const uint8_t> bytes);
+    void Ignore() { Print(FormatText(AnalyseText(15), {fn_, Len()})); }
+    // Upload requested and allowed: clears Upload and returns true.
+    static bool TakeUpload(CTabPrj& table);
+    void StoreChecksum(unsigned n, CTabPrj& table);
+    void Post(Msg id, const ViewRegistration& view, std::span<const uint8_t> record);
+
+    ReplyContext& c_;
+    const CTelegram& t_;
+    CTrovana3Doc& doc_;
+    const uint8_t address_;
+    const uint8_t fn_;
+    const std::span<const uint8_t> data_;
+};
+
+int Evaluation::Run() {
+    if (address_ > kMaxReplyAddress) return 0;
+    if (fn_ == kFnPresence) return 1;
+    c_.state.connectionCounter = 5;
+    auto lock = doc_.LockModel();
+    if (fn_ == kFnReadCrcList) {
+        CrcList();
+        return 1;
+    }
+    if (fn_ == kFnReadParam) {
+        ReadParameterTable();
+    } else if (fn_ > kFnReadTableBase && fn_ <= kFnReadTableBase + 32) {
+        ReadTable(fn_ - kFnReadTableBase);
+    } else if (fn_ == kFnSelectCrcList) {
+        SelectCrcListAck();
+    } else if (fn_ == kFnWriteParam) {
+        WriteParameterTableAck();
+    } else if (fn_ > kFnWriteTableBase && fn_ <= kFnWriteTableBase + 32) {
+        WriteTableAck(fn_ - kFnWriteTableBase);
+    } else if (fn_ >= kFnLoginHard && fn_ <= kFnLogoutHard) {
+        VehicleCommandAck();
+    } else if (fn_ == kFnExtended) {
+        Extended();
+    } else {
+        Ignore();
+    }
+    return 0;
+}
+
+void Evaluation::CrcList() {
+    if (data_.size() < 2) return;
+    const uint8_t list = data_[0];
+    // A short block would be compared and stored with words that never arrived.
+    if (list == 0 && data_.size() < kCrcBlockBytes) return;
+    PollRecord& poll = c_.state.poll[address_];
+    poll.listNumber = list;
+    poll.deviceVehicleType = data_[1];
+    if (list == 0) {
+        CrcBlock();
+        return;
+    }
+    if (!IsVehicleTypeTable(list)) return;
+    CVokPrj* vok = doc_.Vok(address_);
+    const size_t m = data_.size() - 2;
+    poll.SetVehicleTypeListCurrent(list, true);
+    const unsigned k = list - kFirstVehicleTypeTable;
+    vok->vehicleTypeListLengths[k] = static_cast<uint8_t>(m / 2);
+    auto& crcs = vok->vehicleTypeCrc[k];
+    crcs.fill(kNoChecksum);
+    const size_t words = std::min(m, kMaxVehicleTypeCrcBytes) / 2;
+    for (size_t i = 0; i < words; ++i)
+        crcs[i] = Word(data_, 2 + 2 * i);
+}
+
+void Evaluation::CrcBlock() {
+    PollRecord& poll = c_.state.poll[address_];
+    CVokPrj* vok = doc_.Vok(address_);
+    poll.blockReceived = 1;
+    bool differs = false;
+    for (unsigned t = 0; t < kDeviceTables; ++t) {
+        if (vok->deviceCrc[t] != Word(data_, 2 + 2 * t)) differs = true;
+    }
+    if (!differs) return;
+    for (unsigned t = 0; t < kDeviceTables; ++t)
+        vok->deviceCrc[t] = Word(data_, 2 + 2 * t);
+    for (unsigned t = kFirstVehicleTypeTable; t <= 32; ++t) {
+        if (vok->deviceCrc[t] != doc_.crcStore.Get(address_, t)) {
+            poll.SetVehicleTypeListCurrent(t, false);
+        }
+    }
+}
+
+bool Evaluation::TakeUpload(CTabPrj& table) {
+    const uint8_t m = table.mode;
+    if (!(m & kModeUsed) || (m & kModeBlocked) || !(m & kModeUpload)) return false;
+    table.mode = static_cast<uint8_t>(m & ~kModeUpload);
+    return true;
+}
+
+void Evaluation::StoreChecksum(unsigned n, CTabPrj& table) {
+    const uint16_t crc = doc_.ComputeTableCrc(n, table);
+    const bool changed = crc != table.pcCrc;
+    table.pcCrc = crc;
+    doc_.RefillCrcStore();
+    // Data taken from a device belong to the project: a close must offer to save them.
+    if (changed) doc_.SetModified();
+}
+
+void Evaluation::ReadParameterTable() {
+    if (data_.size() > kParamTableBytes) return;
+    const uint16_t n = CatalogueNumber(0, address_, 0);
+    CTabPrj* table = doc_.Table(n);
+    if (table == nullptr || doc_.TableClass(n) != kClassParam) {
+        Print(FormatText(AnalyseText(0), {address_}));
+        return;
+    }
+    if (!TakeUpload(*table)) return;
+    if (table->SetTableLength(kParamTableBytes, kClassParam) != data_.size()) {
+        Print(FormatText(AnalyseText(1), {address_, Len()}));
+        Print(AnalyseText(2));
+        return;
+    }
+    std::copy(data_.begin(), data_.end(), table->Data().begin());
+    StoreChecksum(n, *table);
+    Print(FormatText(AnalyseText(1), {address_, Len()}));
+    c_.state.paramTableReceived = true;
+    const unsigned configured = doc_.glob.tables[0].byteCount;
+    if (configured != table->Length()) {
+        Print(FormatText(AnalyseText(3), {configured, table->Length()}));
+    }
+}
+
+void Evaluation::ReadTable(unsigned t) {
+    if (data_.size() > kMaxTableBytes) return;
+    const bool vehicleType = IsVehicleTypeTable(t);
+    if (vehicleType && data_.size() < 2) return;
+    const unsigned f = vehicleType ? data_[1] : 0;
+    const uint16_t n = CatalogueNumber(t, address_, f);
+    CTabPrj* table = doc_.Table(n);
+    if (table == nullptr) {
+        Print(FormatText(AnalyseText(4), {address_, t}));
+        return;
+    }
+    if (!TakeUpload(*table)) return;
+    const int cls = doc_.TableClass(n);
+    const unsigned code = fn_ & 0x7Fu;
+    if (vehicleType) {
+        const auto bytes = data_.subspan(2);
+        const int count = static_cast<int>(bytes.size());
+        if (table->SetTableLength(count, cls) != count) {
+            Print(FormatText(AnalyseText(5), {address_, code, f, count}));
+            Print(AnalyseText(2));
+            return;
+        }
+        std::copy(bytes.begin(), bytes.end(), table->Data().begin());
+        Print(FormatText(AnalyseText(5), {address_, code, f, count}));
+    } else {
+        if (table->SetTableLength(Len(), cls) != Len()) {
+            Print(FormatText(AnalyseText(6), {address_, code, Len()}));
+            Print(AnalyseText(2));
+            return;
+        }
+        if (cls == kClassParam) return;
+        // A layout block holds its rows 0..14 in exactly these 240 bytes.
+        std::copy(data_.begin(), data_.end(), table->Data().begin());
+        if (cls != kClassLayout) c_.state.plainTableReceived = true;
+        Print(FormatText(AnalyseText(6), {address_, code, Len()}));
+    }
+    const unsigned configured = doc_.glob.tables[t].byteCount;
+    if (configured != table->Length()) {
+        Print(FormatText(AnalyseText(3), {configured, table->Length()}));
+    }
+    StoreChecksum(n, *table);
+    // The freshly read table is written back by the next job pass.
+    table->mode |= kModeDownload;
+    table->retryCounter = kReadRetryBudget;
+}
+
+void Evaluation::SelectCrcListAck() {
+    if (t_.function != kFnSelectCrcList) return;
+    const uint16_t status = StatusWord(data_);
+    if (status != 0) Print(FormatText(AnalyseText(7), {status, address_, fn_, Len()}));
+}
+
+void Evaluation::WriteParameterTableAck() {
+    if (t_.function != kFnWriteParam) return;
+    CTabPrj* table = doc_.Table(CatalogueNumber(0, address_, 0));
+    if (table == nullptr) return;
+    // A refused write is not repeated.
+    table->mode = static_cast<uint8_t>(table->mode & ~kModeDownload);
+    const uint16_t status = StatusWord(data_);
+    if (status != 0) {
+        Print(FormatText(AnalyseText(7), {status, address_, fn_, Len()}));
+    } else {
+        Print(FormatText(AnalyseText(8), {address_, fn_, Len()}));
+    }
+}
+
+void Evaluation::WriteTableAck(unsigned t) {
+    if (t_.function != fn_) return;
+    unsigned f = 0;
+    if (IsVehicleTypeTable(t)) {
+        // The vehicle type travelled in data byte 1 of the request still in the buffer.
+        const auto sent = t_.RequestData();
+        if (sent.size() < 2) return;
+        f = sent[1];
+    }
+    CTabPrj* table = doc_.Table(CatalogueNumber(t, address_, f));
+    if (table == nullptr) return;
+    table->mode = static_cast<uint8_t>(table->mode & ~kModeDownload);
+    const uint16_t status = StatusWord(data_);
+    if (status != 0) {
+        Print(FormatText(AnalyseText(9), {status, address_, fn_, Len()}));
+        return;
+    }
+    Print(FormatText(AnalyseText(8), {address_, fn_, Len()}));
+    c_.state.tableWritten = true;
+}
+
+void Evaluation::VehicleCommandAck() {
+    if (t_.function != fn_) return;
+    const uint16_t status = StatusWord(data_);
+    if (status != 0) {
+        Print(FormatText(AnalyseText(9), {status, address_, fn_, Len()}));
+    } else {
+        Print(FormatText(AnalyseText(8), {address_, fn_, Len()}));
+    }
+}
+
+void Evaluation::Post(Msg id, const ViewRegistration& view, std::span<const uint8_t> record) {
+    if (c_.ui == nullptr || !view.active) return;
+    c_.ui->Post(UiMessage{id, 0, view.window, std::vector<uint8_t>(record.begin(), record.end())});
+}
+
+void Evaluation::Extended() {
+    if (t_.function != kFnExtended || data_.size() < 2) return;
+    CommState& s = c_.state;
+    if (data_[0] != s.subCommand || data_[1] != s.subParameter) return;
+    const auto bytes = data_.subspan(2);
+    switch (data_[0]) {
+        case kSubSimulatedVehicle:
+            if (bytes.size() != kVehicleStateBytes) return;
+            std::copy(bytes.begin(), bytes.end(), s.vehicleState.begin());
+            if (c_.simulation) c_.simulation->SimulatedVehicleState(s.vehicleState);
+            return;
+        case kSubVehicleState:
+            if (bytes.size() != kVehicleStateBytes) return;
+            std::copy(bytes.begin(), bytes.end(), s.vehicleState.begin());
+            Post(Msg::VehicleState, s.vehicleView, s.vehicleState);
+            return;
+        case kSubModuleState:
+            if (bytes.size() != kModuleStateBytes) return;
+            std::copy(bytes.begin(), bytes.end(), s.moduleState.begin());
+            Post(Msg::ModuleState, s.moduleView, s.moduleState);
+            return;
+        case kSubIkbState:
+            if (bytes.size() != kIkbStateBytes) return;
+            std::copy(bytes.begin(), bytes.end(), s.ikbState.begin());
+            Post(Msg::IkbState, s.ikbView, s.ikbState);
+            return;
+        case kSubLogRecords:
+            if (c_.log) c_.log->EvaluateLogRecords(bytes);
+            return;
+        case kSubLogParameters:
+            LogParameters(bytes);
+            return;
+        default:
+            Ignore();
+    }
+}
+
+void Evaluation::LogParameters(std::span<const uint8_t> bytes) {
+    const int count = static_cast<int>(bytes.size());
+    auto& project = doc_.glob.logParameters;
+    if (CountDown(c_.shared.logParamWriteCountdown)) {
+        if (bytes.size() != kLogParameterBytes) {
+            Print(FormatText(AnalyseText(10), {address_, count}));
+            return;
+        }
+        if (!std::equal(bytes.begin(), bytes.end(), project.begin())) {
+            Print(FormatText(AnalyseText(11), {address_, count}));
+            return;
+        }
+        c_.shared.logParamWriteCountdown = 0;
+        Print(FormatText(AnalyseText(12), {address_}));
+    }
+    if (CountDown(c_.shared.logParamReadCountdown)) {
+        if (bytes.size() != kLogParameterBytes) {
+            Print(FormatText(AnalyseText(13), {address_, count}));
+            return;
+        }
+        if (!std::equal(bytes.begin(), bytes.end(), project.begin())) {
+            std::copy(bytes.begin(), bytes.end(), project.begin());
+            doc_.SetModified();
+        }
+        c_.shared.logParamReadCountdown = 0;
+        Print(FormatText(AnalyseText(14), {address_}));
+    }
+}
+
+}  // namespace
+
+int EvaluateReply(ReplyContext& context, const CTelegram& telegram) {
+    return Evaluation(context, telegram).Run();
+}
+
+}  // namespace trovana

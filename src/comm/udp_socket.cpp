@@ -1,0 +1,92 @@
+#include "comm/udp_socket.h"
+
+#include <array>
+
+namespace trovana {
+
+namespace {
+// Every datagram costs one wait; a peer that floods us still cannot keep us longer than the
+// deadline, and this bounds the loop where the clock does not move (scripted sockets).
+constexpr int kMaxDatagramsPerReply = 1000;
+}  // namespace
+
+CUDPSocket::CUDPSocket() = default;
+CUDPSocket::~CUDPSocket() = default;
+
+int CUDPSocket::Open(uint32_t port, const std::string& bindAddress, uint32_t firstDevice) {
+    Close();
+    openError_.clear();
+    const auto wirePort = static_cast<uint16_t>(port);
+    uint32_t local = 0;
+    if (!bindAddress.empty()) {
+        const auto parsed = platform::ParseIpv4(bindAddress);
+        if (!parsed) {
+            openError_ = "UdpBindAddress \"" + bindAddress + "\" is no IPv4 address";
+            return 0;
+        }
+        local = *parsed;
+    } else if (const auto towards = platform::LocalAddressTowards(firstDevice, wirePort)) {
+        local = *towards;
+    }
+    platform::UdpOpenResult r = platform::OpenUdpSocket(local, wirePort);
+    if (!r.socket) {
+        openError_ = r.message;
+        return 0;
+    }
+    socket_ = std::move(r.socket);
+    boundAddress_ = r.boundAddress;
+    boundPort_ = r.boundPort;
+    return 1;
+}
+
+void CUDPSocket::Attach(std::unique_ptr<platform::DatagramSocket> socket) {
+    socket_ = std::move(socket);
+}
+
+void CUDPSocket::Close() {
+    socket_.reset();
+    peer_ = 0;
+}
+
+bool CUDPSocket::SendDatagram(uint32_t address, uint32_t port, const CTelegram& telegram) {
+    if (!socket_ || address == 0) return false;
+    std::array<uint8_t, kTelegramBytes> datagram{};
+    const size_t size = UdpRequestDatagram(telegram, datagram);
+    if (size == 0) return false;
+    sentAt_ = socket_->Now();
+    if (!socket_->SendTo(address, static_cast<uint16_t>(port), {datagram.data(), size})) {
+        peer_ = 0;
+        return false;
+    }
+    peer_ = address;
+    return true;
+}
+
+bool CUDPSocket::ReceiveReply(CTelegram& telegram, int timeoutMs) {
+    if (!socket_ || peer_ == 0) return false;
+    const auto deadline = sentAt_ + std::chrono::milliseconds(timeoutMs);
+    std::array<uint8_t, kTelegramBytes> buffer{};
+    for (int i = 0; i < kMaxDatagramsPerReply; ++i) {
+        if (socket_->WaitReadable(deadline) != platform::DatagramSocket::Wait::Readable) {
+            return false;
+        }
+        const auto r = socket_->ReceiveFrom(buffer);
+        using Status = platform::DatagramSocket::Status;
+        if (r.status == Status::Failed) return false;
+        if (r.status == Status::NoData) continue;  // wait again, for the time that remains
+        if (r.fromAddress != peer_) continue;
+        if (ParseUdpReply(telegram, {buffer.data(), r.size}, r.truncated)) return true;
+    }
+    return false;
+}
+
+uint32_t FirstDeviceAddress(const CIkbAddrList& list) {
+    const auto entries = list.Snapshot();
+    if (!entries) return 0;
+    for (const auto& e : *entries) {
+        if (e.address != 0) return e.address;
+    }
+    return 0;
+}
+
+}  // namespace trovana

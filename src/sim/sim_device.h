@@ -1,0 +1,93 @@
+#pragma once
+// One simulated device: its tables and checksums, its log, the vehicles it knows, and its answer
+// to every request.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/sim_frames.h"
+
+namespace trovana::sim {
+
+inline constexpr int kTables = 33;
+inline constexpr int kVehicleTypes = 51;
+inline constexpr int kParamBytes = 188;
+inline constexpr int kLogRecordBytes = 10;
+inline constexpr size_t kMaxLogRecordsPerReply = 24;  // 240 bytes
+inline constexpr size_t kMaxQueuedLogRecords = 1000;
+
+// Status words of refused writes.
+inline constexpr uint16_t kStatusBadLength = 0x0001;
+inline constexpr uint16_t kStatusBadVehicleType = 0x0002;
+inline constexpr uint16_t kStatusUnknownList = 0x0003;
+
+using LogRecord = std::array<uint8_t, kLogRecordBytes>;
+
+class SimDevice {
+  public:
+    explicit SimDevice(uint8_t number);
+
+    uint8_t Number() const { return number_; }
+
+    // The answer to a request addressed to this device (or to all, address 0). Broadcasts are
+    // carried out but not answered.
+    std::optional<Reply> Handle(const Request& request);
+
+    // Tables: 0 the parameter table (188 bytes), 1..28 plain or layout bytes, 29..32 one table
+    // per vehicle type.
+    Bytes Table(unsigned table, unsigned vehicleType = 0) const;
+    bool SetTable(unsigned table, unsigned vehicleType, const Bytes& bytes);
+    // A change made at the device itself: it then reports 0xAAAA for the table until the PC
+    // writes it again.
+    bool ChangeInDevice(unsigned table, unsigned vehicleType);
+
+    // 0xFFFF for a table without data, 0xAAAA for one changed in the device.
+    uint16_t TableChecksum(unsigned table) const;
+    uint16_t VehicleTypeChecksum(unsigned table, unsigned vehicleType) const;
+    unsigned MaxVehicleType() const;
+    uint8_t CurrentVehicleType() const { return currentVehicleType_; }
+
+    // The data of the checksum list reply for a list number (0 or 29..32).
+    Bytes ChecksumList(uint8_t list) const;
+
+    void AddLogRecord(uint8_t code, uint8_t b1, uint8_t b2, uint8_t b3, uint16_t node);
+    size_t QueuedLogRecords() const { return log_.size(); }
+    const std::array<uint8_t, 64>& LogParameters() const { return logParameters_; }
+
+  private:
+    struct Vehicle {
+        uint32_t position = 0;
+        uint8_t statusA = 0;
+        uint8_t statusB = 0;
+        uint16_t target = 0;
+        bool simulated = false;  // sent by the PC's vehicle simulation; otherwise it creeps along
+    };
+
+    Reply Status(const Request& r, uint16_t status) const;
+    Reply Extended(const Request& r);
+    Bytes VehicleState(uint16_t number);
+    uint32_t TimeStamp() const;
+    bool Records(uint8_t code) const;
+
+    uint8_t number_;
+    std::chrono::steady_clock::time_point start_;
+    std::array<uint8_t, kParamBytes> param_{};
+    std::array<Bytes, 29> tables_{};  // 1..28
+    std::array<std::array<Bytes, kVehicleTypes>, 4> vehicleTypeTables_{};
+    std::array<bool, kTables> changed_{};
+    std::array<std::array<bool, kVehicleTypes>, 4> vehicleTypeChanged_{};
+    uint8_t selectedList_ = 0;
+    uint8_t currentVehicleType_ = 0;
+    std::array<uint8_t, 64> logParameters_{};
+    std::deque<LogRecord> log_;
+    std::vector<uint16_t> pollList_;
+    std::map<uint16_t, Vehicle> vehicles_;
+};
+
+}  // namespace trovana::sim
