@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/qt_text.h"
+#include "comm/serial_port_name.h"
 
 namespace trovana {
 
@@ -49,15 +50,20 @@ long AtolLike(std::string_view text) {
 }
 
 QString DefaultDeviceForName(const QString& name) {
-    if (name.startsWith(QLatin1Char('/'))) return name;
-    if (!name.startsWith(QLatin1String("COM"))) return {};
-    const long p = AtolLike(name.mid(3).toStdString());
-    return p >= 1 ? QStringLiteral("/dev/ttyS%1").arg(p - 1) : QString();
+    return QString::fromStdString(ResolveSerialPortName(name.toStdString(), {}));
+}
+
+SerialPortMap AppSettings::ReadSerialPortMap() const {
+    SerialPortMap map;
+    store_->beginGroup(QStringLiteral("SerialPortMap"));
+    for (const QString& key : store_->childKeys())
+        map[key.toStdString()] = ReadString(key, QString()).toStdString();
+    store_->endGroup();
+    return map;
 }
 
 QString AppSettings::SerialDevice(const QString& name) const {
-    const QString mapped = ReadString(QStringLiteral("SerialPortMap/") + name, QString());
-    return mapped.isEmpty() ? DefaultDeviceForName(name) : mapped;
+    return QString::fromStdString(ResolveSerialPortName(name.toStdString(), ReadSerialPortMap()));
 }
 
 AppSettings::AppSettings()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "comm/serial_port_name.h"
 #include "model/document.h"
 
 class QSettings;
@@ -53,6 +54,8 @@ class AppSettings {
     PaneSizes ReadPanes(int splitter) const;
     void WritePanes(int splitter, const PaneSizes& sizes);
 
+    // The section "SerialPortMap": logical serial port names to device nodes.
+    SerialPortMap ReadSerialPortMap() const;
     // The device node of a serial port name: the entry of "SerialPortMap" when there is one.
     QString SerialDevice(const QString& name) const;
 

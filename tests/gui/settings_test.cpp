@@ -139,10 +139,20 @@ class SettingsTest : public QObject {
         QCOMPARE(ParsePanes(FormatPanes(p)), p);
     }
 
+    void serialPortNames() {
+        WriteIni("[SerialPortMap]\nCOM3=/dev/serial/by-id/usb-FTDI-port0\n");
+        AppSettings s;
+        QCOMPARE(s.SerialDevice("COM3"), QStringLiteral("/dev/serial/by-id/usb-FTDI-port0"));
+        QCOMPARE(s.SerialDevice("COM2"), QStringLiteral("/dev/ttyS1"));
+        QCOMPARE(s.SerialDevice("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(s.ReadSerialPortMap().size(), size_t{1});
+    }
+
     void endWriteRoundTrips() {
         DocSettings d;
         d.serialPort = "COM7";
         d.recent[0] = {"Plant \xe4", "/home/u/Plant/VokCfg.inf"};
+        d.recent[2] = {"Hall\xe9", "/p/Hall\xc3\xa9/VokCfg.inf"};  // name 1252, path UTF-8
         d.recent[3] = {"", ""};
         d.adminPassword = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA";
         d.adminMinutes = 3;
@@ -161,6 +171,9 @@ class SettingsTest : public QObject {
         QCOMPARE(back.serialPort, d.serialPort);
         QCOMPARE(back.recent[0].name, d.recent[0].name);
         QCOMPARE(back.recent[0].dir, d.recent[0].dir);
+        QCOMPARE(back.recent[2].name, d.recent[2].name);
+        QCOMPARE(back.recent[2].dir, d.recent[2].dir);
+        QVERIFY(ini.contains("LastPrjName3=Hall\xc3\xa9"));
         QCOMPARE(back.recent[3].name, std::string());
         QCOMPARE(back.adminPassword, d.adminPassword);
         QCOMPARE(back.adminMinutes, 3u);
