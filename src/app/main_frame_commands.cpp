@@ -2,6 +2,7 @@
 // connection, help and the panes.
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
 
 #include "app/comm_control.h"
 #include "app/command_ids.h"
@@ -132,8 +133,9 @@ void CMainFrame::OnSelectDevice() {
         }
         layoutPort_->GiveSegmentTexts();
     }
-    const int lowest = doc_.glob.minDevice;
-    const int highest = doc_.glob.maxDevice;
+    // The project's range, bounded to the device numbers there are whatever a file said.
+    const int highest = doc_.glob.DeviceLoopMax();
+    const int lowest = std::min<int>(doc_.glob.minDevice, kMaxDevices);
     const auto chosen = ui_.RunVokAnwahl(static_cast<int>(current), lowest, highest);
     if (!chosen) return;
     int device = *chosen;
