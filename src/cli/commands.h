@@ -7,5 +7,10 @@ namespace trovana::cli {
 
 int RunResave(Args& args);
 int RunCrc(Args& args);
+int RunCheck(Args& args);
+int RunExportDoc(Args& args);
+int RunExportScl(Args& args);
+int RunSync(Args& args);
+int RunLog(Args& args);
 
 }  // namespace trovana::cli

@@ -48,6 +48,7 @@ class ProjectSession {
     // and returns false when either fails.
     bool Open(const std::string& mainFile);
     CTrovana3Doc& Doc() { return doc_; }
+    Console& GetConsole() { return console_; }
 
   private:
     StdoutConsole console_;

@@ -14,6 +14,11 @@ std::filesystem::path BuildDir() {
     return TROVANA_BUILD_DIR_DEFAULT;
 }
 
+std::filesystem::path SourceDir() {
+    if (const char* env = std::getenv("TROVANA_SOURCE_DIR")) return env;
+    return TROVANA_SOURCE_DIR_DEFAULT;
+}
+
 bool LoadGermanTexts() {
     return Texts().Load(std::filesystem::absolute(BuildDir() / "Dll" / "German.dll"));
 }

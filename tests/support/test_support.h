@@ -7,6 +7,8 @@ namespace trovana::testing {
 
 // The build directory (holds Dll/German.dll).
 std::filesystem::path BuildDir();
+// The source tree (holds data/demo).
+std::filesystem::path SourceDir();
 // Loads the built German module into the process-wide text source; false when it is missing.
 bool LoadGermanTexts();
 

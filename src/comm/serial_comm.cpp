@@ -1,0 +1,362 @@
+#include "comm/serial_comm.h"
+
+#include "comm/evaluate_reply.h"
+#include "comm/request_builder.h"
+#include "comm/sync_run.h"
+#include "comm/udp_socket.h"
+#include "text/format.h"
+
+namespace trovana {
+
+using std::chrono::milliseconds;
+
+namespace {
+// While no device is selected a UDP connection has nothing to send; it waits for orders.
+constexpr milliseconds kIdleWait{50};
+}  // namespace
+
+class CSerialComm::Worker : public SimulationSink, public CommLink {
+  public:
+    Worker(CSerialComm& owner, bool udp) : o_(owner), s_(owner.console_) { s_.udp = udp; }
+
+    void Run();
+
+    // SimulationSink: the state answering the simulated vehicle at the rotation position.
+    void SimulatedVehicleState(std::span<const uint8_t, kVehicleStateBytes> state) override;
+
+    // CommLink, for the synchronisation run.
+    bool Exchange() override {
+        const bool replied = UdpExchange();
+        UpdateConnectionStatus();
+        return replied;
+    }
+    bool DispatchForRun() override {
+        restarted_ = false;
+        Dispatch();
+        return !Quit() && !restarted_;
+    }
+    bool StopRequested() const override { return syncStopRequest_; }
+
+  private:
+    void Print(const std::string& text) {
+        if (o_.console_) o_.console_->AppendConsoleText(text, kColourCurrent, true);
+    }
+    void PostToUi(Msg id, int64_t first = 0, int64_t second = 0, std::vector<uint8_t> record = {}) {
+        if (o_.ui_) o_.ui_->Post(UiMessage{id, first, second, std::move(record)});
+    }
+    bool Quit() const { return o_.quit_.load(); }
+    unsigned Selected() const { return SelectedDevice(o_.shared_); }
+    BuilderContext Builder() {
+        return BuilderContext{o_.doc_, o_.shared_, s_, o_.console_, o_.ui_, o_.config_.onReport};
+    }
+
+    bool Open();
+    void EnterLoop();
+    bool Dispatch();
+    // false when the current pass must not go on.
+    bool Handle(ThreadMessage& m);
+    void SerialPass();
+    void UdpPass();
+    bool UdpExchange();
+    void Evaluate();
+    void UpdateConnectionStatus();
+    void RunSync(std::vector<uint8_t> devices);
+    void Finish();
+
+    CSerialComm& o_;
+    CommSession s_;
+    CSerialIO serial_;
+    CUDPSocket udp_;
+    std::string portName_;
+    bool syncStopRequest_ = false;
+    bool restarted_ = false;
+    bool syncRunPending_ = false;
+    std::vector<uint8_t> pendingDevices_;
+};
+
+void CSerialComm::Worker::SimulatedVehicleState(
+    std::span<const uint8_t, kVehicleStateBytes> state) {
+    const SimEntry& e = s_.simList.At(s_.simList.Position());
+    if (e.id == 0) return;
+    PostToUi(Msg::VehicleState, kSimulatedVehicleState, e.id,
+             std::vector<uint8_t>(state.begin(), state.end()));
+}
+
+bool CSerialComm::Worker::Open() {
+    if (!s_.udp) {
+        portName_ =
+            o_.config_.serialPort.empty() ? o_.doc_.settings.serialPort : o_.config_.serialPort;
+        serial_.SetStopFlag(&o_.quit_);
+        serial_.SetTiming(o_.config_.serialTiming);
+        if (!serial_.Open(portName_, o_.config_.portMap, o_.console_)) {
+            if (!serial_.OpenError().empty()) Print(serial_.OpenError());
+            Print("Invalid serial port!");
+            Print(
+                "Please change your configuration or check if another application is using "
+                "the port");
+            Print(FormatText("Serial Communication aborted on %s", {portName_}));
+            PostToUi(Msg::ConnectionDown);
+            return false;
+        }
+        PostToUi(Msg::PortOpen);
+        Print(FormatText("Serial Communication started on %s", {portName_}));
+        return true;
+    }
+    // A failed bind leaves no socket: every send then fails and the status drops to OFFLINE.
+    udp_.Open(o_.doc_.udpPort.load(), o_.config_.udpBindAddress,
+              FirstDeviceAddress(o_.doc_.ikbAddresses));
+    if (!udp_.IsOpen() && !udp_.OpenError().empty()) Print(udp_.OpenError());
+    PostToUi(Msg::PortOpen);
+    return true;
+}
+
+void CSerialComm::Worker::EnterLoop() {
+    s_.ResetViews();
+    s_.running = true;
+    s_.disconnectRequested = false;
+}
+
+void CSerialComm::Worker::Run() {
+    s_.ResetPolling();
+    s_.reportRequest = true;
+    s_.state.plainTableReceived = s_.state.paramTableReceived = s_.state.tableWritten = false;
+    s_.log.Reset();
+    if (!Open()) return;
+    EnterLoop();
+    while (!Quit()) {
+        if (!Dispatch()) continue;
+        if (syncRunPending_) {
+            syncRunPending_ = false;
+            RunSync(std::move(pendingDevices_));
+            continue;
+        }
+        if (!s_.running) {
+            o_.queue_.WaitForMessage(kIdleWait, o_.quit_);
+            continue;
+        }
+        if (s_.udp) {
+            UdpPass();
+        } else {
+            SerialPass();
+        }
+        if (Quit()) break;
+        UpdateConnectionStatus();
+    }
+    Finish();
+}
+
+void CSerialComm::Worker::Finish() {
+    // Orders given before the stop still count where they cannot start anything new: a log
+    // stop posted just before the connection's stop writes its STOP line.
+    while (auto m = o_.queue_.TryPop()) {
+        if (m->id == Msg::EndSerial || m->id == Msg::EndUdp) break;
+        if (m->id == Msg::LogOn || m->id == Msg::LogOff) Handle(*m);
+    }
+    const unsigned selected = Selected();
+    if (!s_.udp) s_.log.CloseWithStopLine(selected);
+    if (s_.udp) udp_.Close();
+    if (o_.printStopped_) Print("Communication Stopped");
+    if (!s_.udp) serial_.Close();
+    PostToUi(Msg::ConnectionDown);
+}
+
+bool CSerialComm::Worker::Dispatch() {
+    bool goOn = true;
+    while (auto m = o_.queue_.TryPop()) {
+        if (!Handle(*m)) goOn = false;
+        if (Quit()) return false;
+    }
+    return goOn && !Quit();
+}
+
+bool CSerialComm::Worker::Handle(ThreadMessage& m) {
+    switch (m.id) {
+        case Msg::EndSerial:
+        case Msg::EndUdp:
+            return false;  // the quit flag is already set
+        case Msg::DeviceSelected:
+            // The restart continues the same loop with fresh poll state.
+            s_.ResetPolling();
+            s_.reportRequest = true;
+            s_.log.CloseWithStopLine(Selected());
+            EnterLoop();
+            restarted_ = true;
+            return false;
+        case Msg::LogOn:
+            s_.log.Start(static_cast<int>(m.first), m.second != 0, Selected(),
+                         DeviceLogPath(o_.doc_.location.projectDir));
+            return true;
+        case Msg::LogOff:
+            s_.log.Stop(Selected());
+            return true;
+        case Msg::SimAdd: {
+            std::array<uint8_t, kSimRecordBytes> record{};
+            std::copy_n(m.bytes.begin(), std::min(m.bytes.size(), record.size()), record.begin());
+            s_.simList.Add(m.second, record);
+            s_.simulation = true;
+            return true;
+        }
+        case Msg::SimRemove:
+            s_.simList.Remove(m.second);
+            return true;
+        case Msg::SimUpdate:
+            s_.simList.Clear();
+            s_.simulation = false;
+            return true;
+        case Msg::VehicleViewOff:
+            s_.vehicleByNumber = s_.vehicleByIndex = false;
+            s_.state.vehicleView.active = false;
+            return true;
+        case Msg::VehicleViewByNumber:
+        case Msg::VehicleViewByIndex:
+            s_.vehicleByNumber = m.id == Msg::VehicleViewByNumber;
+            s_.vehicleByIndex = !s_.vehicleByNumber;
+            s_.vehicleValue = m.first;
+            s_.state.vehicleView = {true, m.second};
+            return true;
+        case Msg::IkbViewOn:
+            s_.ikbView = true;
+            s_.ikbNumber = m.first;
+            s_.state.ikbView = {true, m.second};
+            return true;
+        case Msg::IkbViewOff:
+            s_.ikbView = false;
+            s_.state.ikbView.active = false;
+            return true;
+        case Msg::ModuleViewOn:
+            s_.moduleView = true;
+            s_.moduleNumber = m.first;
+            s_.state.moduleView = {true, m.second};
+            return true;
+        case Msg::ModuleViewOff:
+            s_.moduleView = false;
+            s_.state.moduleView.active = false;
+            return true;
+        case Msg::SyncRun:
+            // A run never nests: one asked for during a run follows it.
+            syncStopRequest_ = false;
+            pendingDevices_ = std::move(m.bytes);
+            syncRunPending_ = true;
+            return false;
+        case Msg::SyncStop:
+            syncStopRequest_ = true;
+            return true;
+        default:
+            return true;
+    }
+}
+
+void CSerialComm::Worker::Evaluate() {
+    ReplyContext ctx{o_.doc_, o_.shared_, s_.state, o_.console_, o_.ui_, &s_.log, this};
+    EvaluateReply(ctx, s_.telegram);
+}
+
+void CSerialComm::Worker::SerialPass() {
+    auto builder = Builder();
+    if (BuildNextRequest(builder)) {
+        serial_.SendRequest(s_.telegram, o_.doc_.glob.protocol);
+        if (s_.state.connectionCounter > 0) --s_.state.connectionCounter;
+        if (!Dispatch()) return;
+        if (serial_.ReceiveReply(s_.telegram) == CSerialIO::kReplyOk) {
+            s_.state.connectionCounter = 5;
+            if (!Dispatch()) return;
+            Evaluate();
+            o_.queue_.Sleep(o_.config_.afterReplyPause, o_.quit_);
+        }
+    }
+    Dispatch();
+}
+
+bool CSerialComm::Worker::UdpExchange() {
+    const uint32_t address = o_.doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(Selected()));
+    bool replied = false;
+    if (address == 0 || !udp_.SendDatagram(address, o_.doc_.udpPort.load(), s_.telegram)) {
+        o_.queue_.Sleep(o_.config_.noAddressPause, o_.quit_);
+    } else {
+        if (s_.state.connectionCounter > 0) --s_.state.connectionCounter;
+        uint8_t link = o_.shared_.udpLinkCounter.load();
+        if (link > 0) o_.shared_.udpLinkCounter = static_cast<uint8_t>(link - 1);
+        if (udp_.ReceiveReply(s_.telegram, static_cast<int>(o_.config_.udpReplyWait.count()))) {
+            replied = true;
+            o_.shared_.udpLinkCounter = 5;
+            s_.state.connectionCounter = 5;
+            Dispatch();
+            if (!Quit()) {
+                Evaluate();
+                o_.queue_.Sleep(o_.config_.afterReplyPause, o_.quit_);
+            }
+        }
+    }
+    o_.queue_.Sleep(o_.config_.udpRequestPause, o_.quit_);
+    return replied;
+}
+
+void CSerialComm::Worker::UdpPass() {
+    if (Selected() == 0) {
+        o_.queue_.WaitForMessage(kIdleWait, o_.quit_);
+        return;
+    }
+    auto builder = Builder();
+    if (BuildNextRequest(builder)) UdpExchange();
+}
+
+void CSerialComm::Worker::UpdateConnectionStatus() {
+    const ConnectionStatus status = o_.shared_.connection.load();
+    if (s_.state.connectionCounter != 0 && status == ConnectionStatus::Offline) {
+        o_.shared_.connection = ConnectionStatus::Online;
+        o_.queue_.Sleep(o_.config_.statusPause, o_.quit_);
+    } else if (s_.state.connectionCounter == 0 && status == ConnectionStatus::Online) {
+        o_.shared_.connection = ConnectionStatus::Offline;
+        o_.queue_.Sleep(o_.config_.statusPause, o_.quit_);
+    }
+}
+
+void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
+    if (!s_.udp) return;  // the run works over UDP only
+    SyncRunContext ctx{o_.doc_, o_.shared_, s_, o_.console_, *this};
+    RunSynchronisation(ctx, devices);
+    if (!Quit()) EnterLoop();
+}
+
+CSerialComm::CSerialComm(CTrovana3Doc& doc, SharedState& shared, UiPort* ui, Console* console)
+    : doc_(doc), shared_(shared), ui_(ui), console_(console) {}
+
+CSerialComm::~CSerialComm() {
+    Stop(false);
+}
+
+void CSerialComm::SetConfig(CommConfig config) {
+    config_ = std::move(config);
+}
+
+bool CSerialComm::Start(bool udp) {
+    if (thread_.joinable()) return false;
+    quit_ = false;
+    printStopped_ = true;
+    udp_ = udp;
+    running_ = true;
+    thread_ = std::thread([this, udp] {
+        Worker worker(*this, udp);
+        worker.Run();
+        running_ = false;
+    });
+    return true;
+}
+
+void CSerialComm::Post(ThreadMessage message) {
+    if (!thread_.joinable()) return;
+    queue_.Post(std::move(message));
+}
+
+void CSerialComm::Stop(bool printStopped) {
+    if (!thread_.joinable()) return;
+    printStopped_ = printStopped;
+    quit_ = true;
+    queue_.Post(ThreadMessage{udp_ ? Msg::EndUdp : Msg::EndSerial, 0, 0, {}});
+    thread_.join();
+    // Nothing of the old connection may reach the next one.
+    while (queue_.TryPop()) {
+    }
+}
+
+}  // namespace trovana

@@ -1,0 +1,82 @@
+#pragma once
+// The communication thread: one per connection, one request in flight. It takes its orders from
+// one FIFO queue, posts window messages through the UiPort and writes everything it learns into
+// the project model under the model lock.
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "comm/comm_session.h"
+#include "comm/serial_io.h"
+#include "comm/serial_port_name.h"
+#include "comm/shared_state.h"
+#include "comm/thread_queue.h"
+#include "model/console.h"
+#include "model/document.h"
+#include "model/ui_port.h"
+
+namespace trovana {
+
+// A vehicle state record posted for a simulated vehicle carries this as its first parameter and
+// the entry as its second; the vehicle view's own records carry 0 and the view.
+inline constexpr int64_t kSimulatedVehicleState = 1;
+
+struct CommConfig {
+    // Logical serial port name ("COM1"); empty: the document's setting.
+    std::string serialPort;
+    SerialPortMap portMap;
+    // Local address for the UDP socket; empty: the address that routes to the devices.
+    std::string udpBindAddress;
+    SerialTiming serialTiming;
+    std::chrono::milliseconds udpReplyWait{250};
+    std::chrono::milliseconds udpRequestPause{50};
+    std::chrono::milliseconds noAddressPause{250};
+    std::chrono::milliseconds statusPause{100};
+    std::chrono::milliseconds afterReplyPause{2};
+    SyncReportObserver onReport;
+};
+
+class CSerialComm {
+  public:
+    CSerialComm(CTrovana3Doc& doc, SharedState& shared, UiPort* ui, Console* console);
+    ~CSerialComm();
+    CSerialComm(const CSerialComm&) = delete;
+    CSerialComm& operator=(const CSerialComm&) = delete;
+
+    void SetConfig(CommConfig config);
+    // Starts the thread of a serial (0x464) or UDP (0x470) connection. false while the thread
+    // of an earlier connection still exists (stop it first).
+    bool Start(bool udp);
+    // Any other thread message (0x466 .. 0x480); dropped when no thread runs.
+    void Post(ThreadMessage message);
+    // The stop (0x465 / 0x472) and the join: the STOP line of the log, closing the transport,
+    // "Communication Stopped" (when printStopped) and 0x46C, in this order. Returns at once
+    // when no thread exists.
+    void Stop(bool printStopped = true);
+    // The thread exists (it may have ended by itself after a failed open: Stop() joins it).
+    bool Exists() const { return thread_.joinable(); }
+    // The thread is still working (not yet at its end).
+    bool Running() const { return running_.load(); }
+    bool Udp() const { return udp_.load(); }
+
+  private:
+    class Worker;
+
+    CTrovana3Doc& doc_;
+    SharedState& shared_;
+    UiPort* ui_;
+    Console* console_;
+    CommConfig config_;
+    ThreadQueue queue_;
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> printStopped_{true};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> udp_{false};
+    std::thread thread_;
+};
+
+}  // namespace trovana

@@ -1,0 +1,143 @@
+#include "comm/sync_run.h"
+
+#include "comm/request_builder.h"
+#include "comm/table_write.h"
+#include "text/format.h"
+
+namespace trovana {
+
+namespace {
+
+class Run {
+  public:
+    explicit Run(SyncRunContext& c) : c_(c), s_(c.session) {}
+    void Over(const std::vector<uint8_t>& devices);
+
+  private:
+    enum class Next { GoOn, Hold, End };
+
+    void Print(const std::string& text) {
+        if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, true);
+    }
+    // Looks at the messages and the stop request before a table.
+    Next Before(unsigned device, unsigned table);
+    bool Device(unsigned device);
+    Next Table(unsigned device, unsigned n);
+
+    SyncRunContext& c_;
+    CommSession& s_;
+};
+
+Run::Next Run::Before(unsigned device, unsigned table) {
+    if (!c_.link.DispatchForRun()) return Next::End;
+    if (!c_.link.StopRequested()) return Next::GoOn;
+    Print(FormatText("Vok[%d]-Synchronisation hold on at table %d", {device, table}));
+    return Next::Hold;
+}
+
+// Sends table n to the device when its PC checksum differs from the device's.
+Run::Next Run::Table(unsigned device, unsigned n) {
+    const CatalogueKey k = SplitCatalogueNumber(n);
+    const Next next = Before(device, k.table);
+    if (next != Next::GoOn) return next;
+    {
+        auto lock = c_.doc.LockModel();
+        const CTabPrj* tab = c_.doc.Table(n);
+        const CVokPrj* vok = c_.doc.Vok(device);
+        if (tab == nullptr || vok == nullptr) return Next::GoOn;
+        const std::string state = tab->ModeText();
+        if (state != "Used" && state != "Autosync") return Next::GoOn;
+        // A vehicle-type table is compared with the checksum of its table as a whole.
+        if (tab->pcCrc == kNoChecksum || tab->pcCrc == vok->deviceCrc[k.table]) return Next::GoOn;
+        if (!BuildTableWrite(s_.telegram, c_.doc, n, static_cast<uint8_t>(device))) {
+            return Next::GoOn;
+        }
+        PollRecord& poll = s_.state.poll[device];
+        poll.blockReceived = 0;
+        s_.reportRequest = true;
+        s_.step = 0;
+        if (k.table >= kFirstVehicleTypeTable) poll.SetVehicleTypeListCurrent(k.table, false);
+        if (k.table == 0) c_.shared.downloadRelease = true;
+    }
+    const uint8_t function = s_.telegram.function;
+    if (!c_.link.Exchange()) return Next::GoOn;
+    // Only an accepted write counts: a refusal or a presence reply leaves the table differing.
+    const auto reply = s_.telegram.ReplyData();
+    const bool accepted = s_.telegram.replyFunction == function &&
+                          s_.telegram.replyAddress == device && reply.size() >= 2 &&
+                          reply[0] == 0 && reply[1] == 0;
+    if (!accepted) return Next::GoOn;
+    if (k.table >= kFirstVehicleTypeTable) {
+        Print(FormatText("Vok %d table [%d] tr.[%d] uptated", {device, k.table, k.vehicleType}));
+    } else {
+        Print(FormatText("Vok %d table [%d] uptated", {device, k.table}));
+    }
+    auto lock = c_.doc.LockModel();
+    c_.doc.Vok(device)->deviceCrc[k.table] = c_.doc.Table(n)->pcCrc;
+    return Next::GoOn;
+}
+
+// false when the run ends here.
+bool Run::Device(unsigned device) {
+    c_.shared.selectedDevice = static_cast<uint8_t>(device);
+    BuildRequest(s_.telegram, static_cast<uint8_t>(device), kFnReadCrcList, {});
+    if (!c_.link.Exchange()) {
+        Print(FormatText("Vok %d is not online", {device}));
+        return true;
+    }
+    std::vector<unsigned> tables;
+    for (unsigned t = 1; t <= 20; ++t)
+        tables.push_back(CatalogueNumber(t, 0, 0));
+    int maxType = 0;
+    {
+        auto lock = c_.doc.LockModel();
+        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+            if (SplitCatalogueNumber(n).device != device) continue;
+            const int cls = c_.doc.TableClass(n);
+            // The device's other plain tables are not part of the run.
+            if (cls == kClassParam || cls == kClassLayout) tables.push_back(n);
+        }
+        maxType = c_.doc.glob.VehicleTypeLoopMax();
+    }
+    for (unsigned t = kFirstVehicleTypeTable; t <= 32; ++t) {
+        for (int f = 0; f <= maxType; ++f)
+            tables.push_back(CatalogueNumber(t, 0, static_cast<unsigned>(f)));
+    }
+    for (unsigned n : tables) {
+        switch (Table(device, n)) {
+            case Next::GoOn:
+                break;
+            case Next::Hold:
+                c_.shared.selectedDevice = s_.savedSelectedDevice;
+                return false;
+            case Next::End:
+                return false;
+        }
+    }
+    return true;
+}
+
+void Run::Over(const std::vector<uint8_t>& devices) {
+    if (devices.empty()) return;
+    s_.savedSelectedDevice = static_cast<uint8_t>(SelectedDevice(c_.shared));
+    s_.running = false;
+    for (uint8_t device : devices) {
+        unsigned lowest = 1, highest = 0;
+        {
+            auto lock = c_.doc.LockModel();
+            lowest = c_.doc.glob.minDevice;
+            highest = static_cast<unsigned>(c_.doc.glob.DeviceLoopMax());
+        }
+        if (device > highest || device < lowest) continue;
+        if (!Device(device)) return;
+    }
+    c_.shared.selectedDevice = s_.savedSelectedDevice;
+}
+
+}  // namespace
+
+void RunSynchronisation(SyncRunContext& context, const std::vector<uint8_t>& devices) {
+    Run(context).Over(devices);
+}
+
+}  // namespace trovana

@@ -1,0 +1,44 @@
+#pragma once
+// The one FIFO of commands to the communication thread. Everything the user interface and the
+// views send to the thread goes through it, in order; nobody ever waits on the thread.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "model/ui_port.h"
+
+namespace trovana {
+
+struct ThreadMessage {
+    Msg id{};
+    int64_t first = 0;
+    int64_t second = 0;
+    // Data that travel with a message by value: the 10 bytes of a simulated vehicle, the device
+    // list of a synchronisation run.
+    std::vector<uint8_t> bytes;
+};
+
+class ThreadQueue {
+  public:
+    void Post(ThreadMessage message);
+    std::optional<ThreadMessage> TryPop();
+    // Returns when a message is queued, `wake` is set, or the time is up.
+    void WaitForMessage(std::chrono::microseconds time, const std::atomic<bool>& wake);
+    // A pause that only `wake` cuts short; queued messages wait for the next dispatch.
+    void Sleep(std::chrono::microseconds time, const std::atomic<bool>& wake);
+    // Wakes a waiter (after `wake` was set).
+    void Notify();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<ThreadMessage> queue_;
+};
+
+}  // namespace trovana

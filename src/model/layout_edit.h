@@ -1,0 +1,66 @@
+#pragma once
+// The layout edit model of one device and its two conversions to and from the device tables
+// (layout blocks and parameter table), the field setters of the layout view, and the
+// renumbering of references when a segment row is inserted or deleted.
+
+#include <cstdint>
+#include <span>
+
+#include "model/anl_tab.h"
+#include "model/anlage_tabelle_edit.h"
+
+namespace trovana {
+
+class CTrovana3Doc;
+
+// Field columns of an edit row (also the column order of the layout view).
+enum LayoutColumn : int {
+    kColSegment = 0,
+    kColPosPkt = 1,
+    kColBegin = 2,
+    kColEnd = 3,
+    kColH = 4,
+    kColD = 5,
+    kColA = 6,
+    kColVf = 7,
+    kColVh = 8,
+    kColVd = 9,
+    kColFlags = 10,
+    kColP1 = 11,
+    kColP2 = 12,
+    kColN1 = 13,
+    kColN2 = 14,
+};
+
+// A segment reference whose segment was deleted.
+inline constexpr uint8_t kDeletedSegment = 99;
+
+// One device row (16 bytes) unpacked into an edit row, and packed back. Positions keep their
+// low 24 bits on the device.
+CANL_TAB EditRowFromDevice(std::span<const uint8_t> deviceRow);
+void DeviceRowFromEdit(const CANL_TAB& row, std::span<uint8_t> deviceRow);
+
+// Builds the document's layout edit model of device d and reads d's segment descriptions again.
+void LoadLayoutEdit(CTrovana3Doc& doc, int device);
+// The same conversion into another edit model (exports build their own); descriptions are not
+// touched. Adoptions into the device record and the console warnings happen as usual.
+void BuildLayoutEdit(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit);
+
+// Writes the document's layout edit model back into device d's layout blocks and parameter
+// table, then recomputes all checksums.
+void StoreLayoutEdit(CTrovana3Doc& doc, int device);
+
+// One value into the edit model by column; 8-bit fields take the low byte, the position point
+// the low 16 bits, begin and end the low 32 bits. Rows or entries outside the model are ignored.
+void SetLayoutField(CAnlageTabelleEdit& edit, int row, int column, int64_t value);
+// Columns: 0 address, 1 type, 2 segment, 3 parametrisation.
+void SetPowerModuleField(CAnlageTabelleEdit& edit, int entry, int column, int64_t value);
+// Columns: 0 IKB address, 1 local segment, 2 neighbouring device, 3 neighbouring segment.
+void SetCouplingField(CAnlageTabelleEdit& edit, int entry, int column, int64_t value);
+
+// Renumber the references of the document's edit model after the view removed or inserted row
+// s. 1 when the view must redraw, else 0.
+int DeleteSegment(CTrovana3Doc& doc, int segment, int device, bool updateNeighbours);
+int InsertSegment(CTrovana3Doc& doc, int segment, int device, bool updateNeighbours);
+
+}  // namespace trovana

@@ -1,0 +1,152 @@
+#include "storage/doc_export.h"
+
+#include "model/document.h"
+#include "model/layout_check.h"
+#include "model/layout_edit.h"
+#include "platform/files.h"
+#include "storage/export_common.h"
+#include "storage/file_text.h"
+#include "storage/segment_text_file.h"
+#include "text/format.h"
+
+namespace trovana {
+
+namespace {
+
+uint16_t PcChecksum(const CTrovana3Doc& doc, unsigned table, unsigned device) {
+    const CTabPrj* tab = doc.Table(CatalogueNumber(table, device, 0));
+    return tab ? tab->pcCrc : kNoChecksum;
+}
+
+bool IsLayoutBlockType(uint8_t type) {
+    return type == kTypeLayout || type == kTypeUndefined;
+}
+
+void PutChecksums(CTrovana3Doc& doc, unsigned d, std::string& out) {
+    out += "FCS:\n";
+    out += FormatText("Tab  0: %04X\n", {PcChecksum(doc, 0, d)});
+    out += FormatText("Tab 21: %04X\n", {PcChecksum(doc, 21, d)});
+    const unsigned n = doc.LayoutBlockCount();
+    for (unsigned t = 22; t <= 26; ++t) {
+        if (t == 25 && n <= 4) continue;
+        if (t == 26 && n <= 5) continue;
+        if (!IsLayoutBlockType(doc.glob.tables[t].type)) continue;
+        out += FormatText("Tab %d: %04X\n", {t, PcChecksum(doc, t, d)});
+    }
+}
+
+std::string SegmentLine(const CAnlageTabelleEdit& edit, int s, const CAnlTabSegmTextObj& texts) {
+    const CANL_TAB& r = *edit.Row(s);
+    const int64_t begin = r.begin;
+    const int64_t end = r.end;
+    std::string line =
+        FormatText("[%2d]   %4d %6ld %6ld %2d %2d %2d %2d %2d %2d %02Xh %2d %2d %2d %2d :",
+                   {s, r.posPkt, begin, end, r.H, r.D, r.A, r.Vf, r.Vh, r.Vd, r.flags, r.P1, r.P2,
+                    r.N1, r.N2});
+    line += FormatText(" %5ld", {end - begin});
+    std::string coupling = "    ";
+    for (int k = 0; k < kIkbCouplings; ++k) {
+        if (edit.param.couplings[static_cast<size_t>(k)].localSegment == s) {
+            coupling = FormatText("  %2d", {k + 1});
+            break;
+        }
+    }
+    std::string module = "     ";
+    for (int k = 0; k < kPowerModules; ++k) {
+        if (edit.param.modules[static_cast<size_t>(k)].segment == s) {
+            module = FormatText("  %2d ", {k + 1});
+            break;
+        }
+    }
+    return line + coupling + module + "  [" + texts.TextAt(s - 1) + "]\n";
+}
+
+}  // namespace
+
+std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
+                         const CAnlTabSegmTextObj& texts) {
+    const unsigned dev = d >= 0 ? static_cast<unsigned>(d) : 0u;
+    std::string out = FormatText("#Konfiguration Vok : %d\n\n", {d});
+    {
+        auto lock = doc.LockModel();
+        PutChecksums(doc, dev, out);
+    }
+    const CPARAM_TAB& p = edit.param;
+    out += FormatText("Adresse des 1. IKB-Moduls: %d\n", {p.firstIkbAddress});
+    out += FormatText("Offset Leistungsmodule:    %d\n", {p.powerModuleOffset});
+    out += FormatText("Vok Typ Code:              %d\n", {p.typeCode});
+    out += "\n";
+    out += "Anlagentabelle:\n";
+    out += "Seg: PosPkt Anfang   Ende  H  D  A Vf Vh Vd Flg P1 P2 N1 N2 :Laenge Lnk Mod\n";
+    const int usable = doc.glob.UsableSegmentCount();
+    for (int s = 1; s <= usable; ++s) {
+        if (edit.Row(s)->segment != 0) out += SegmentLine(edit, s, texts);
+    }
+    out += "\nLeistungsmodule:\n";
+    out += "LMod: LogAdr Adr Typ Seg Para\n";
+    for (int k = 0; k < kPowerModules; ++k) {
+        const CPAR_LSTMODUL& m = p.modules[static_cast<size_t>(k)];
+        if (!m.Present()) continue;
+        out += FormatText(
+            "[%2d] (%3d) %4d  %02Xh %3d  %02Xh\n",
+            {k + 1, m.address + p.powerModuleOffset, m.address, m.type, m.segment, m.param});
+    }
+    out += "\nIKB-Kopplungen:\n";
+    out += "Ikb:   Adr   Seg <-> Vok Seg\n";
+    for (int k = 0; k < kIkbCouplings; ++k) {
+        const CPAR_IKBKOPP& c = p.couplings[static_cast<size_t>(k)];
+        if (!c.Present()) continue;
+        out +=
+            FormatText("[%2d]  %4d   %3d     %3d %3d\n",
+                       {k + 1, c.address, c.localSegment, c.neighbourDevice, c.neighbourSegment});
+    }
+    out += "\nTestergebnis:\n";
+    TestLayout(doc, d, edit, out);
+    out += "--- Ready ---\n";
+    FileText file;
+    PutCommonHeader(file);
+    file.Put(out);
+    return file.Bytes();
+}
+
+bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool perDevice) {
+    const std::filesystem::path base = doc.location.ParentDir();
+    const std::filesystem::path docDir = ExportFolder(base, "Doc");
+    const std::filesystem::path combined =
+        platform::ResolveCaseInsensitive(docDir, "VokGlobalDocu.txt");
+    // Opening the combined file for appending comes first: without it nothing is exported.
+    if (!perDevice && !platform::AppendToFile(combined, "")) {
+        doc.AddConsoleLine(FormatText("Can't open %s", {PathText(combined)}));
+        return false;
+    }
+    ExportTableDocumentation(doc, base);
+
+    std::string reports;
+    bool ok = true;
+    for (const int d : ExportDeviceList(list)) {
+        // A private model and descriptions as stored on disk: what the layout view shows and
+        // the descriptions it has not written yet stay untouched.
+        CAnlageTabelleEdit edit;
+        BuildLayoutEdit(doc, d, edit);
+        CAnlTabSegmTextObj texts(static_cast<int16_t>(d));
+        if (d < 77) ReadSegmentTextFile(texts, doc.location.projectDir);
+        const std::string report = DeviceReport(doc, d, edit, texts);
+        if (!perDevice) {
+            reports += report;
+            continue;
+        }
+        const auto file = platform::ResolveCaseInsensitive(docDir, FormatText("Vok_%02d.txt", {d}));
+        if (!platform::ReplaceFile(file, report)) {
+            doc.AddConsoleLine(FormatText("Can't open %s", {PathText(file)}));
+            ok = false;
+            break;
+        }
+    }
+    if (!perDevice && !platform::AppendToFile(combined, reports)) {
+        doc.AddConsoleLine(FormatText("Can't open %s", {PathText(combined)}));
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace trovana

@@ -1,0 +1,252 @@
+// The step machine of the communication thread, one call at a time, without a transport.
+#include "comm/request_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "test_support.h"
+
+namespace trovana {
+namespace {
+
+class RequestBuilderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing::LoadGermanTexts());
+        ASSERT_TRUE(doc.CreateAllTables());
+        doc.glob.maxDevice = 3;
+        doc.glob.maxVehicleType = 0;
+    }
+    bool Build() {
+        BuilderContext ctx{doc, shared, session, &console, &ui, {}};
+        return BuildNextRequest(ctx);
+    }
+    // Pretends that the current device answered every checksum list: the block and the four
+    // vehicle-type lists are current.
+    void ListsCurrent(unsigned device) {
+        PollRecord& p = session.state.poll[device];
+        p.blockReceived = 1;
+        for (unsigned t = 29; t <= 32; ++t)
+            p.SetVehicleTypeListCurrent(t, true);
+    }
+    // Runs the builder until a request is built (bounded), returns its function code or -1.
+    int NextRequest(int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (Build()) return session.telegram.function;
+        }
+        return -1;
+    }
+
+    struct RecordingPort : UiPort {
+        std::vector<UiMessage> posted;
+        void Post(UiMessage m) override { posted.push_back(std::move(m)); }
+    };
+
+    CTrovana3Doc doc;
+    SharedState shared;
+    CollectingConsole console;
+    RecordingPort ui;
+    CommSession session{&console};
+};
+
+TEST_F(RequestBuilderTest, RoundRobinOverTheDevicesWhenNoneIsSelected) {
+    std::vector<int> visits;
+    for (int i = 0; i < 4000 && visits.size() < 4; ++i) {
+        const uint8_t before = session.step;
+        Build();
+        if (before == 0 && session.step != 0) visits.push_back(session.currentDevice);
+    }
+    EXPECT_EQ(visits, (std::vector<int>{1, 2, 3, 1}));
+}
+
+TEST_F(RequestBuilderTest, AChecksumBlockThatNeverArrivesEndsTheVisitAfterFiftySteps) {
+    shared.selectedDevice = 2;
+    int selects = 0;
+    for (int i = 0; i < 5000; ++i) {
+        if (Build() && session.telegram.function == 0x0E &&
+            session.telegram.RequestData()[0] == 0) {
+            ++selects;
+        }
+        if (session.step == 0 && i > 0) break;
+    }
+    EXPECT_EQ(selects, 50);
+    EXPECT_EQ(session.telegram.address, 2);
+}
+
+TEST_F(RequestBuilderTest, NineOfTenPassesServeTheVehicleViewAndTheTenthPolls) {
+    shared.selectedDevice = 1;
+    session.vehicleByNumber = true;
+    session.vehicleValue = 42;
+    ListsCurrent(1);
+    std::map<int, int> firstStep;  // step after each device choice
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        session.step = 0;
+        Build();
+        ++firstStep[session.step];
+        ListsCurrent(1);
+    }
+    EXPECT_EQ(firstStep[13], 90);
+    EXPECT_EQ(firstStep[2], 10);  // every visit asks for the checksum block anew
+}
+
+TEST_F(RequestBuilderTest, VehicleStateRequestsByNumberAndByIndex) {
+    shared.selectedDevice = 1;
+    session.step = 13;
+    session.vehicleByNumber = true;
+    session.vehicleValue = 0x0102;
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(std::vector<uint8_t>(session.telegram.RequestData().begin(),
+                                   session.telegram.RequestData().end()),
+              (std::vector<uint8_t>{0x83, 0x00, 0x02, 0x01}));
+    session.step = 13;
+    session.vehicleByNumber = false;
+    session.vehicleByIndex = true;
+    session.vehicleValue = 5;
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(session.telegram.RequestData().size(), 2u);
+    EXPECT_EQ(session.state.subCommand, 0x83);
+    EXPECT_EQ(session.state.subParameter, 5);
+}
+
+TEST_F(RequestBuilderTest, VehicleCommandIsSentHighByteFirstAndCleared) {
+    shared.selectedDevice = 3;
+    shared.logoutHard = 0x0102;
+    session.step = 0;
+    Build();  // the device choice finds the command waiting
+    EXPECT_EQ(session.step, 17);
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(session.telegram.function, 0x4E);
+    EXPECT_EQ(session.telegram.RequestData()[0], 0x01);
+    EXPECT_EQ(session.telegram.RequestData()[1], 0x02);
+    EXPECT_EQ(shared.logoutHard.load(), 0);
+    EXPECT_EQ(session.step, 18);
+}
+
+class JobsTest : public RequestBuilderTest {
+  protected:
+    // Places the step machine at the job pass just before table n.
+    void AtJob(unsigned n, unsigned device) {
+        session.currentDevice = static_cast<uint8_t>(device);
+        session.step = 12;
+        session.cursor = static_cast<uint16_t>(n - 1);
+    }
+    std::vector<std::string> Lines() { return console.Texts(); }
+};
+
+TEST_F(JobsTest, AGlobalUploadWithoutASelectedDeviceIsDropped) {
+    CTabPrj& t = *doc.Table(80);
+    t.mode = kModeUsed | kModeAutosync | kModeUpload;
+    AtJob(80, 1);
+    EXPECT_FALSE(Build());
+    EXPECT_EQ(t.mode & kModeUpload, 0);
+    EXPECT_EQ(Lines().back(), "No Default Vok, Upload Table (80) canceled");
+}
+
+TEST_F(JobsTest, AGlobalDownloadWithoutASelectedDeviceIsBroadcastOnce) {
+    CTabPrj& t = *doc.Table(80);
+    t.SetTableLength(4, kClassPlain);
+    doc.glob.tables[5].byteCount = 4;
+    t.mode = kModeUsed | kModeAutosync | kModeDownload;
+    AtJob(80, 1);
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(session.telegram.address, 0);
+    EXPECT_EQ(session.telegram.function, 0x0F + 5);
+    EXPECT_EQ(t.mode & kModeDownload, 0);
+    EXPECT_EQ(t.retryCounter, 0);  // no budget used
+    EXPECT_EQ(Lines().front(), "Download Tabelle (80) started (Broadcast used)");
+    EXPECT_EQ(Lines().back(), "Send Table: Slave:0 Index:0x14 SndLen:4");
+    EXPECT_EQ(session.step, 0);
+    EXPECT_TRUE(session.reportRequest);
+}
+
+TEST_F(JobsTest, FiveFailedUploadsAndThreeFailedDownloadsBlockTheTable) {
+    struct Case {
+        uint8_t mark;
+        uint8_t budget;
+        const char* failure;
+    };
+    for (const Case c : {Case{kModeUpload, 5, "Upload Tabelle (97) gescheitert"},
+                         Case{kModeDownload, 3, "Download Tabelle (97) gescheitert"}}) {
+        CTabPrj& t = *doc.Table(21, 2, 0);  // catalogue 97
+        t.SetTableLength(0, kClassLayout);
+        t.mode = kModeUsed | kModeAutosync | c.mark;
+        t.retryCounter = c.budget;
+        console.Clear();
+        int sent = 0;
+        for (int i = 0; i < 10; ++i) {
+            AtJob(97, 2);
+            if (Build()) ++sent;
+            t.mode |= c.mark;  // no reply clears the mark
+        }
+        EXPECT_EQ(sent, c.budget);
+        EXPECT_TRUE(t.mode & kModeBlocked);
+        const auto lines = Lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.failure), lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Tabelle blockiert"), lines.end());
+    }
+}
+
+TEST_F(JobsTest, AnUploadReadsTheTableAndKeepsItsCatalogueNumber) {
+    shared.selectedDevice = 2;
+    CTabPrj& t = *doc.Table(0, 2, 0);
+    t.mode = kModeUsed | kModeAutosync | kModeUpload;
+    t.retryCounter = 5;
+    AtJob(2, 2);
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(session.telegram.function, 0x80);
+    EXPECT_EQ(session.telegram.address, 2);
+    EXPECT_EQ(session.state.subCommand, 2);
+    EXPECT_EQ(t.retryCounter, 4);
+    EXPECT_EQ(session.step, 12);  // the next call goes on with the next table
+}
+
+TEST_F(JobsTest, AVehicleTypeUploadFirstSwitchesTheDevicesType) {
+    doc.glob.maxVehicleType = 4;
+    shared.selectedDevice = 1;
+    const unsigned n = CatalogueNumber(30, 0, 3);
+    CTabPrj& t = *doc.Table(n);
+    t.mode = kModeUsed | kModeAutosync | kModeUpload;
+    t.retryCounter = 5;
+    AtJob(n, 1);
+    EXPECT_FALSE(Build());
+    EXPECT_EQ(session.state.poll[1].requestedVehicleType, 3);
+    EXPECT_EQ(Lines().back(), "Switch Slave 1: FzTyp from 0 to 3");
+    EXPECT_EQ(session.step, 99);
+    session.state.poll[1].deviceVehicleType = 3;
+    AtJob(n, 1);
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(session.telegram.function, 0x8F + 30);
+}
+
+TEST_F(JobsTest, TheReportIsPrintedOnlyForTheSelectedDevice) {
+    session.reportRequest = true;
+    AtJob(899, 4);
+    Build();
+    EXPECT_TRUE(Lines().empty());
+    shared.selectedDevice = 4;
+    AtJob(899, 4);
+    Build();
+    ASSERT_EQ(console.Lines().size(), 2u);
+    EXPECT_EQ(console.Lines()[0], (ConsoleLine{"Vok 4: Synctest: ", 0, false}));
+    EXPECT_EQ(console.Lines()[1].text, "Tabellen stimmen überein !");
+    EXPECT_FALSE(session.reportRequest);
+}
+
+TEST_F(JobsTest, LogParameterCountdownFailsOnTheThirdVisit) {
+    shared.selectedDevice = 1;
+    session.currentDevice = 1;
+    shared.logParamWriteCountdown = 4;
+    int built = 0;
+    for (int visit = 0; visit < 3; ++visit) {
+        session.step = 16;
+        if (Build() && session.telegram.RequestData()[0] == 0x85) ++built;
+    }
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(shared.logParamWriteCountdown.load(), 0);
+    EXPECT_EQ(Lines().back(), "Slave:1 antwortet nicht auf die Log-Parameter");
+}
+
+}  // namespace
+}  // namespace trovana
