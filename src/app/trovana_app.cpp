@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include "app/comm_control.h"
 #include "app/main_frame.h"
 #include "app/qt_frame_ui.h"
 #include "platform/module_loader.h"
@@ -35,6 +36,10 @@ bool CTrovana3App::InitInstance() {
         ui = qtUi_.get();
     }
     doc_.SetUserInterface(ui);
+    if (options_.makeComm && options_.comm == nullptr) {
+        ownedComm_ = options_.makeComm(shared_, channel_);
+        options_.comm = ownedComm_.get();
+    }
 
     FrameParts parts;
     parts.doc = &doc_;

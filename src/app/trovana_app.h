@@ -3,6 +3,7 @@
 // main window, created in the order of the start-up.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,17 @@ class FrameUi;
 class ProjectFiles;
 class QtFrameUi;
 
+// Makes the communication thread's control over the program-wide values and the console.
+using CommFactory =
+    std::function<std::unique_ptr<CommControl>(SharedState& shared, ConsoleChannel& console)>;
+
 struct AppOptions {
     // Where Dll/ and Help/ lie; the executable's folder when empty.
     std::filesystem::path programDir;
     // Answers the main window's questions; the Qt dialogs when null.
     FrameUi* ui = nullptr;
+    // The communication thread: made by makeComm, or one owned elsewhere (tests).
+    CommFactory makeComm;
     CommControl* comm = nullptr;
     ProjectFiles* files = nullptr;
     // A main project file to open once the window is up.
@@ -58,6 +65,8 @@ class CTrovana3App {
     SharedState shared_;
     ConsoleChannel channel_;
     std::unique_ptr<QtFrameUi> qtUi_;
+    // Outlives the main window, which stops the thread when it goes.
+    std::unique_ptr<CommControl> ownedComm_;
     std::unique_ptr<CMainFrame> frame_;
 };
 

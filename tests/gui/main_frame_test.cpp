@@ -462,6 +462,34 @@ class MainFrameTest : public QObject {
                  QString::fromStdString(mainFile.string()));
     }
 
+    void madeConnectionEndsWithTheWindow() {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        ScriptedUi ui;
+        FakeFiles files;
+        FakeComm* made = nullptr;
+        SharedState* sharedSeen = nullptr;
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.maximised = false;
+        options.makeComm = [&](SharedState& shared, ConsoleChannel&) {
+            sharedSeen = &shared;
+            auto comm = std::make_unique<FakeComm>();
+            made = comm.get();
+            return std::unique_ptr<CommControl>(std::move(comm));
+        };
+        CTrovana3App app(options);
+        QVERIFY(app.InitInstance());
+        QCOMPARE(sharedSeen, &app.Shared());
+        QVERIFY(app.MainFrame()->OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(made->running);
+        QVERIFY(app.MainFrame()->Action(kCmdConnection)->isEnabled());
+        app.DestroyMainFrame();
+        QVERIFY(!made->running);
+    }
+
     void endsCleanlyWithoutConnection() {
         Harness h(false);
         QVERIFY(!h.Frame().Action(kCmdConnection)->isEnabled());
