@@ -6,6 +6,12 @@ TROVANA_BUILD_PACKAGES=(
   qt6-base-dev libsodium-dev
 )
 
+# Only for ./run's visual check (the program under a virtual screen, with a screenshot);
+# ./test never needs them.
+TROVANA_VISUAL_PACKAGES=(
+  xvfb xauth imagemagick xdotool
+)
+
 # Installs what is missing; a prepared machine starts at once.
 trovana_ensure_packages() {
   local missing=()

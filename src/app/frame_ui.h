@@ -1,0 +1,55 @@
+#pragma once
+// Everything the main window asks a person: message boxes and the dialogs it opens. The desktop
+// program answers with Qt dialogs (QtFrameUi); the widget tests answer from a script.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/user_interface.h"
+
+namespace trovana {
+
+// The password settings dialog's presets and results.
+struct PasswordOptions {
+    enum class Change { Keep, Clear, New };
+    uint32_t adminMinutes = 15;
+    uint32_t userMinutes = 15;
+    bool adminSet = false;  // shown as a masked placeholder
+    bool userSet = false;
+    Change admin = Change::Keep;
+    Change user = Change::Keep;
+    std::string newAdmin;  // UTF-8, with Change::New
+    std::string newUser;
+};
+
+// A caption that is empty on purpose; a null caption stands for the program name.
+inline const QString kEmptyCaption = QStringLiteral("");
+
+class FrameUi : public UserInterface {
+  public:
+    // caption null: the program name; kEmptyCaption: no caption at all.
+    virtual MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
+                          MsgButtons buttons) = 0;
+    // Core texts (Windows-1252) go through Ask.
+    MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                         MsgButtons buttons) final;
+
+    // The password dialog; the typed text (UTF-8), nullopt on Cancel.
+    virtual std::optional<std::string> AskPassword() = 0;
+    // The password settings dialog; true after OK with the results in `options`.
+    virtual bool RunPasswordOptions(PasswordOptions& options) = 0;
+    // The device selection; the device value after OK.
+    virtual std::optional<int> RunVokAnwahl(int preset, int lowest, int highest) = 0;
+    // The serial port selection; after OK the new port name: "COM%d" with the chosen entry
+    // (COM0 when none is chosen), or the path of a serial device of this machine.
+    virtual std::optional<QString> RunComPortSelect(const QString& portName) = 0;
+    // The blocked message (a layout view holds changes that must be applied first).
+    virtual void ShowBlocked() = 0;
+    virtual void ShowAbout() = 0;
+    // A printer dialog and the printing of the console; false when cancelled.
+    virtual bool PrintConsole() = 0;
+};
+
+}  // namespace trovana

@@ -1,0 +1,55 @@
+#pragma once
+// The language of the program: its text module (Dll/German.dll ...), its translation of the
+// program's own texts (German is built in) and its help file.
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "model/doc_sinks.h"
+
+class QTranslator;
+
+namespace trovana {
+
+class FrameUi;
+
+struct LanguageFiles {
+    std::filesystem::path textModule;
+    std::filesystem::path translation;  // empty for German
+    std::filesystem::path helpFile;
+    QString missingMessage;
+};
+
+// The files of a language number; any number but 0, 1 and 2 takes the files of its own row.
+LanguageFiles FilesForLanguage(const std::filesystem::path& programDir, unsigned language);
+
+class LanguageLoader final : public LanguageSwitch {
+  public:
+    // reload: rebuilds the menus and the idle text after a switch.
+    LanguageLoader(std::filesystem::path programDir, FrameUi& ui, std::function<void()> reload);
+    ~LanguageLoader() override;
+
+    // True when the language's text module was loaded. A module that fails to load leaves the
+    // previously loaded one answering (modules are never unloaded).
+    bool LoadLanguage(unsigned language) override;
+    unsigned CurrentLanguage() const override { return current_; }
+
+    // The choice at start: the stored language, then 0, 1 and 2. False when no module could be
+    // loaded at all; the final message has been shown then.
+    bool LoadAtStart(int stored);
+
+    const std::filesystem::path& HelpFile() const { return helpFile_; }
+    const std::filesystem::path& ProgramDir() const { return programDir_; }
+
+  private:
+    std::filesystem::path programDir_;
+    FrameUi& ui_;
+    std::function<void()> reload_;
+    unsigned current_ = 0;
+    std::filesystem::path helpFile_;
+    std::unique_ptr<QTranslator> translator_;
+};
+
+}  // namespace trovana

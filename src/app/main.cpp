@@ -1,0 +1,30 @@
+// Trovana, the desktop program.
+#include <QApplication>
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/signal_close.h"
+#include "app/storage_project_files.h"
+#include "app/trovana_app.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Qt has set the user's locale; numbers and dates in files and texts stay in the C form.
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
+    QApplication::setApplicationName(QStringLiteral("Trovana"));
+    QApplication::setApplicationVersion(QStringLiteral("3.4.10"));
+    QApplication::setDesktopFileName(QStringLiteral("trovana"));
+
+    trovana::StorageProjectFiles files;
+    trovana::AppOptions options;
+    options.files = &files;
+    options.openAtStart =
+        trovana::ProjectFromArguments(std::vector<std::string>(argv, argv + argc));
+    trovana::CTrovana3App app(options);
+    if (!app.InitInstance()) return 0;
+    trovana::CloseOnTerminationSignals(app.MainFrame());
+    return QApplication::exec();
+}

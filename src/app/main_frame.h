@@ -1,0 +1,205 @@
+#pragma once
+// The main window: menu, toolbar, status bar, the splitter with its views, and every command.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/access_control.h"
+#include "app/command_rules.h"
+#include "app/language.h"
+#include "app/qt_ui_port.h"
+#include "comm/shared_state.h"
+#include "model/doc_sinks.h"
+#include "model/document.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace trovana {
+
+class AppSettings;
+class CommControl;
+class CProgressBar;
+class CSecView;
+class CViewConsole;
+class DocView;
+class FrameUi;
+class HelpWindow;
+class ProjectFiles;
+class ST_SplitterWnd;
+class StatusPane;
+
+// What the main window works with; the application object owns all of it.
+struct FrameParts {
+    CTrovana3Doc* doc = nullptr;
+    SharedState* shared = nullptr;
+    AppSettings* settings = nullptr;
+    FrameUi* ui = nullptr;
+    ConsoleChannel* console = nullptr;
+    std::filesystem::path programDir;
+    CommControl* comm = nullptr;    // null: no communication thread is available
+    ProjectFiles* files = nullptr;  // null: no project files are available
+};
+
+// The layout table view's part in the main window's commands.
+class LayoutViewPort {
+  public:
+    virtual ~LayoutViewPort() = default;
+    virtual bool LayoutLock() const = 0;
+    virtual bool HasUnappliedChanges() const = 0;
+    // Applies the changes after its own question; false when the command must stop.
+    virtual bool ApplyChanges() = 0;
+    // Gives its rows to the description set of the selected device.
+    virtual void GiveSegmentTexts() = 0;
+    // Builds the layout edit model of the device and shows it.
+    virtual void Rebuild(unsigned device) = 0;
+};
+
+class CMainFrame final : public QMainWindow, public ViewUpdater, public TitleSink {
+    Q_OBJECT
+  public:
+    explicit CMainFrame(const FrameParts& parts);
+    ~CMainFrame() override;
+
+    // Start-up, in this order.
+    void OnCreate();
+    // False when no language module could be loaded: the program must end.
+    bool OnCreateClient();
+    void OnNewDocument();
+
+    void UpdateAllViews(int hint, const void* object) override;
+    void SetTitle(const std::string& title) override;
+
+    // Runs a command when its rule allows it.
+    void OnCommand(int command);
+    CommandState CurrentState() const;
+    // The idle-time refresh: command states and the status bar's panes.
+    void RefreshUi();
+    int CheckAccess(int level) { return access_->CheckAccess(level); }
+    bool QueryCloseProject();
+    // Opens a main project file with the steps that follow a successful opening.
+    bool OpenProjectFile(const std::filesystem::path& mainFile);
+    void OnThreadMessage(const UiMessage& message);
+
+    // The views of later parts plug in here.
+    void SetStatusView(QWidget* view);
+    void SetLayoutView(QWidget* view, LayoutViewPort* port);
+    void AddPieces(uint32_t pieces) { pieces_ |= pieces; }
+    void SetSimulationWindowOpen(std::function<bool()> open) { simulationOpen_ = std::move(open); }
+    void SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler);
+
+    // Inspection, for the widget tests and the accessibility bus.
+    QAction* Action(int command) const;
+    int ToolbarImage(int position) const { return toolbarImage_[static_cast<size_t>(position)]; }
+    QString PaneText(int pane) const;
+    int PaneIcon(int pane) const;
+    CViewConsole* Console() const { return console_; }
+    ST_SplitterWnd* Splitter() const { return splitter_; }
+    AccessControl& Access() { return *access_; }
+    LanguageLoader& Language() { return *language_; }
+    UiPort& Port() { return *port_; }
+    CProgressBar* ProgressDisplay() const { return progress_.get(); }
+    HelpWindow* Help() const { return help_.get(); }
+    QString DeviceIndicator() const { return deviceIndicator_; }
+    bool DeviceLogActive() const { return deviceLog_; }
+    int StartView() const { return viewStart_; }
+    int StatusViewIndex() const { return viewStatus_; }
+    int LayoutViewIndex() const { return viewLayout_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // main_frame_menu.cpp
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    void RefreshRecentEntries();
+    void ShowRecentTip(QAction* action);
+    QAction* MakeAction(int command, const QString& text, const QString& prompt);
+    void SetToolbarImage(int position, int image);
+    int PaneRight() const;
+
+    // main_frame_commands.cpp
+    void Dispatch(int command);
+    void OnSelectDevice();
+    void OnDownloadRelease();
+    void OnUploadRelease();
+    void OnAutosyncRelease();
+    void OnLogParamExchange(bool download);
+    void OnSerialPort();
+    void OnConnection();
+    void OnHelp();
+    void OnNextPane(bool forward);
+    void ShowDeviceIndicator();
+    void ShowUpperView(int index);
+    bool Blocked();
+
+    // main_frame_project.cpp
+    void OnOpenProject();
+    void OnNewProject();
+    void OnSaveProject();
+    void OnSaveAs();
+    void OnRecent(int k);
+    void AfterProjectOpened();
+    void StartComm();
+    void StopComm();
+    bool AskCloseOpenProject();
+
+    void ConsoleLine(const QString& text);
+    void ConsoleLine(const char* exportName, uint32_t index);
+
+    CTrovana3Doc& doc_;
+    SharedState& shared_;
+    AppSettings& settings_;
+    FrameUi& ui_;
+    ConsoleChannel& channel_;
+    std::filesystem::path programDir_;
+    CommControl* comm_;
+    ProjectFiles* files_;
+    uint32_t pieces_;
+
+    std::unique_ptr<AccessControl> access_;
+    std::unique_ptr<LanguageLoader> language_;
+    std::unique_ptr<QtUiPort> port_;
+    std::map<int, QAction*> actions_;
+    std::array<QAction*, 10> toolbarPosition_{};
+    std::array<int, 10> toolbarImage_{};
+    std::array<QAction*, 4> recent_{};
+    QToolBar* toolbar_ = nullptr;
+    QString idleText_;
+    QLabel* devicePane_ = nullptr;
+    StatusPane* tcpPane_ = nullptr;
+    StatusPane* connectionPane_ = nullptr;
+    QLabel* scrollLockPane_ = nullptr;
+    ST_SplitterWnd* splitter_ = nullptr;
+    CViewConsole* console_ = nullptr;
+    CSecView* startView_ = nullptr;
+    std::vector<DocView*> views_;
+    int viewStart_ = -1;
+    int viewStatus_ = -1;
+    int viewLayout_ = -1;
+    LayoutViewPort* layoutPort_ = nullptr;
+    std::unique_ptr<CProgressBar> progress_;
+    std::unique_ptr<HelpWindow> help_;
+    QTimer idleTimer_;
+
+    QString deviceIndicator_;
+    bool deviceLog_ = false;
+    bool autoDisconnect_ = false;
+    ConnectionStatus shownStatus_ = ConnectionStatus::NotConnected;
+    bool statusShownOnce_ = false;
+    std::function<bool()> simulationOpen_;
+    std::map<int, std::function<void(const UiMessage&)>> recordHandlers_;
+};
+
+}  // namespace trovana

@@ -1,0 +1,272 @@
+// The main window's commands: device selection, releases, log parameters, serial port,
+// connection, help and the panes.
+#include <QAction>
+#include <QApplication>
+#include <algorithm>
+
+#include "app/comm_control.h"
+#include "app/command_ids.h"
+#include "app/frame_ui.h"
+#include "app/main_frame.h"
+#include "app/project_files.h"
+#include "app/qt_text.h"
+#include "app/toolbar_icons.h"
+#include "views/console_view.h"
+#include "views/help_window.h"
+#include "views/splitter_wnd.h"
+
+namespace trovana {
+
+void CMainFrame::OnCommand(int command) {
+    if (!CommandRule(command, CurrentState()).enabled) {
+        RefreshUi();
+        return;
+    }
+    Dispatch(command);
+    RefreshUi();
+}
+
+void CMainFrame::Dispatch(int command) {
+    switch (command) {
+        case kCmdOpenProject:
+        case kCmdFileOpen:
+            OnOpenProject();
+            break;
+        case kCmdNewProject:
+        case kCmdFileNew:
+            OnNewProject();
+            break;
+        case kCmdSaveProject:
+        case kCmdToolbarSave:
+            OnSaveProject();
+            break;
+        case kCmdSaveAs:
+            OnSaveAs();
+            break;
+        case kCmdCloseProject:
+            QueryCloseProject();
+            break;
+        case kCmdRecent1:
+        case kCmdRecent2:
+        case kCmdRecent3:
+        case kCmdRecent4:
+            OnRecent(command - kCmdRecent1 + 1);
+            break;
+        case kCmdExit:
+            close();
+            break;
+        case kCmdSelectDevice:
+            OnSelectDevice();
+            break;
+        case kCmdDownloadRelease:
+        case kCmdToolbarDownload:
+            OnDownloadRelease();
+            break;
+        case kCmdUploadRelease:
+        case kCmdToolbarUpload:
+            OnUploadRelease();
+            break;
+        case kCmdAutosyncRelease:
+            OnAutosyncRelease();
+            break;
+        case kCmdLogParamDownload:
+            OnLogParamExchange(true);
+            break;
+        case kCmdLogParamUpload:
+            OnLogParamExchange(false);
+            break;
+        case kCmdSerialPort:
+            OnSerialPort();
+            break;
+        case kCmdConnection:
+            OnConnection();
+            break;
+        case kCmdAdminPassword:
+            access_->RunPasswordSettings();
+            break;
+        case kCmdAbout:
+            ui_.ShowAbout();
+            break;
+        case kCmdHelp:
+            OnHelp();
+            break;
+        case kCmdPrint:
+            ui_.PrintConsole();
+            break;
+        case kCmdClearConsole:
+            UpdateAllViews(kHintConsole, nullptr);
+            break;
+        default:
+            // The commands of views and dialogs that are not part of the program yet are never
+            // enabled.
+            break;
+    }
+}
+
+bool CMainFrame::Blocked() {
+    if (!(layoutPort_ && layoutPort_->LayoutLock())) return false;
+    ui_.ShowBlocked();
+    return true;
+}
+
+void CMainFrame::ShowDeviceIndicator() {
+    const unsigned d = shared_.selectedDevice;
+    deviceIndicator_ =
+        d == 0 ? QStringLiteral("Vok :0 (Broadcast used)") : QStringLiteral("Vok : %1").arg(d);
+    if (devicePane_) RefreshUi();
+}
+
+void CMainFrame::ShowUpperView(int index) {
+    if (index >= 0) splitter_->ShowView(index);
+}
+
+void CMainFrame::OnSelectDevice() {
+    const unsigned current = shared_.selectedDevice;
+    if (current != 0 && layoutPort_ && layoutPort_->HasUnappliedChanges()) {
+        const MsgAnswer a = ui_.Ask(ModuleText("GetTextGeneral", 1), QString(),
+                                    MsgIcon::Exclamation, MsgButtons::YesNo);
+        if (a == MsgAnswer::Yes) {
+            if (!layoutPort_->ApplyChanges()) return;
+            if (CheckAccess(kAccessAdmin) == 0) return;
+            if (layoutPort_->LayoutLock()) return;
+            if (files_) files_->Save(doc_);
+        }
+        layoutPort_->GiveSegmentTexts();
+    }
+    // The project's range, bounded to the device numbers there are whatever a file said.
+    const int highest = doc_.glob.DeviceLoopMax();
+    const int lowest = std::min<int>(doc_.glob.minDevice, kMaxDevices);
+    const auto chosen = ui_.RunVokAnwahl(static_cast<int>(current), lowest, highest);
+    if (!chosen) return;
+    int device = *chosen;
+    if (device > highest) {
+        ui_.Ask(FormatModuleText("GetTextGeneral", 2, {highest}), QString(), MsgIcon::Exclamation,
+                MsgButtons::Ok);
+        device = highest;
+    } else if (device < lowest) {
+        ui_.Ask(FormatModuleText("GetTextGeneral", 4, {lowest}), QString(), MsgIcon::Exclamation,
+                MsgButtons::Ok);
+        device = lowest;
+    }
+    const auto selected = static_cast<uint8_t>(device < 0 ? 0 : device > 255 ? 255 : device);
+    shared_.selectedDevice = selected;
+    doc_.location.selectedDevice = selected;
+    ShowDeviceIndicator();
+    shared_.ClearReleases();
+    ConsoleLine("GetTableComStatus", 0);
+    const int shown = splitter_->CurrentView();
+    if (shown >= 0 && shown == viewStatus_) {
+        ShowUpperView(viewStatus_);
+        UpdateAllViews(kHintTableViews, nullptr);
+    } else if (shown >= 0 && shown == viewLayout_ && layoutPort_) {
+        ShowUpperView(viewLayout_);
+        layoutPort_->Rebuild(selected);
+    }
+    // Without a running connection nothing is posted: the next start takes the selection.
+    if (comm_ && comm_->Running()) comm_->Post(Msg::DeviceSelected, 0, 0);
+}
+
+void CMainFrame::OnDownloadRelease() {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    if (!shared_.downloadRelease) {
+        if (shared_.uploadRelease.exchange(false)) ConsoleLine("GetTableComStatus", 3);
+        if (shared_.autosyncRelease.exchange(false)) ConsoleLine("GetTableComStatus", 5);
+        if (ui_.Ask(ModuleText("GetTableComStatus", 7), kEmptyCaption, MsgIcon::Question,
+                    MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        shared_.downloadRelease = true;
+        ConsoleLine("GetTableComStatus", 2);
+        SetToolbarImage(5, kImageDownloadOn);
+        SetToolbarImage(7, kImageUploadOff);
+    } else {
+        shared_.downloadRelease = false;
+        ConsoleLine("GetTableComStatus", 1);
+        SetToolbarImage(5, kImageDownloadOff);
+    }
+}
+
+void CMainFrame::OnUploadRelease() {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    if (!shared_.uploadRelease) {
+        if (shared_.downloadRelease.exchange(false)) ConsoleLine("GetTableComStatus", 1);
+        if (shared_.autosyncRelease.exchange(false)) ConsoleLine("GetTableComStatus", 5);
+        shared_.uploadRelease = true;
+        ConsoleLine("GetTableComStatus", 4);
+        SetToolbarImage(7, kImageUploadOn);
+        SetToolbarImage(5, kImageDownloadOff);
+    } else {
+        shared_.uploadRelease = false;
+        ConsoleLine("GetTableComStatus", 3);
+        SetToolbarImage(7, kImageUploadOff);
+    }
+}
+
+void CMainFrame::OnAutosyncRelease() {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    if (!shared_.autosyncRelease) {
+        if (shared_.uploadRelease.exchange(false)) ConsoleLine("GetTableComStatus", 3);
+        if (shared_.downloadRelease.exchange(false)) ConsoleLine("GetTableComStatus", 1);
+        shared_.autosyncRelease = true;
+        ConsoleLine("GetTableComStatus", 6);
+    } else {
+        if (shared_.uploadRelease.exchange(false)) SetToolbarImage(7, kImageUploadOff);
+        if (shared_.downloadRelease.exchange(false)) SetToolbarImage(5, kImageDownloadOff);
+        shared_.autosyncRelease = false;
+        ConsoleLine("GetTableComStatus", 5);
+    }
+}
+
+void CMainFrame::OnLogParamExchange(bool download) {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    if (ui_.Ask(ModuleText("GetLogParamText", download ? 2 : 3), QStringLiteral("VokLog"),
+                MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    (download ? shared_.logParamWriteCountdown : shared_.logParamReadCountdown) = 4;
+}
+
+void CMainFrame::OnSerialPort() {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    const auto name = ui_.RunComPortSelect(FromCp1252(doc_.settings.serialPort));
+    if (name) doc_.settings.serialPort = ToCp1252Lossy(*name);
+    // OK or not, a running connection starts again on the port now chosen.
+    if (comm_ && comm_->Running()) {
+        StopComm();
+        if (doc_.TablesCreated()) StartComm();
+    }
+}
+
+void CMainFrame::OnConnection() {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    if (!(comm_ && comm_->Running())) {
+        if (doc_.TablesCreated()) StartComm();
+        shared_.connection = ConnectionStatus::Offline;
+    } else {
+        StopComm();
+        shared_.connection = ConnectionStatus::NotConnected;
+        deviceLog_ = false;
+    }
+    SetToolbarImage(7, kImageUploadOff);
+    SetToolbarImage(5, kImageDownloadOff);
+    shared_.uploadRelease = false;
+    shared_.downloadRelease = false;
+}
+
+void CMainFrame::OnHelp() {
+    const int shown = splitter_ ? splitter_->CurrentView() : -1;
+    int context = 0;
+    if (shown >= 0 && shown == viewStatus_) context = kHelpContextStatusView;
+    if (shown >= 0 && shown == viewLayout_) context = kHelpContextLayoutView;
+    if (help_) help_->ShowHelp(language_->HelpFile(), context);
+}
+
+void CMainFrame::OnNextPane(bool forward) {
+    (void)forward;  // two panes: forward and back reach the same one
+    if (!splitter_) return;
+    QWidget* upper = splitter_->View(splitter_->CurrentView());
+    if (console_->hasFocus() && upper)
+        upper->setFocus(Qt::OtherFocusReason);
+    else
+        console_->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace trovana

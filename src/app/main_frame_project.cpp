@@ -1,0 +1,154 @@
+// The project commands of the main window: open, new, save, save as, close and the recent list,
+// and the start and end of the communication thread around them.
+#include <QFileInfo>
+
+#include "app/comm_control.h"
+#include "app/frame_ui.h"
+#include "app/main_frame.h"
+#include "app/project_files.h"
+#include "app/qt_text.h"
+#include "text/text_source.h"
+#include "views/console_view.h"
+#include "views/progress_bar.h"
+#include "views/splitter_wnd.h"
+
+namespace trovana {
+
+namespace fs = std::filesystem;
+
+namespace {
+QString PathText(const fs::path& p) {
+    return QFile::decodeName(QByteArray::fromStdString(p.native()));
+}
+}  // namespace
+
+void CMainFrame::StartComm() {
+    if (!comm_) return;
+    // A new connection starts only after the previous thread has ended.
+    comm_->Stop();
+    if (doc_.glob.commType == kCommUdp)
+        comm_->StartUdp(doc_, *port_);
+    else
+        comm_->StartSerial(doc_, *port_);
+}
+
+void CMainFrame::StopComm() {
+    if (comm_) comm_->Stop();
+}
+
+bool CMainFrame::AskCloseOpenProject() {
+    if (!doc_.TablesCreated()) return true;
+    const QString question =
+        FromCp1252(FormatText(Texts().Text("GetTextGeneral", 5), {doc_.location.projectName}));
+    if (ui_.Ask(question, QString(), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return false;
+    return QueryCloseProject();
+}
+
+bool CMainFrame::QueryCloseProject() {
+    if (doc_.IsModified()) {
+        switch (ui_.Ask(ModuleText("GetTextGeneral", 0), QString(), MsgIcon::Question,
+                        MsgButtons::YesNoCancel)) {
+            case MsgAnswer::Yes:
+                // A project that could not be written stays open rather than being lost.
+                if (!files_ || !files_->Save(doc_)) return false;
+                break;
+            case MsgAnswer::Cancel:
+            case MsgAnswer::Ok:
+                return false;
+            case MsgAnswer::No:
+                break;
+        }
+    }
+    ShowUpperView(viewStart_);
+    UpdateAllViews(kHintConsole, nullptr);
+    // The thread reads the tables that closing releases: it ends first, for both transports.
+    StopComm();
+    if (files_)
+        files_->Close(doc_);
+    else
+        doc_.ReleaseProjectModel();
+    return true;
+}
+
+bool CMainFrame::OpenProjectFile(const fs::path& mainFile) {
+    if (!files_) return false;
+    StopComm();
+    const bool opened = files_->Open(doc_, mainFile, progress_.get());
+    if (progress_ && progress_->Active()) progress_->Destroy();
+    if (opened) AfterProjectOpened();
+    RefreshUi();
+    return opened;
+}
+
+void CMainFrame::AfterProjectOpened() {
+    // The title "Vok Parameter - ..." is the file layer's part of the opening.
+    shared_.ClearReleases();
+    ConsoleLine("GetTableComStatus", shared_.downloadRelease ? 2 : 1);
+    ConsoleLine("GetTableComStatus", shared_.uploadRelease ? 4 : 3);
+    ConsoleLine("GetTableComStatus", shared_.autosyncRelease ? 6 : 5);
+    shared_.loginSoft = 0;
+    shared_.loginHard = 0;
+    shared_.logoutSoft = 0;
+    shared_.logoutHard = 0;
+    shared_.selectedDevice = doc_.location.selectedDevice;
+    shared_.connection = ConnectionStatus::Offline;
+    StartComm();
+    ShowDeviceIndicator();
+    channel_.AppendConsoleText(kConsoleMarker, kColourCurrent, false);
+    deviceLog_ = false;
+    UpdateAllViews(kHintProjectOpened, nullptr);
+    if (shared_.selectedDevice != 0 && layoutPort_) {
+        ShowUpperView(viewLayout_);
+        layoutPort_->Rebuild(shared_.selectedDevice);
+    }
+}
+
+void CMainFrame::OnOpenProject() {
+    FileChoice choice;
+    choice.title = "Open VOK Project file";
+    choice.initialName = "VokCfg";
+    choice.filters = {{"VOK conf. file", "*.inf"}, {"All Files", "*.*"}};
+    choice.defaultSuffix = "inf";
+    const auto path = ui_.ChooseOpenFile(choice);
+    if (!path) return;
+    if (doc_.TablesCreated() && !QueryCloseProject()) return;
+    OpenProjectFile(*path);
+}
+
+void CMainFrame::OnNewProject() {
+    if (!AskCloseOpenProject()) return;
+    StopComm();
+    if (files_ && files_->New(doc_)) AfterProjectOpened();
+}
+
+void CMainFrame::OnSaveProject() {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    if (Blocked()) return;
+    if (files_) files_->Save(doc_);
+}
+
+void CMainFrame::OnSaveAs() {
+    FileChoice choice;
+    choice.title = "Projekt speichern unter";
+    choice.initialName = doc_.location.projectName + ".inf";
+    choice.filters = {{"VOK conf. file", "*.inf"}};
+    choice.defaultSuffix = "inf";
+    const auto path = ui_.ChooseSaveFile(choice);
+    if (!path) return;
+    const QFileInfo chosen(PathText(*path));
+    const auto name = ToCp1252(chosen.completeBaseName());
+    // A folder that does not exist ends the command without a message; the file layer makes
+    // the project folder in it.
+    if (!name || !QFileInfo(chosen.absolutePath()).isDir()) return;
+    if (files_) files_->SaveAs(doc_, fs::path(ToPathBytes(chosen.absolutePath())), *name);
+}
+
+void CMainFrame::OnRecent(int k) {
+    if (!AskCloseOpenProject()) return;
+    const std::string dir = doc_.settings.recent[static_cast<size_t>(k - 1)].dir;
+    const fs::path mainFile(dir);
+    if (!OpenProjectFile(mainFile)) OnOpenProject();
+}
+
+}  // namespace trovana

@@ -1,0 +1,44 @@
+#pragma once
+// The desktop program's answers to the main window's questions: Qt message boxes and dialogs.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "app/frame_ui.h"
+
+namespace trovana {
+
+class CViewConsole;
+
+class QtFrameUi final : public FrameUi {
+  public:
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    void SetConsole(CViewConsole* console) { console_ = console; }
+    // The device node a logical serial port name stands for.
+    void SetPortResolver(std::function<QString(const QString&)> resolve) {
+        resolve_ = std::move(resolve);
+    }
+
+    MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
+                  MsgButtons buttons) override;
+    std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
+    std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) override;
+    bool RunProjectSettings(CTrovana3Doc& doc, bool newProject) override;
+    void CloseTableEditors() override {}
+
+    std::optional<std::string> AskPassword() override;
+    bool RunPasswordOptions(PasswordOptions& options) override;
+    std::optional<int> RunVokAnwahl(int preset, int lowest, int highest) override;
+    std::optional<QString> RunComPortSelect(const QString& portName) override;
+    void ShowBlocked() override;
+    void ShowAbout() override;
+    bool PrintConsole() override;
+
+  private:
+    QPointer<QWidget> parent_;
+    QPointer<CViewConsole> console_;
+    std::function<QString(const QString&)> resolve_;
+};
+
+}  // namespace trovana

@@ -1,0 +1,88 @@
+#include "app/trovana_app.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+
+#include "app/comm_control.h"
+#include "app/main_frame.h"
+#include "app/qt_frame_ui.h"
+#include "platform/module_loader.h"
+#include "views/console_view.h"
+
+namespace trovana {
+
+CTrovana3App::CTrovana3App(AppOptions options) : options_(std::move(options)) {
+    if (options_.programDir.empty()) options_.programDir = platform::ExecutableDir();
+}
+
+CTrovana3App::~CTrovana3App() {
+    DestroyMainFrame();
+}
+
+void CTrovana3App::DestroyMainFrame() {
+    frame_.reset();
+    // Nothing writes into a console that is gone.
+    channel_.Register(nullptr);
+    doc_.SetConsole(nullptr);
+    doc_.SetUserInterface(nullptr);
+}
+
+bool CTrovana3App::InitInstance() {
+    settings_ = std::make_unique<AppSettings>();
+    FrameUi* ui = options_.ui;
+    if (ui == nullptr) {
+        qtUi_ = std::make_unique<QtFrameUi>();
+        ui = qtUi_.get();
+    }
+    doc_.SetUserInterface(ui);
+    if (options_.makeComm && options_.comm == nullptr) {
+        ownedComm_ = options_.makeComm(shared_, channel_);
+        options_.comm = ownedComm_.get();
+    }
+
+    FrameParts parts;
+    parts.doc = &doc_;
+    parts.shared = &shared_;
+    parts.settings = settings_.get();
+    parts.ui = ui;
+    parts.console = &channel_;
+    parts.programDir = options_.programDir;
+    parts.comm = options_.comm;
+    parts.files = options_.files;
+    frame_ = std::make_unique<CMainFrame>(parts);
+    if (qtUi_) {
+        qtUi_->SetParent(frame_.get());
+        qtUi_->SetPortResolver(
+            [s = settings_.get()](const QString& name) { return s->SerialDevice(name); });
+    }
+
+    frame_->OnCreate();
+    if (!frame_->OnCreateClient()) {
+        DestroyMainFrame();
+        return false;
+    }
+    if (qtUi_) qtUi_->SetConsole(frame_->Console());
+    frame_->OnNewDocument();
+
+    frame_->setWindowTitle(QStringLiteral("Trovana"));
+    if (options_.maximised) {
+        // Also right where no window manager maximises.
+        if (const QScreen* screen = frame_->screen())
+            frame_->setGeometry(screen->availableGeometry());
+        frame_->showMaximized();
+    } else
+        frame_->show();
+    if (!options_.openAtStart.empty()) frame_->OpenProjectFile(options_.openAtStart);
+    return true;
+}
+
+std::filesystem::path ProjectFromArguments(const std::vector<std::string>& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i].empty() || args[i][0] == '-') continue;
+        return std::filesystem::absolute(args[i]);
+    }
+    return {};
+}
+
+}  // namespace trovana

@@ -1,0 +1,82 @@
+#include "dialogs/password_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/frame_ui.h"
+#include "app/qt_owned.h"
+
+namespace trovana {
+
+namespace {
+QDialogButtonBox* OkCancel(QDialog* dialog) {
+    auto* buttons = MakeOwned<QDialogButtonBox>(dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QLineEdit* MaskedField(QWidget* parent, const QString& name) {
+    auto* field = MakeOwned<QLineEdit>(parent);
+    field->setEchoMode(QLineEdit::Password);
+    field->setAccessibleName(name);
+    return field;
+}
+}  // namespace
+
+CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Passwort eingeben:"));
+    setObjectName(QStringLiteral("CPasswordDlg"));
+    auto* layout = MakeOwned<QVBoxLayout>(this);
+    field_ = MaskedField(this, QStringLiteral("Passwort"));
+    field_->setObjectName(QStringLiteral("password"));
+    layout->addWidget(field_);
+    layout->addWidget(OkCancel(this));
+    field_->setFocus();
+}
+
+QString CPasswordDlg::Password() const {
+    return field_->text();
+}
+
+CNewPasswortDlg::CNewPasswortDlg(FrameUi& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
+    setWindowTitle(QStringLiteral("Passwort eingeben:"));
+    setObjectName(QStringLiteral("CNewPasswortDlg"));
+    auto* layout = MakeOwned<QVBoxLayout>(this);
+    auto form = std::make_unique<QFormLayout>();
+    first_ = MaskedField(this, QStringLiteral("Neues Passwort"));
+    first_->setObjectName(QStringLiteral("first"));
+    second_ = MaskedField(this, QStringLiteral("Passwort bestätigen"));
+    second_->setObjectName(QStringLiteral("second"));
+    form->addRow(QStringLiteral("Neues Passwort eingeben:"), first_);
+    form->addRow(QStringLiteral("Passwort bestätigen:"), second_);
+    layout->addLayout(form.release());
+    layout->addWidget(OkCancel(this));
+}
+
+QString CNewPasswortDlg::Password() const {
+    return first_->text();
+}
+
+void CNewPasswortDlg::SetTexts(const QString& first, const QString& second) {
+    first_->setText(first);
+    second_->setText(second);
+}
+
+void CNewPasswortDlg::accept() {
+    if (first_->text() != second_->text()) {
+        ui_.Ask(QStringLiteral("Fehler : unterschiedliche Passworte"), QStringLiteral("Error"),
+                MsgIcon::Stop, MsgButtons::Ok);
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace trovana

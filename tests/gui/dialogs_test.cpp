@@ -1,0 +1,282 @@
+// The main window's dialogs and small widgets: device and port selection, the password dialogs,
+// the splitter, the progress bar, the About dialog and the help window.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "dialogs/about_dlg.h"
+#include "dialogs/com_port_select.h"
+#include "dialogs/password_dlg.h"
+#include "dialogs/password_options_dlg.h"
+#include "dialogs/vok_anwahl.h"
+#include "gui_test_support.h"
+#include "views/help_window.h"
+#include "views/progress_bar.h"
+#include "views/splitter_wnd.h"
+
+using namespace trovana;
+using trovana::testing::ScriptedUi;
+namespace fs = std::filesystem;
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() { QVERIFY(trovana::testing::LoadGerman()); }
+
+    void typedDeviceNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("7") << "7" << 7;
+        QTest::newRow("75") << "75" << 75;
+        QTest::newRow("123 reads as 12") << "123" << 12;
+        QTest::newRow("3x") << "3x" << 3;
+        QTest::newRow("blank and 5") << " 5" << 5;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("text") << "abc" << 0;
+        QTest::newRow("negative") << "-3" << -3;
+        QTest::newRow("huge") << "99999999999999" << 99;
+    }
+    void typedDeviceNumber() {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(ReadTypedDeviceNumber(text), number);
+    }
+
+    void deviceSelection() {
+        CVokAnwahl d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("Vok Adresse"));
+        d.SetRange(1, 20);
+        d.SetDevice(5);
+        d.Prepare();
+        QCOMPARE(d.Box()->count(), 20);
+        QCOMPARE(d.Box()->itemText(0), QStringLiteral("1"));
+        QCOMPARE(d.Box()->currentText(), QStringLiteral("5"));
+        d.Box()->setEditText("25");
+        d.accept();
+        QCOMPARE(d.Device(), 5);
+        d.Box()->setEditText("123");
+        d.accept();
+        QCOMPARE(d.Device(), 12);
+        d.Box()->setCurrentIndex(16);
+        Q_EMIT d.Box()->activated(16);
+        QCOMPARE(d.Device(), 17);
+
+        CVokAnwahl below;
+        below.SetRange(1, 20);
+        below.SetDevice(0);
+        below.Prepare();
+        QCOMPARE(below.Box()->currentIndex(), -1);
+        below.accept();
+        QCOMPARE(below.Device(), 0);
+    }
+
+    void comEntry_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("COM3") << "COM3" << 2;
+        QTest::newRow("COM75") << "COM75" << 74;
+        QTest::newRow("COM76") << "COM76" << -1;
+        QTest::newRow("COM") << "COM" << -1;
+        QTest::newRow("COM0") << "COM0" << -1;
+        QTest::newRow("path") << "/dev/ttyUSB0" << -1;
+    }
+    void comEntry() {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        QCOMPARE(ComEntryForName(name), entry);
+    }
+
+    void portSelection() {
+        const std::vector<SerialDevice> devices{{"/dev/ttyUSB0", "FTDI FT232R"}};
+        CComPortSelect d("COM3", devices, nullptr);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Wähle COM Port"));
+        QCOMPARE(d.Box()->count(), 76);
+        QCOMPARE(d.Box()->currentIndex(), 2);
+        QCOMPARE(d.findChild<QLabel*>("deviceNode")->text().left(10), QStringLiteral("/dev/ttyS2"));
+        d.Box()->setCurrentIndex(9);
+        d.accept();
+        QCOMPARE(d.PortName(), QStringLiteral("COM10"));
+        QCOMPARE(d.PortNumber(), 10);
+        // A typed text of one's own is never read.
+        d.Box()->setEditText("COM12");
+        d.accept();
+        QCOMPARE(d.PortName(), QStringLiteral("COM0"));
+        d.Box()->setCurrentIndex(75);
+        d.accept();
+        QCOMPARE(d.PortName(), QStringLiteral("/dev/ttyUSB0"));
+
+        CComPortSelect none("COM", devices, nullptr);
+        QCOMPARE(none.Box()->currentIndex(), -1);
+        none.accept();
+        QCOMPARE(none.PortName(), QStringLiteral("COM0"));
+        CComPortSelect path("/dev/ttyUSB0", devices, nullptr);
+        QCOMPARE(path.Box()->currentIndex(), 75);
+    }
+
+    void presentSerialDevices() {
+        QTemporaryDir tmp;
+        const fs::path root = tmp.path().toStdString();
+        const fs::path dev = root / "dev", sys = root / "sys";
+        fs::create_directories(dev / "serial" / "by-id");
+        for (const char* n : {"ttyS0", "ttyS1", "ttyUSB0", "ttyACM0", "tty1"})
+            std::ofstream(dev / n).put('x');
+        auto write = [](const fs::path& p, const char* text) {
+            fs::create_directories(p.parent_path());
+            std::ofstream(p) << text << "\n";
+        };
+        write(sys / "class/tty/ttyS0/type", "4");
+        write(sys / "class/tty/ttyS1/type", "0");
+        // The USB device above the tty's interface names it.
+        write(sys / "devices/usb1/1-1/product", "FT232R USB UART");
+        write(sys / "devices/usb1/1-1/manufacturer", "FTDI");
+        fs::create_directories(sys / "devices/usb1/1-1/1-1:1.0/ttyUSB0");
+        fs::create_directories(sys / "class/tty/ttyUSB0");
+        fs::create_directory_symlink(sys / "devices/usb1/1-1/1-1:1.0/ttyUSB0",
+                                     sys / "class/tty/ttyUSB0/device");
+        fs::create_symlink(dev / "ttyUSB0", dev / "serial/by-id/usb-FTDI_FT232R-if00-port0");
+
+        const auto found = PresentSerialDevices(dev, sys);
+        QStringList paths, descriptions;
+        for (const auto& d : found) {
+            paths << QString::fromStdString(
+                fs::path(d.path.toStdString()).lexically_relative(dev).string());
+            descriptions << d.description;
+        }
+        QCOMPARE(paths, (QStringList{"ttyACM0", "ttyS0", "ttyUSB0",
+                                     "serial/by-id/usb-FTDI_FT232R-if00-port0"}));
+        QCOMPARE(descriptions[2], QStringLiteral("FTDI FT232R USB UART"));
+        QCOMPARE(descriptions[3], QStringLiteral("ttyUSB0"));
+    }
+
+    void newPassword() {
+        ScriptedUi ui;
+        CNewPasswortDlg d(ui);
+        d.SetTexts("Geheim", "geheim");
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(ui.AskedTexts(), QStringList{"Fehler : unterschiedliche Passworte"});
+        QCOMPARE(ui.asked[0].caption, QStringLiteral("Error"));
+        d.SetTexts("", "");
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.Password(), QString());
+    }
+
+    void passwordOptionsDialog() {
+        ScriptedUi ui;
+        PasswordOptions preset;
+        preset.adminSet = true;
+        preset.userSet = false;
+        CPasswordOptionsDlg d(ui, preset);
+        QCOMPARE(d.findChild<QLineEdit*>("adminPassword")->echoMode(), QLineEdit::Password);
+        QVERIFY(!d.findChild<QLineEdit*>("adminPassword")->text().isEmpty());
+        d.ResetPassword(true);
+        d.ChangePassword(false, "nur User");
+        d.accept();
+        QCOMPARE(ui.AskedTexts(), QStringList{"Bitte geben Sie das Admin Passwort ein"});
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        d.ChangePassword(true, "Chef");
+        d.SetTimes("0", "5");
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(ui.asked.size(), size_t{2});
+        d.SetTimes("30", "5");
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        const PasswordOptions r = d.Result();
+        QCOMPARE(r.admin, PasswordOptions::Change::New);
+        QCOMPARE(r.newAdmin, std::string("Chef"));
+        QCOMPARE(r.user, PasswordOptions::Change::New);
+        QCOMPARE(r.adminMinutes, 30u);
+        QCOMPARE(r.userMinutes, 5u);
+    }
+
+    void splitter() {
+        PaneSizes saved;
+        QWidget window;
+        window.resize(600, 500);
+        auto* lower = new QLabel("unten");
+        auto* s = new ST_SplitterWnd(
+            0, lower, [&saved](int, const PaneSizes& p) { saved = p; }, &window);
+        s->resize(600, 500);
+        for (int i = 0; i < 3; ++i)
+            s->AddView(new QLabel(QString::number(i)));
+        s->ShowView(2);
+        s->ShowView(-1);
+        QCOMPARE(s->CurrentView(), 0);
+        s->ShowView(-1);
+        QCOMPARE(s->CurrentView(), 1);
+        s->RestoreSizes(ParsePanes("-1 300 -1 150"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(s->sizes().value(0), 300);
+        delete s;
+        QCOMPARE(saved.size0, 300);
+        QCOMPARE(saved.hiddenRow, -1);
+    }
+
+    void progressGeometry_data() {
+        QTest::addColumn<int>("textWidth");
+        QTest::addColumn<int>("share");
+        QTest::addColumn<QRect>("rect");
+        // Pane 0..399 by 0..19; a blank is 4 wide.
+        QTest::newRow("full share") << 100 << 100 << QRect(QPoint(116, 2), QPoint(399, 17));
+        QTest::newRow("half share") << 100 << 50 << QRect(QPoint(116, 2), QPoint(257, 17));
+        QTest::newRow("text longer than the pane")
+            << 500 << 100 << QRect(QPoint(516, 2), QPoint(516, 17));
+    }
+    void progressGeometry() {
+        QFETCH(int, textWidth);
+        QFETCH(int, share);
+        QFETCH(QRect, rect);
+        QCOMPARE(ProgressBarRect(QRect(0, 0, 400, 20), textWidth, 4, share), rect);
+    }
+
+    void progressBar() {
+        QMainWindow window;
+        window.resize(600, 300);
+        window.statusBar();
+        window.show();
+        CProgressBar progress(window.statusBar(), [&window] { return window.width(); });
+        progress.Create("Progress", 100, 3, true);
+        QVERIFY(progress.Bar()->isVisible());
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Progress"));
+        progress.SetText("50% complete");
+        progress.Step();
+        progress.Step();
+        QCOMPARE(progress.Bar()->value(), 2);
+        QVERIFY(progress.Bar()->geometry().left() >
+                window.statusBar()->fontMetrics().horizontalAdvance("50% complete"));
+        progress.Destroy();
+        QVERIFY(!progress.Active());
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+    }
+
+    void aboutDialog() {
+        CDialogAbout about;
+        about.show();
+        QVERIFY(about.findChild<QLabel*>("programName")->text().contains("3.4.10"));
+        auto* animation = about.findChild<RailAnimation*>();
+        const int first = animation->Frame();
+        QTRY_VERIFY(animation->Frame() != first);
+    }
+
+    void helpWindow() {
+        HelpWindow help;
+        const fs::path file = trovana::testing::GuiBuildDir() / "Help" / "TrovanaHelpDe.html";
+        QVERIFY(help.ShowHelp(file, 4098));
+        QCOMPARE(help.Browser()->source().fragment(), QStringLiteral("4098"));
+        QVERIFY(help.Browser()->toPlainText().contains("Tabellenstatus"));
+        QVERIFY(!help.ShowHelp(file.parent_path() / "TrovanaHelpFr.html", 0));
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"

@@ -1,0 +1,149 @@
+#include "gui_test_support.h"
+
+#include <QSettings>
+#include <cstdlib>
+
+#include "model/document.h"
+#include "storage/project.h"
+#include "text/text_source.h"
+
+namespace trovana::testing {
+
+std::filesystem::path GuiBuildDir() {
+    if (const char* env = std::getenv("TROVANA_BUILD_DIR")) return env;
+    return TROVANA_BUILD_DIR_DEFAULT;
+}
+
+bool LoadGerman() {
+    return Texts().Load(std::filesystem::absolute(GuiBuildDir() / "Dll" / "German.dll"));
+}
+
+void ClearSettings() {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quarnel software"),
+                QStringLiteral("Trovana3"));
+    s.clear();
+    s.sync();
+}
+
+QStringList ScriptedUi::AskedTexts() const {
+    QStringList out;
+    for (const auto& a : asked)
+        out << a.text;
+    return out;
+}
+
+MsgAnswer ScriptedUi::Ask(const QString& text, const QString& caption, MsgIcon icon,
+                          MsgButtons buttons) {
+    asked.push_back({text, caption, icon, buttons});
+    if (!answers.empty()) {
+        const MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
+    }
+}
+
+std::optional<std::filesystem::path> ScriptedUi::ChooseOpenFile(const FileChoice&) {
+    ++fileDialogs;
+    if (files.empty()) return std::nullopt;
+    auto f = files.front();
+    files.pop_front();
+    return f;
+}
+
+std::optional<std::filesystem::path> ScriptedUi::ChooseSaveFile(const FileChoice& c) {
+    return ChooseOpenFile(c);
+}
+
+std::optional<std::string> ScriptedUi::AskPassword() {
+    ++passwordPrompts;
+    if (passwords.empty()) return std::nullopt;
+    auto p = passwords.front();
+    passwords.pop_front();
+    return p;
+}
+
+bool ScriptedUi::RunPasswordOptions(PasswordOptions& options) {
+    passwordPresets.push_back(options);
+    if (passwordOptions.empty() || !passwordOptions.front()) {
+        if (!passwordOptions.empty()) passwordOptions.pop_front();
+        return false;
+    }
+    options = *passwordOptions.front();
+    passwordOptions.pop_front();
+    return true;
+}
+
+std::optional<int> ScriptedUi::RunVokAnwahl(int preset, int lowest, int highest) {
+    deviceDialogs.push_back({preset, lowest, highest});
+    if (devices.empty()) return std::nullopt;
+    auto d = devices.front();
+    devices.pop_front();
+    return d;
+}
+
+std::optional<QString> ScriptedUi::RunComPortSelect(const QString&) {
+    if (ports.empty()) return std::nullopt;
+    const QString p = ports.front();
+    ports.pop_front();
+    if (p.isNull()) return std::nullopt;
+    return p;
+}
+
+bool FakeFiles::Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress*) {
+    opened.push_back(mainFile);
+    if (!openResult) return false;
+    doc.CreateAllTables();
+    doc.location.projectName = "Demo";
+    doc.location.projectDir = mainFile.parent_path() / "Demo.vok";
+    doc.location.selectedDevice = selectedDevice;
+    doc.glob.minDevice = 1;
+    doc.glob.maxDevice = 3;
+    doc.glob.maxVehicleNumber = 100;
+    doc.glob.commType = commType;
+    doc.ClearModified();
+    doc.SetTitle(ProjectTitle(doc));
+    return true;
+}
+
+bool FakeFiles::Save(CTrovana3Doc& doc) {
+    ++saves;
+    if (saveResult) doc.ClearModified();
+    return saveResult;
+}
+
+void FakeFiles::Close(CTrovana3Doc& doc) {
+    ++closes;
+    doc.ReleaseProjectModel();
+}
+
+bool FakeComm::StartSerial(CTrovana3Doc&, UiPort&) {
+    calls.push_back(running ? "StartSerial while running" : "StartSerial");
+    running = true;
+    return true;
+}
+
+bool FakeComm::StartUdp(CTrovana3Doc&, UiPort&) {
+    calls.push_back(running ? "StartUdp while running" : "StartUdp");
+    running = true;
+    return true;
+}
+
+void FakeComm::Stop() {
+    if (running) calls.push_back("Stop");
+    running = false;
+}
+
+void FakeComm::Post(Msg id, int64_t first, int64_t second) {
+    calls.push_back("Post " + std::to_string(static_cast<int>(id)) + " " + std::to_string(first) +
+                    " " + std::to_string(second));
+}
+
+}  // namespace trovana::testing

@@ -1,0 +1,96 @@
+#pragma once
+// Scripted stand-ins for the people, files and thread the main window talks to.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/comm_control.h"
+#include "app/frame_ui.h"
+#include "app/project_files.h"
+
+namespace trovana::testing {
+
+std::filesystem::path GuiBuildDir();
+// Loads the built German module as the current text module.
+bool LoadGerman();
+// Empties this test's settings store.
+void ClearSettings();
+
+// Answers from queues; when a queue is empty: message boxes Cancel (No for Yes/No, Ok for Ok),
+// dialogs cancelled.
+class ScriptedUi final : public FrameUi {
+  public:
+    struct Asked {
+        QString text;
+        QString caption;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+    std::deque<MsgAnswer> answers;
+    std::deque<std::optional<std::string>> passwords;
+    std::deque<std::optional<int>> devices;
+    std::deque<QString> ports;  // a null text cancels
+    std::deque<std::optional<PasswordOptions>> passwordOptions;
+    std::deque<std::optional<std::filesystem::path>> files;
+    std::vector<Asked> asked;
+    int passwordPrompts = 0;
+    int fileDialogs = 0;
+    int blocked = 0;
+    std::vector<PasswordOptions> passwordPresets;
+    std::vector<std::vector<int>> deviceDialogs;  // preset, lowest, highest
+
+    QStringList AskedTexts() const;
+
+    MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
+                  MsgButtons buttons) override;
+    std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override;
+    std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override;
+    bool RunProjectSettings(CTrovana3Doc&, bool) override { return false; }
+    void CloseTableEditors() override {}
+    std::optional<std::string> AskPassword() override;
+    bool RunPasswordOptions(PasswordOptions& options) override;
+    std::optional<int> RunVokAnwahl(int preset, int lowest, int highest) override;
+    std::optional<QString> RunComPortSelect(const QString& portName) override;
+    void ShowBlocked() override { ++blocked; }
+    void ShowAbout() override {}
+    bool PrintConsole() override { return false; }
+};
+
+// Project files in memory: Open makes a project of devices 1..3, Save records the call.
+class FakeFiles final : public ProjectFiles {
+  public:
+    bool openResult = true;
+    bool saveResult = true;
+    int saves = 0;
+    int closes = 0;
+    std::vector<std::filesystem::path> opened;
+    uint8_t commType = 0;
+    uint8_t selectedDevice = 0;
+
+    bool Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress*) override;
+    bool New(CTrovana3Doc&) override { return false; }
+    bool Save(CTrovana3Doc& doc) override;
+    bool SaveAs(CTrovana3Doc&, const std::filesystem::path&, const std::string&) override {
+        return false;
+    }
+    void Close(CTrovana3Doc& doc) override;
+};
+
+// Records what the main window asks of the thread.
+class FakeComm final : public CommControl {
+  public:
+    std::vector<std::string> calls;
+    bool running = false;
+    bool StartSerial(CTrovana3Doc&, UiPort&) override;
+    bool StartUdp(CTrovana3Doc&, UiPort&) override;
+    void Stop() override;
+    bool Running() const override { return running; }
+    void Post(Msg id, int64_t first, int64_t second) override;
+};
+
+}  // namespace trovana::testing

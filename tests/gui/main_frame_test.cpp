@@ -1,0 +1,503 @@
+// The main window's commands and its ends: the save question, the releases, the device
+// selection, the thread's messages and the shutdown with and without a running connection.
+#include <QtTest>
+#include <memory>
+#include <thread>
+
+#include "app/app_settings.h"
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/password_hash.h"
+#include "app/storage_project_files.h"
+#include "app/toolbar_icons.h"
+#include "app/trovana_app.h"
+#include "gui_test_support.h"
+#include "views/console_view.h"
+#include "views/progress_bar.h"
+#include "views/splitter_wnd.h"
+
+using namespace trovana;
+using namespace trovana::testing;
+
+namespace {
+
+struct Harness {
+    ScriptedUi ui;
+    FakeFiles files;
+    FakeComm comm;
+    std::unique_ptr<CTrovana3App> app;
+
+    explicit Harness(bool withComm = true) {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.comm = withComm ? &comm : nullptr;
+        options.maximised = false;
+        app = std::make_unique<CTrovana3App>(options);
+        if (!app->InitInstance()) qFatal("no start");
+    }
+    CMainFrame& Frame() { return *app->MainFrame(); }
+    SharedState& Shared() { return app->Shared(); }
+    CTrovana3Doc& Doc() { return app->Doc(); }
+    void Open() {
+        QVERIFY(Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        comm.calls.clear();
+        ui.asked.clear();
+        Frame().Console()->Clear();
+    }
+    QStringList ConsoleLines() {
+        QStringList lines = Frame().Console()->toPlainText().split('\n');
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+    void Online() { Shared().connection = ConnectionStatus::Online; }
+};
+
+QStringList Calls(const FakeComm& c) {
+    QStringList out;
+    for (const auto& s : c.calls)
+        out << QString::fromStdString(s);
+    return out;
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() { QVERIFY(LoadGerman()); }
+
+    void startState() {
+        Harness h;
+        CMainFrame& f = h.Frame();
+        QCOMPARE(f.PaneText(0), QStringLiteral("Bereit"));
+        QCOMPARE(f.PaneText(1), QString());  // the indicator is empty until a project opens
+        QCOMPARE(f.PaneText(2), QStringLiteral("TCP IKB not connected           "));
+        QCOMPARE(f.PaneText(3), QStringLiteral("OFFLINE"));
+        QCOMPARE(f.PaneIcon(3), kIconNotConnected);
+        QCOMPARE(f.Splitter()->CurrentView(), f.StartView());
+        QVERIFY(f.Action(kCmdOpenProject)->isEnabled());
+        QVERIFY(!f.Action(kCmdSaveProject)->isEnabled());
+        QVERIFY(!f.Action(kCmdStatusView)->isEnabled());  // that view is not built in yet
+        QCOMPARE(f.Action(kCmdOpenProject)->text(), QStringLiteral("Projekt &laden ...\tF3"));
+        QCOMPARE(f.Action(kCmdOpenProject)->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(f.Action(kCmdRecent1)->text(), QStringLiteral("&1. ..."));
+        for (int pos : {0, 1, 2, 3, 5, 6, 7, 9})
+            QVERIFY(f.ToolbarImage(pos) >= 0);
+        QCOMPARE(f.ToolbarImage(5), int(kImageDownloadOff));
+        QCOMPARE(f.ToolbarImage(7), int(kImageUploadOff));
+    }
+
+    void openedProject() {
+        Harness h;
+        h.files.selectedDevice = 2;
+        QVERIFY(h.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QCOMPARE(h.Frame().windowTitle(),
+                 QStringLiteral("Vok Parameter - Demo  (/tmp/plant/VokCfg.inf)"));
+        QCOMPARE(h.ConsoleLines(),
+                 (QStringList{"VOK-Download gesperrt ...", "VOK-Upload gesperrt ...",
+                              "VOK-Autosync gesperrt ..."}));
+        QCOMPARE(Calls(h.comm), QStringList{"StartSerial"});
+        QCOMPARE(h.Shared().connection.load(), ConnectionStatus::Offline);
+        QCOMPARE(h.Frame().DeviceIndicator(), QStringLiteral("Vok : 2"));
+        QCOMPARE(h.Frame().PaneText(1), QStringLiteral("Vok : 2"));
+        QVERIFY(h.Frame().Action(kCmdSaveProject)->isEnabled());
+        // The console is registered for the thread.
+        QCOMPARE(h.app->Channel().Registered(), static_cast<Console*>(h.Frame().Console()));
+
+        Harness udp;
+        udp.files.commType = kCommUdp;
+        QVERIFY(udp.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QCOMPARE(Calls(udp.comm), QStringList{"StartUdp"});
+        QCOMPARE(udp.Frame().DeviceIndicator(), QStringLiteral("Vok :0 (Broadcast used)"));
+    }
+
+    void saveQuestionOnClose_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveWorks");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("yes") << int(MsgAnswer::Yes) << true << true << 1;
+        QTest::newRow("yes, but the save fails") << int(MsgAnswer::Yes) << false << false << 1;
+        QTest::newRow("no") << int(MsgAnswer::No) << true << true << 0;
+        QTest::newRow("cancel") << int(MsgAnswer::Cancel) << true << false << 0;
+    }
+    void saveQuestionOnClose() {
+        QFETCH(int, answer);
+        QFETCH(bool, saveWorks);
+        QFETCH(bool, closed);
+        QFETCH(int, saves);
+        Harness h;
+        h.Open();
+        h.Doc().SetModified();
+        h.files.saveResult = saveWorks;
+        h.ui.answers = {MsgAnswer(answer)};
+        QCOMPARE(h.Frame().close(), closed);
+        QCOMPARE(h.ui.AskedTexts(), QStringList{QStringLiteral("Änderungen speichern ?")});
+        QCOMPARE(h.ui.asked[0].buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(h.ui.asked[0].icon, MsgIcon::Question);
+        QCOMPARE(h.files.saves, saves);
+        QCOMPARE(h.files.closes, closed ? 1 : 0);
+        QCOMPARE(h.Doc().TablesCreated(), !closed);
+        // The connection ends first and stays ended when the program goes on.
+        QCOMPARE(Calls(h.comm), QStringList{"Stop"});
+        QVERIFY(!h.comm.running);
+        const bool written = AppSettings().GetSetting("SerialPort") != "0";
+        QCOMPARE(written, closed);
+    }
+
+    void unmodifiedProjectClosesWithoutQuestion() {
+        Harness h;
+        h.Open();
+        QVERIFY(h.Frame().close());
+        QVERIFY(h.ui.asked.empty());
+        QCOMPARE(h.files.closes, 1);
+    }
+
+    void closeRefusedWhileSimulationWindowExists() {
+        Harness h;
+        h.Open();
+        h.Frame().SetSimulationWindowOpen([] { return true; });
+        QVERIFY(!h.Frame().close());
+        QVERIFY(h.comm.running);
+        QVERIFY(h.Doc().TablesCreated());
+        QCOMPARE(AppSettings().GetSetting("SerialPort"), QStringLiteral("0"));
+        h.Frame().SetSimulationWindowOpen([] { return false; });
+        QVERIFY(h.Frame().close());
+    }
+
+    void closingTheProjectEndsTheThreadFirst() {
+        Harness h;
+        h.Open();
+        h.Frame().Console()->AppendConsoleText("Zeile", 0, true);
+        h.Frame().OnCommand(kCmdCloseProject);
+        QCOMPARE(Calls(h.comm), QStringList{"Stop"});
+        QCOMPARE(h.files.closes, 1);
+        QVERIFY(h.ConsoleLines().isEmpty());
+        QCOMPARE(h.Frame().Splitter()->CurrentView(), h.Frame().StartView());
+        QVERIFY(!h.Frame().Action(kCmdSaveProject)->isEnabled());
+    }
+
+    void releases_data() {
+        QTest::addColumn<QList<int>>("commands");
+        QTest::addColumn<QList<int>>("answers");  // for the download question
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("released");  // "", "dl", "ul", "as"
+        QTest::addColumn<int>("image5");
+        QTest::addColumn<int>("image7");
+        const int yes = int(MsgAnswer::Yes), no = int(MsgAnswer::No);
+        QTest::newRow("download yes") << QList<int>{kCmdDownloadRelease} << QList<int>{yes}
+                                      << QStringList{"VOK-Download freigegeben ..."} << "dl"
+                                      << int(kImageDownloadOn) << int(kImageUploadOff);
+        QTest::newRow("download no")
+            << QList<int>{kCmdToolbarDownload} << QList<int>{no} << QStringList{} << ""
+            << int(kImageDownloadOff) << int(kImageUploadOff);
+        QTest::newRow("upload after download")
+            << QList<int>{kCmdDownloadRelease, kCmdToolbarUpload} << QList<int>{yes}
+            << QStringList{"VOK-Download freigegeben ...", "VOK-Download gesperrt ...",
+                           "VOK-Upload freigegeben ..."}
+            << "ul" << int(kImageDownloadOff) << int(kImageUploadOn);
+        QTest::newRow("no to download clears the upload before")
+            << QList<int>{kCmdUploadRelease, kCmdDownloadRelease} << QList<int>{no}
+            << QStringList{"VOK-Upload freigegeben ...", "VOK-Upload gesperrt ..."} << ""
+            << int(kImageDownloadOff) << int(kImageUploadOn);
+        QTest::newRow("download off again")
+            << QList<int>{kCmdDownloadRelease, kCmdDownloadRelease} << QList<int>{yes}
+            << QStringList{"VOK-Download freigegeben ...", "VOK-Download gesperrt ..."} << ""
+            << int(kImageDownloadOff) << int(kImageUploadOff);
+        QTest::newRow("autosync after upload")
+            << QList<int>{kCmdUploadRelease, kCmdAutosyncRelease} << QList<int>{}
+            << QStringList{"VOK-Upload freigegeben ...", "VOK-Upload gesperrt ...",
+                           "VOK-Autosync freigegeben ..."}
+            << "as" << int(kImageDownloadOff) << int(kImageUploadOn);
+        QTest::newRow("upload after autosync")
+            << QList<int>{kCmdAutosyncRelease, kCmdUploadRelease} << QList<int>{}
+            << QStringList{"VOK-Autosync freigegeben ...", "VOK-Autosync gesperrt ...",
+                           "VOK-Upload freigegeben ..."}
+            << "ul" << int(kImageDownloadOff) << int(kImageUploadOn);
+        QTest::newRow("upload off")
+            << QList<int>{kCmdUploadRelease, kCmdToolbarUpload} << QList<int>{}
+            << QStringList{"VOK-Upload freigegeben ...", "VOK-Upload gesperrt ..."} << ""
+            << int(kImageDownloadOff) << int(kImageUploadOff);
+        QTest::newRow("ending the connection keeps autosync")
+            << QList<int>{kCmdAutosyncRelease, kCmdConnection} << QList<int>{}
+            << QStringList{"VOK-Autosync freigegeben ..."} << "as" << int(kImageDownloadOff)
+            << int(kImageUploadOff);
+        QTest::newRow("ending the connection clears download")
+            << QList<int>{kCmdDownloadRelease, kCmdConnection} << QList<int>{yes}
+            << QStringList{"VOK-Download freigegeben ..."} << "" << int(kImageDownloadOff)
+            << int(kImageUploadOff);
+    }
+    void releases() {
+        QFETCH(QList<int>, commands);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, released);
+        QFETCH(int, image5);
+        QFETCH(int, image7);
+        Harness h;
+        h.Open();
+        for (int a : answers)
+            h.ui.answers.push_back(MsgAnswer(a));
+        for (int c : commands) {
+            h.Online();
+            h.Frame().OnCommand(c);
+        }
+        QCOMPARE(h.ConsoleLines(), lines);
+        QCOMPARE(h.Shared().downloadRelease.load(), released == "dl");
+        QCOMPARE(h.Shared().uploadRelease.load(), released == "ul");
+        QCOMPARE(h.Shared().autosyncRelease.load(), released == "as");
+        QCOMPARE(h.Frame().ToolbarImage(5), image5);
+        QCOMPARE(h.Frame().ToolbarImage(7), image7);
+        QCOMPARE(h.Frame().Action(kCmdToolbarDownload)->isChecked(), released == "dl");
+        for (const auto& a : h.ui.asked) {
+            QCOMPARE(a.text, QStringLiteral("Daten zum Vok senden ?"));
+            QCOMPARE(a.caption, QString(""));
+            QVERIFY(!a.caption.isNull());
+            QCOMPARE(a.icon, MsgIcon::Question);
+        }
+    }
+
+    void releasesNeedAccess() {
+        Harness h;
+        h.Open();
+        h.Doc().settings.adminPassword = HashPassword("geheim");
+        h.ui.passwords = {"falsch"};
+        h.Online();
+        h.Frame().OnCommand(kCmdUploadRelease);
+        QVERIFY(!h.Shared().uploadRelease);
+        QCOMPARE(h.ui.AskedTexts(), QStringList{"Falsches Passwort !"});
+        QVERIFY(h.ConsoleLines().isEmpty());
+    }
+
+    void disabledCommandsDoNothing() {
+        Harness h;
+        h.Open();  // offline: the releases are not enabled
+        h.Frame().OnCommand(kCmdUploadRelease);
+        QVERIFY(!h.Shared().uploadRelease);
+        QVERIFY(h.ConsoleLines().isEmpty());
+    }
+
+    void deviceSelection_data() {
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("in range") << 2 << "" << 2;
+        QTest::newRow("below the lowest") << 0 << "Minimum Vok Nummer ist 1!!" << 1;
+        QTest::newRow("above the highest") << 7 << "Maximum Vok Nummer ist 3!!" << 3;
+        QTest::newRow("highest") << 3 << "" << 3;
+    }
+    void deviceSelection() {
+        QFETCH(int, typed);
+        QFETCH(QString, message);
+        QFETCH(int, selected);
+        Harness h;
+        h.Open();
+        h.Shared().uploadRelease = true;
+        h.ui.devices = {typed};
+        h.Frame().OnCommand(kCmdSelectDevice);
+        QCOMPARE(h.ui.deviceDialogs.at(0), (std::vector<int>{0, 1, 3}));
+        QCOMPARE(h.ui.AskedTexts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (!message.isEmpty()) QCOMPARE(h.ui.asked[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(int(h.Shared().selectedDevice), selected);
+        QCOMPARE(int(h.Doc().location.selectedDevice), selected);
+        QCOMPARE(h.Frame().DeviceIndicator(), QStringLiteral("Vok : %1").arg(selected));
+        QVERIFY(!h.Shared().uploadRelease);
+        QCOMPARE(h.ConsoleLines(), QStringList{"VOK-Upload/Download/Autosync gesperrt ..."});
+        QCOMPARE(Calls(h.comm), QStringList{"Post 1126 0 0"});
+    }
+
+    void deviceSelectionWithoutConnectionPostsNothing() {
+        Harness h;
+        h.Open();
+        h.Frame().OnCommand(kCmdConnection);  // ends the connection
+        h.comm.calls.clear();
+        h.ui.devices = {2, std::nullopt};
+        h.Frame().OnCommand(kCmdSelectDevice);
+        QCOMPARE(int(h.Shared().selectedDevice), 2);
+        QVERIFY(h.comm.calls.empty());
+        // Cancel changes nothing.
+        h.Frame().OnCommand(kCmdSelectDevice);
+        QCOMPARE(int(h.Shared().selectedDevice), 2);
+        QCOMPARE(h.ui.deviceDialogs.at(1).at(0), 2);
+    }
+
+    void threadMessages() {
+        Harness h;
+        h.Open();
+        // Posted from another thread, handled on this one.
+        std::thread poster([&h] { h.Frame().Port().Post({Msg::ConnectionDown, 0, 0, {}}); });
+        poster.join();
+        QTRY_COMPARE(h.Shared().connection.load(), ConnectionStatus::NotConnected);
+        QCOMPARE(h.Frame().ToolbarImage(6), int(kImageNotConnected));
+        QCOMPARE(h.Frame().PaneText(3), QStringLiteral("NOT CONNECTED"));
+        QVERIFY(h.Frame().Action(kCmdConnection)->isChecked());
+        h.Frame().Port().Post({Msg::PortOpen, 0, 0, {}});
+        QTRY_COMPARE(h.Shared().connection.load(), ConnectionStatus::Offline);
+        QCOMPARE(h.Frame().ToolbarImage(6), int(kImageConnected));
+        h.Online();
+        h.Frame().RefreshUi();
+        QCOMPARE(h.Frame().PaneText(3), QStringLiteral("ONLINE"));
+        QCOMPARE(h.Frame().PaneIcon(3), kIconConnected);
+        h.Shared().udpLinkCounter = 5;
+        h.Frame().RefreshUi();
+        QCOMPARE(h.Frame().PaneText(2), QStringLiteral("TCP IKB connected              "));
+        QCOMPARE(h.Frame().PaneIcon(2), kIconConnected);
+        // A state record reaches the view that asked for it, as a copy.
+        std::vector<uint8_t> got;
+        h.Frame().SetRecordHandler(Msg::ModuleState,
+                                   [&got](const UiMessage& m) { got = m.record; });
+        h.Frame().Port().Post({Msg::ModuleState, 0, 0, {1, 2, 3}});
+        QTRY_COMPARE(got, (std::vector<uint8_t>{1, 2, 3}));
+    }
+
+    void connectionCommand() {
+        Harness h;
+        h.Open();
+        h.Shared().uploadRelease = true;
+        h.Shared().autosyncRelease = true;
+        h.Frame().OnCommand(kCmdConnection);
+        QCOMPARE(Calls(h.comm), QStringList{"Stop"});
+        QCOMPARE(h.Shared().connection.load(), ConnectionStatus::NotConnected);
+        QVERIFY(!h.Shared().uploadRelease);
+        QVERIFY(h.Shared().autosyncRelease);
+        h.Frame().OnCommand(kCmdConnection);
+        QCOMPARE(Calls(h.comm), (QStringList{"Stop", "StartSerial"}));
+        QCOMPARE(h.Shared().connection.load(), ConnectionStatus::Offline);
+    }
+
+    void serialPortRestartsTheConnection() {
+        Harness h;
+        h.Open();
+        h.ui.ports = {QStringLiteral("COM5")};
+        h.Frame().OnCommand(kCmdSerialPort);
+        QCOMPARE(h.Doc().settings.serialPort, std::string("COM5"));
+        QCOMPARE(Calls(h.comm), (QStringList{"Stop", "StartSerial"}));
+        // Cancel keeps the name and still restarts.
+        h.comm.calls.clear();
+        h.Frame().OnCommand(kCmdSerialPort);
+        QCOMPARE(h.Doc().settings.serialPort, std::string("COM5"));
+        QCOMPARE(Calls(h.comm), (QStringList{"Stop", "StartSerial"}));
+    }
+
+    void logParameterExchange() {
+        Harness h;
+        h.Open();
+        h.Shared().selectedDevice = 1;
+        h.Online();
+        h.ui.answers = {MsgAnswer::Yes, MsgAnswer::No};
+        h.Frame().OnCommand(kCmdLogParamDownload);
+        h.Online();
+        h.Frame().OnCommand(kCmdLogParamUpload);
+        QCOMPARE(h.Shared().logParamWriteCountdown.load(), 4);
+        QCOMPARE(h.Shared().logParamReadCountdown.load(), 0);
+        QCOMPARE(h.ui.AskedTexts(), (QStringList{"VokLog Parameter zum Vok senden ?",
+                                                 "VokLog Parameter vom Vok lesen ?"}));
+        QCOMPARE(h.ui.asked[0].caption, QStringLiteral("VokLog"));
+    }
+
+    void recentEntries() {
+        Harness h;
+        h.Doc().settings.recent[0] = {"Halle", "/p/Halle/VokCfg.inf"};
+        h.Doc().settings.recent[1] = {"", ""};
+        h.Frame().RefreshUi();
+        QCOMPARE(h.Frame().Action(kCmdRecent1)->text(),
+                 QStringLiteral("&1. Halle - /p/Halle/VokCfg.inf"));
+        QVERIFY(h.Frame().Action(kCmdRecent1)->isEnabled());
+        QVERIFY(!h.Frame().Action(kCmdRecent2)->isEnabled());
+        QVERIFY(h.Frame().Action(kCmdRecent3)->isEnabled());  // "..."
+        h.Frame().OnCommand(kCmdRecent1);
+        QCOMPARE(h.files.opened.at(0), std::filesystem::path("/p/Halle/VokCfg.inf"));
+        // An entry whose project does not open falls back to the open dialog.
+        h.files.openResult = false;
+        h.ui.answers = {MsgAnswer::Yes};  // close the open project
+        h.Frame().OnCommand(kCmdRecent3);
+        QCOMPARE(h.ui.AskedTexts(), QStringList{"Projekt Demo schließen ?"});
+        QCOMPARE(h.files.opened.at(1), std::filesystem::path());
+        QCOMPARE(h.ui.fileDialogs, 1);
+    }
+
+    void demoProjectThroughTheFileLayer() {
+        QTemporaryDir tmp;
+        const std::filesystem::path root = tmp.path().toStdString();
+        std::filesystem::copy(std::filesystem::path(TROVANA_SOURCE_DIR) / "data" / "demo", root,
+                              std::filesystem::copy_options::recursive);
+        const auto mainFile = root / "VokCfg.inf";
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        ScriptedUi ui;
+        StorageProjectFiles files;
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.maximised = false;
+        options.openAtStart = mainFile;  // as from the command line
+        CTrovana3App app(options);
+        QVERIFY(app.InitInstance());
+        CMainFrame& f = *app.MainFrame();
+        QVERIFY(app.Doc().TablesCreated());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Vok Parameter - Demo  (%1)")
+                                      .arg(QString::fromStdString(mainFile.string())));
+        QCOMPARE(app.Doc().settings.recent[0].name, std::string("Demo"));
+        QCOMPARE(app.Doc().settings.recent[0].dir, mainFile.string());
+        QVERIFY(!f.ProgressDisplay()->Active());
+        QCOMPARE(f.PaneText(0), QStringLiteral("Bereit"));
+        const QString console = f.Console()->toPlainText();
+        QVERIFY2(console.contains("Done\nVOK-Download gesperrt ..."), qPrintable(console));
+        QVERIFY(ui.asked.empty());
+
+        // A change, saved through the question at the end; the settings keep the project.
+        app.Doc().SetModified();
+        QVERIFY(f.windowTitle().endsWith('*'));
+        ui.answers = {MsgAnswer::Yes};
+        QVERIFY(f.close());
+        QVERIFY(!app.Doc().IsModified());
+        QVERIFY(!app.Doc().TablesCreated());
+        QCOMPARE(AppSettings().GetSetting("LastPrjDir1"),
+                 QString::fromStdString(mainFile.string()));
+    }
+
+    void madeConnectionEndsWithTheWindow() {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        ScriptedUi ui;
+        FakeFiles files;
+        FakeComm* made = nullptr;
+        SharedState* sharedSeen = nullptr;
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.maximised = false;
+        options.makeComm = [&](SharedState& shared, ConsoleChannel&) {
+            sharedSeen = &shared;
+            auto comm = std::make_unique<FakeComm>();
+            made = comm.get();
+            return std::unique_ptr<CommControl>(std::move(comm));
+        };
+        CTrovana3App app(options);
+        QVERIFY(app.InitInstance());
+        QCOMPARE(sharedSeen, &app.Shared());
+        QVERIFY(app.MainFrame()->OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(made->running);
+        QVERIFY(app.MainFrame()->Action(kCmdConnection)->isEnabled());
+        app.DestroyMainFrame();
+        QVERIFY(!made->running);
+    }
+
+    void endsCleanlyWithoutConnection() {
+        Harness h(false);
+        QVERIFY(!h.Frame().Action(kCmdConnection)->isEnabled());
+        h.Frame().OnCommand(kCmdExit);
+        QVERIFY(!h.Frame().isVisible());
+        QVERIFY(AppSettings().GetSetting("SerialPort") == "COM1");
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "main_frame_test.moc"
