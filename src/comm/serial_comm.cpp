@@ -255,6 +255,7 @@ void CSerialComm::Worker::SerialPass() {
     auto builder = Builder();
     if (BuildNextRequest(builder)) {
         serial_.SendRequest(s_.telegram, o_.doc_.glob.protocol);
+        ++o_.requests_;
         if (s_.state.connectionCounter > 0) --s_.state.connectionCounter;
         if (!Dispatch()) return;
         if (serial_.ReceiveReply(s_.telegram) == CSerialIO::kReplyOk) {
@@ -273,6 +274,7 @@ bool CSerialComm::Worker::UdpExchange() {
     if (address == 0 || !udp_.SendDatagram(address, o_.doc_.udpPort.load(), s_.telegram)) {
         o_.queue_.Sleep(o_.config_.noAddressPause, o_.quit_);
     } else {
+        ++o_.requests_;
         if (s_.state.connectionCounter > 0) --s_.state.connectionCounter;
         uint8_t link = o_.shared_.udpLinkCounter.load();
         if (link > 0) o_.shared_.udpLinkCounter = static_cast<uint8_t>(link - 1);
@@ -333,6 +335,7 @@ bool CSerialComm::Start(bool udp) {
     if (thread_.joinable()) return false;
     quit_ = false;
     printStopped_ = true;
+    requests_ = 0;
     udp_ = udp;
     running_ = true;
     thread_ = std::thread([this, udp] {

@@ -62,6 +62,8 @@ class CSerialComm {
     // The thread is still working (not yet at its end).
     bool Running() const { return running_.load(); }
     bool Udp() const { return udp_.load(); }
+    // Requests sent since the start of the connection.
+    uint64_t RequestsSent() const { return requests_.load(); }
 
   private:
     class Worker;
@@ -76,6 +78,7 @@ class CSerialComm {
     std::atomic<bool> printStopped_{true};
     std::atomic<bool> running_{false};
     std::atomic<bool> udp_{false};
+    std::atomic<uint64_t> requests_{0};
     std::thread thread_;
 };
 

@@ -1,0 +1,158 @@
+// A full synchronisation of one device over loopback UDP against trovana-sim, against the
+// schedule the protocol prescribes (per request: the reply, 2 ms, 50 ms), and the CPU the
+// communication thread takes while it polls a device that is in step.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comm/serial_comm.h"
+#include "model/ikb_addr_list.h"
+#include "platform/module_loader.h"
+#include "text/text_source.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace trovana;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kPort = 24101;
+constexpr uint8_t kDeviceAddress = 91;  // 127.0.0.91
+
+struct NullPort : UiPort {
+    void Post(UiMessage) override {}
+};
+
+// Every table of device 1 and every shared table used, synchronised automatically and at its
+// largest length, so that each differs from an empty device.
+void FillDevice(CTrovana3Doc& doc) {
+    doc.CreateAllTables();
+    doc.glob.maxDevice = 1;
+    doc.glob.maxVehicleType = 3;
+    for (unsigned t = 0; t <= 32; ++t) {
+        doc.glob.tables[t].mode = kModeUsed | kModeAutosync;
+        doc.glob.tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
+        doc.glob.tables[t].byteCount = t == 0 ? 188 : (t >= 29 ? 238 : 240);
+    }
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        const CatalogueKey k = SplitCatalogueNumber(n);
+        if (k.device > 1 || (k.table >= 29 && k.vehicleType > 3)) continue;
+        CTabPrj& tab = *doc.Table(n);
+        tab.mode = kModeUsed | kModeAutosync;
+        tab.SetTableLength(doc.glob.tables[k.table].byteCount, doc.TableClass(n));
+        for (size_t i = 0; i < tab.Data().size(); ++i)
+            tab.Data()[i] = static_cast<uint8_t>(n + i);
+    }
+    doc.RecalcPcCrc(0, true);
+    doc.udpPort = kPort;
+    doc.ikbAddresses.Append(1, IpFromOctets(127, 0, 0, kDeviceAddress));
+}
+
+pid_t StartSimulator(const std::string& program) {
+    std::vector<std::string> args = {
+        program,  "--devices",           "1",
+        "--udp",  "--address-base",      "127.0.0." + std::to_string(kDeviceAddress - 1),
+        "--port", std::to_string(kPort), "--seconds",
+        "600"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+int main() {
+    const auto dir = platform::ExecutableDir().parent_path();  // build/bench -> build
+    if (!Texts().Load(dir / "Dll" / "German.dll")) {
+        std::fprintf(stderr, "bench_sync: no text module in %s\n", dir.c_str());
+        return 2;
+    }
+    const pid_t sim = StartSimulator((dir / "trovana-sim").string());
+    if (sim <= 0) return 2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    CTrovana3Doc doc;
+    FillDevice(doc);
+    SharedState shared;
+    shared.selectedDevice = 1;
+    shared.downloadRelease = true;
+    shared.connection = ConnectionStatus::Offline;
+    NullPort port;
+    CollectingConsole console;
+    std::mutex mutex;
+    std::condition_variable cv;
+    int agreements = 0;
+    CommConfig config;
+    config.onReport = [&](unsigned, bool differ) {
+        if (differ) return;
+        std::lock_guard lock(mutex);
+        ++agreements;
+        cv.notify_all();
+    };
+    CSerialComm comm(doc, shared, &port, &console);
+    comm.SetConfig(config);
+
+    const auto start = Clock::now();
+    comm.Start(true);
+    {
+        std::unique_lock lock(mutex);
+        cv.wait_for(lock, std::chrono::minutes(5), [&] { return agreements > 0; });
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const uint64_t requests = comm.RequestsSent();
+    int tables = 0;
+    for (const auto& line : console.Texts()) {
+        if (line.rfind("Send Table:", 0) == 0) ++tables;
+    }
+    // The prescribed schedule without the replies' own time: 2 ms after each reply, 50 ms
+    // after each request.
+    const double schedule = static_cast<double>(requests) * 0.052;
+    std::printf(
+        "full synchronisation: %d tables written, %llu requests, %.3f s wall, "
+        "schedule %.3f s, %+.2f %%\n",
+        tables, static_cast<unsigned long long>(requests), wall, schedule,
+        100.0 * (wall - schedule) / schedule);
+
+    // Idle polling: the device is in step; the thread keeps asking for its checksums.
+    const double cpu0 = ProcessCpuSeconds();
+    const auto idle0 = Clock::now();
+    const uint64_t req0 = comm.RequestsSent();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double idleWall = std::chrono::duration<double>(Clock::now() - idle0).count();
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    std::printf(
+        "idle polling: %llu requests in %.1f s, communication thread CPU %.3f %% of one "
+        "core\n",
+        static_cast<unsigned long long>(comm.RequestsSent() - req0), idleWall,
+        100.0 * cpu / idleWall);
+    comm.Stop(false);
+    ::kill(sim, SIGTERM);
+    ::waitpid(sim, nullptr, 0);
+    return agreements > 0 ? 0 : 1;
+}
