@@ -5,10 +5,7 @@
 #include "platform/clock.h"
 #include "text/format.h"
 
-// The maker's name in the notice line of the files; a build setting.
-#ifndef TROVANA_FILE_MAKER
-#define TROVANA_FILE_MAKER "Quarnel software"
-#endif
+// TROVANA_FILE_MAKER, the maker's name in the notice line of the files, is a build setting.
 
 namespace trovana {
 
