@@ -441,6 +441,8 @@ unsigned SelectedDevice(const SharedState& shared) {
 }
 
 bool BuildNextRequest(BuilderContext& context) {
+    // Building copies bytes and flags out of the project model; never held across a send.
+    auto lock = context.doc.LockModel();
     return Builder(context).Build();
 }
 

@@ -84,8 +84,11 @@ void CSerialComm::Worker::SimulatedVehicleState(
 
 bool CSerialComm::Worker::Open() {
     if (!s_.udp) {
-        portName_ =
-            o_.config_.serialPort.empty() ? o_.doc_.settings.serialPort : o_.config_.serialPort;
+        {
+            auto lock = o_.doc_.LockModel();
+            portName_ =
+                o_.config_.serialPort.empty() ? o_.doc_.settings.serialPort : o_.config_.serialPort;
+        }
         serial_.SetStopFlag(&o_.quit_);
         serial_.SetTiming(o_.config_.serialTiming);
         if (!serial_.Open(portName_, o_.config_.portMap, o_.console_)) {
@@ -182,10 +185,16 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             EnterLoop();
             restarted_ = true;
             return false;
-        case Msg::LogOn:
+        case Msg::LogOn: {
+            std::filesystem::path projectDir;
+            {
+                auto lock = o_.doc_.LockModel();
+                projectDir = o_.doc_.location.projectDir;
+            }
             s_.log.Start(static_cast<int>(m.first), m.second != 0, Selected(),
-                         DeviceLogPath(o_.doc_.location.projectDir));
+                         DeviceLogPath(projectDir));
             return true;
+        }
         case Msg::LogOff:
             s_.log.Stop(Selected());
             return true;
@@ -254,7 +263,12 @@ void CSerialComm::Worker::Evaluate() {
 void CSerialComm::Worker::SerialPass() {
     auto builder = Builder();
     if (BuildNextRequest(builder)) {
-        serial_.SendRequest(s_.telegram, o_.doc_.glob.protocol);
+        uint8_t protocol = 0;
+        {
+            auto lock = o_.doc_.LockModel();
+            protocol = o_.doc_.glob.protocol;
+        }
+        serial_.SendRequest(s_.telegram, protocol);
         ++o_.requests_;
         if (s_.state.connectionCounter > 0) --s_.state.connectionCounter;
         if (!Dispatch()) return;
