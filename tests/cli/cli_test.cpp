@@ -29,26 +29,13 @@ fs::path DemoDir() {
     return testing::SourceDir() / "data" / "demo";
 }
 
-const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(9000);
+const fs::file_time_type kLongAgo = testing::DemoCopy::LongAgo();
 
 class Cli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fs::copy(DemoDir(), dir.Path(), fs::copy_options::recursive);
-        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
-            if (e.is_regular_file()) fs::last_write_time(e.path(), kLongAgo);
-        }
-    }
-    std::string Main() const { return (dir.Path() / "VokCfg.inf").string(); }
-    std::set<std::string> Written() const {
-        std::set<std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
-            if (e.is_regular_file() && fs::last_write_time(e.path()) != kLongAgo)
-                out.insert(fs::relative(e.path(), dir.Path()).generic_string());
-        }
-        return out;
-    }
-    testing::TempDir dir;
+    std::string Main() const { return dir.Main(); }
+    std::set<std::string> Written() const { return dir.Written(); }
+    testing::DemoCopy dir;
 };
 
 std::string WithoutSavedLine(const std::string& bytes) {

@@ -19,9 +19,8 @@ using testing::SimProcess;
 class CommCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        port = static_cast<uint16_t>(23000 + (::getpid() % 2000) * 4);
-        fs::copy(testing::SourceDir() / "data" / "demo", dir.Path(), fs::copy_options::recursive);
-        main = (dir.Path() / "VokCfg.inf").string();
+        port = testing::FreeUdpPort();
+        main = dir.Main();
         std::string ip = "#\r\n\r\n0:[" + std::to_string(port) + "]\r\n";
         for (int d = 1; d <= 75; ++d) {
             const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
@@ -55,7 +54,7 @@ class CommCliTest : public ::testing::Test {
     }
 
     static constexpr int kBase = 70;
-    testing::TempDir dir;
+    testing::DemoCopy dir;
     uint16_t port = 0;
     std::string main;
 };

@@ -25,7 +25,7 @@ testing::ProcessResult RunTrovanaCli(const std::vector<std::string>& args) {
 }
 using testing::WriteFileBytes;
 
-const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(9000);
+const fs::file_time_type kLongAgo = testing::DemoCopy::LongAgo();
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -37,24 +37,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class LayoutCli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* src = std::getenv("TROVANA_SOURCE_DIR");
-        fs::copy(fs::path(src ? src : ".") / "data" / "demo", dir.Path(),
-                 fs::copy_options::recursive);
-        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
-            if (e.is_regular_file()) fs::last_write_time(e.path(), kLongAgo);
-        }
-    }
-    std::string Main() const { return (dir.Path() / "VokCfg.inf").string(); }
-    // Files written since the copy.
-    std::set<std::string> Written() const {
-        std::set<std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
-            if (e.is_regular_file() && fs::last_write_time(e.path()) != kLongAgo)
-                out.insert(fs::relative(e.path(), dir.Path()).generic_string());
-        }
-        return out;
-    }
+    std::string Main() const { return dir.Main(); }
+    std::set<std::string> Written() const { return dir.Written(); }
     // What the console form of the test prints for these devices, without its empty lines.
     std::vector<std::string> ConsoleForm(const std::vector<int>& devices) {
         EXPECT_TRUE(testing::LoadGermanTexts());
@@ -82,7 +66,7 @@ class LayoutCli : public ::testing::Test {
         WriteFileBytes(file, bytes);
         fs::last_write_time(file, kLongAgo);
     }
-    testing::TempDir dir;
+    testing::DemoCopy dir;
 };
 
 TEST_F(LayoutCli, CheckReportsWhatTheConsoleFormReports) {

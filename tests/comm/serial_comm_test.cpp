@@ -7,6 +7,7 @@
 
 #include "model/checksum.h"
 #include "test_support.h"
+#include "process.h"
 #include "udp_plant_peer.h"
 
 namespace trovana {
@@ -106,7 +107,7 @@ class CommThreadTest : public ::testing::Test {
         return f();
     }
 
-    uint16_t port = testing::TestPort(0);
+    uint16_t port = testing::FreeUdpPort();
     CTrovana3Doc doc;
     SharedState shared;
     RecordingPort ui;

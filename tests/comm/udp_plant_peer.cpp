@@ -1,7 +1,5 @@
 #include "udp_plant_peer.h"
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "model/ikb_addr_list.h"
@@ -11,10 +9,6 @@ namespace trovana::testing {
 
 uint32_t UdpPlantPeer::Address(uint8_t base, uint8_t device) {
     return IpFromOctets(127, 0, 0, static_cast<uint8_t>(base + device));
-}
-
-uint16_t TestPort(int offset) {
-    return static_cast<uint16_t>(21000 + (::getpid() % 2000) * 8 + offset);
 }
 
 UdpPlantPeer::UdpPlantPeer(std::vector<uint8_t> numbers, uint8_t base, uint16_t port) {

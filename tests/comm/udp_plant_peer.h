@@ -39,7 +39,4 @@ class UdpPlantPeer {
     std::thread thread_;
 };
 
-// A UDP port for one test process, away from the ports of parallel test processes.
-uint16_t TestPort(int offset);
-
 }  // namespace trovana::testing

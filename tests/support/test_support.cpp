@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -39,6 +40,30 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::file_time_type DemoCopy::LongAgo() {
+    static const auto longAgo =
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(9000);
+    return longAgo;
+}
+
+DemoCopy::DemoCopy() {
+    namespace fs = std::filesystem;
+    fs::copy(SourceDir() / "data" / "demo", Path(), fs::copy_options::recursive);
+    for (const auto& e : fs::recursive_directory_iterator(Path())) {
+        if (e.is_regular_file()) fs::last_write_time(e.path(), LongAgo());
+    }
+}
+
+std::set<std::string> DemoCopy::Written() const {
+    namespace fs = std::filesystem;
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(Path())) {
+        if (e.is_regular_file() && fs::last_write_time(e.path()) != LongAgo())
+            out.insert(fs::relative(e.path(), Path()).generic_string());
+    }
+    return out;
 }
 
 std::string ReadFileBytes(const std::filesystem::path& p) {

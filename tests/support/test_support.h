@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace trovana::testing {
@@ -23,6 +24,21 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
+};
+
+// A copy of the demo plant in a temporary folder. Its files are dated long ago, so that a test
+// can tell which files a program wrote.
+class DemoCopy {
+  public:
+    DemoCopy();
+    const std::filesystem::path& Path() const { return dir_.Path(); }
+    std::string Main() const { return (Path() / "VokCfg.inf").string(); }
+    // Files written since the copy, relative to the folder.
+    std::set<std::string> Written() const;
+    static std::filesystem::file_time_type LongAgo();
+
+  private:
+    TempDir dir_;
 };
 
 std::string ReadFileBytes(const std::filesystem::path& p);
