@@ -7,13 +7,13 @@ namespace trovana {
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     size_t width = 0;
 };
 
-void Pad(std::string& out, std::string_view body, const Spec& s, bool numeric) {
+void Pad(std::string& out, std::string_view body, const Conversion& s, bool numeric) {
     if (body.size() >= s.width) {
         out += body;
         return;
@@ -94,7 +94,7 @@ std::string FormatText(std::string_view t, std::initializer_list<FmtArg> argList
             ++i;
             continue;
         }
-        Spec s;
+        Conversion s;
         while (i < t.size() && (t[i] == '-' || t[i] == '0')) {
             (t[i] == '-' ? s.left : s.zero) = true;
             ++i;

@@ -7,14 +7,6 @@
 
 namespace trovana::testing {
 
-MsgAnswer ScriptedUi::MessageBox(const std::string& text, const std::string&, MsgIcon, MsgButtons) {
-    boxes.push_back(text);
-    if (answers.empty()) return MsgAnswer::No;
-    const MsgAnswer a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
 LayoutProject::LayoutProject(int maxDevice, int blocks) {
     EXPECT_TRUE(LoadGermanTexts());
     EXPECT_TRUE(doc.CreateAllTables());

@@ -11,28 +11,9 @@
 #include "model/console.h"
 #include "model/document.h"
 #include "model/param_tab.h"
-#include "model/user_interface.h"
+#include "scripted_ui.h"
 
 namespace trovana::testing {
-
-class ScriptedUi final : public UserInterface {
-  public:
-    // Texts of the message boxes shown, in order.
-    std::vector<std::string> boxes;
-    // Answers to give, in order; No when none is left.
-    std::deque<MsgAnswer> answers;
-
-    MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                         MsgButtons buttons) override;
-    std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override {
-        return std::nullopt;
-    }
-    bool RunProjectSettings(CTrovana3Doc&, bool) override { return false; }
-    void CloseTableEditors() override {}
-};
 
 struct DeviceRow {
     uint16_t posPkt = 0;

@@ -138,41 +138,6 @@ void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
     doc.RecalcPcCrc(0, true);
 }
 
-std::optional<fs::path> ScriptedUi::ChooseSaveFile(const FileChoice& choice) {
-    saveChoices.push_back(choice);
-    if (saveFiles.empty()) return std::nullopt;
-    auto answer = saveFiles.front();
-    saveFiles.pop_front();
-    return answer;
-}
-
-namespace {
-const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-}
-
-void AgeFiles(const fs::path& dir) {
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file()) fs::last_write_time(e.path(), kLongAgo);
-    }
-}
-
-std::set<std::string> WrittenFiles(const fs::path& dir) {
-    std::set<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file() && fs::last_write_time(e.path()) != kLongAgo)
-            out.insert(fs::relative(e.path(), dir).generic_string());
-    }
-    return out;
-}
-
-std::set<std::string> AllFiles(const fs::path& dir) {
-    std::set<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file()) out.insert(fs::relative(e.path(), dir).generic_string());
-    }
-    return out;
-}
-
 bool HasLineContaining(const std::vector<std::string>& lines, std::string_view part) {
     for (const auto& l : lines) {
         if (l.find(part) != std::string::npos) return true;

@@ -11,6 +11,9 @@
 
 #include "model/document.h"
 
+#include "scripted_ui.h"
+#include "test_support.h"
+
 namespace trovana::testing {
 
 // 18/12/2026 09:05:07 for every "#Saved:" line.
@@ -21,33 +24,6 @@ void UseFixedClock();
 // table 30, parameter tables with IKB couplings, a device record, descriptions of device 7 and
 // two IKB addresses. Checksums are computed; nothing is written.
 void FillSmallProject(CTrovana3Doc& doc, const std::filesystem::path& parent);
-
-// Answers the dialogs from a script.
-class ScriptedUi final : public UserInterface {
-  public:
-    std::function<bool(CTrovana3Doc&, bool)> settings;
-    std::deque<std::optional<std::filesystem::path>> saveFiles;
-    std::vector<FileChoice> saveChoices;
-
-    MsgAnswer MessageBox(const std::string&, const std::string&, MsgIcon, MsgButtons) override {
-        return MsgAnswer::No;
-    }
-    std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) override;
-    bool RunProjectSettings(CTrovana3Doc& doc, bool newProject) override {
-        return settings ? settings(doc, newProject) : false;
-    }
-    void CloseTableEditors() override {}
-};
-
-// Sets the modification time of every file below dir to a time long past.
-void AgeFiles(const std::filesystem::path& dir);
-// The names (relative to dir) of the files below dir written since AgeFiles.
-std::set<std::string> WrittenFiles(const std::filesystem::path& dir);
-// The names (relative to dir) of all files below dir.
-std::set<std::string> AllFiles(const std::filesystem::path& dir);
 
 bool HasLineContaining(const std::vector<std::string>& lines, std::string_view part);
 

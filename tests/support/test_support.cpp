@@ -48,22 +48,35 @@ std::filesystem::file_time_type DemoCopy::LongAgo() {
     return longAgo;
 }
 
-DemoCopy::DemoCopy() {
-    namespace fs = std::filesystem;
-    fs::copy(SourceDir() / "data" / "demo", Path(), fs::copy_options::recursive);
-    for (const auto& e : fs::recursive_directory_iterator(Path())) {
-        if (e.is_regular_file()) fs::last_write_time(e.path(), LongAgo());
+void AgeFiles(const std::filesystem::path& dir) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file()) std::filesystem::last_write_time(e.path(), DemoCopy::LongAgo());
     }
 }
 
-std::set<std::string> DemoCopy::Written() const {
+std::set<std::string> WrittenFiles(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     std::set<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(Path())) {
-        if (e.is_regular_file() && fs::last_write_time(e.path()) != LongAgo())
-            out.insert(fs::relative(e.path(), Path()).generic_string());
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file() && fs::last_write_time(e.path()) != DemoCopy::LongAgo())
+            out.insert(fs::relative(e.path(), dir).generic_string());
     }
     return out;
+}
+
+std::set<std::string> AllFiles(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file()) out.insert(fs::relative(e.path(), dir).generic_string());
+    }
+    return out;
+}
+
+DemoCopy::DemoCopy() {
+    std::filesystem::copy(SourceDir() / "data" / "demo", Path(),
+                          std::filesystem::copy_options::recursive);
+    AgeFiles(Path());
 }
 
 std::string ReadFileBytes(const std::filesystem::path& p) {

@@ -26,6 +26,13 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Sets the modification time of every file below dir to a time long past.
+void AgeFiles(const std::filesystem::path& dir);
+// The names (relative to dir) of the files below dir written since AgeFiles.
+std::set<std::string> WrittenFiles(const std::filesystem::path& dir);
+// The names (relative to dir) of all files below dir.
+std::set<std::string> AllFiles(const std::filesystem::path& dir);
+
 // A copy of the demo plant in a temporary folder. Its files are dated long ago, so that a test
 // can tell which files a program wrote.
 class DemoCopy {
@@ -34,7 +41,7 @@ class DemoCopy {
     const std::filesystem::path& Path() const { return dir_.Path(); }
     std::string Main() const { return (Path() / "VokCfg.inf").string(); }
     // Files written since the copy, relative to the folder.
-    std::set<std::string> Written() const;
+    std::set<std::string> Written() const { return WrittenFiles(Path()); }
     static std::filesystem::file_time_type LongAgo();
 
   private:
