@@ -120,6 +120,12 @@ void CTrovana3Doc::ReleaseProjectModel() {
             tables_[n].reset();
         }
         tablesCreated_.store(false);
+        // The next project starts from empty device records, and none of its files may count
+        // as saved by what this one wrote or read.
+        for (CVokPrj& vok : voks_)
+            vok.Reset();
+        tableFingerprint.fill(0xFFFF);
+        vokFingerprint.fill(0xFFFF);
         segmentClipboard.clear();
     }
     if (ui_) ui_->CloseTableEditors();

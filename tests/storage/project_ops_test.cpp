@@ -338,6 +338,26 @@ TEST_F(ProjectOps, NewProjectCanBeOpenedAgain) {
     EXPECT_FALSE(cancelled.TablesCreated());
 }
 
+TEST_F(ProjectOps, NewProjectAfterClosingAnotherStartsEmptyAndWritesAllItsFiles) {
+    CloseProject(doc);
+    ui.settings = [](CTrovana3Doc& d, bool) {
+        d.location.projectName = "Neu";
+        d.location.selectedDevice = 6;
+        d.glob.minDevice = 6;
+        d.glob.maxDevice = 7;
+        d.glob.maxVehicleNumber = 250;
+        d.glob.maxVehicleType = 12;
+        return true;
+    };
+    fs::create_directory(dir.Path() / "neu");
+    ui.saveFiles.push_back(dir.Path() / "neu" / "VokCfg.inf");
+    ASSERT_TRUE(NewProject(doc));
+    const fs::path project = dir.Path() / "neu" / "Neu.vok";
+    for (const char* f : {"vok_06.inf", "vok_07.inf", "06_00_00.tab", "07_00_00.tab"})
+        EXPECT_TRUE(fs::exists(project / f)) << f;
+    EXPECT_NE(ReadFileBytes(project / "vok_07.inf").find("\r\n12:[0]\r\n"), std::string::npos);
+}
+
 TEST_F(ProjectOps, CloseWritesTheMainFileAndVehicleLimitsSaveTheParameterTable) {
     doc.glob.maxVehicleNumber = 0x0203;
     WriteVehicleLimits(doc, 7);
