@@ -54,7 +54,8 @@ uint16_t VokFingerprint(const CVokPrj& vok) {
 
 uint16_t TableFingerprint(const CTabPrj& table) {
     ImageWriter<12> image;
-    image.U8(table.mode);
+    // The mode as the file holds it: the AutoSync/Up flag changes no mode bit, only line 1.
+    image.U8(table.autoSyncUp ? 129 : table.mode);
     image.U8(table.Length());
     image.U16(table.pcCrc);
     image.U8(table.tableNo);

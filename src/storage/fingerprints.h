@@ -11,7 +11,8 @@ namespace trovana {
 
 // Over the 514-byte image of a device record (numbers little-endian, each text as 10 bytes).
 uint16_t VokFingerprint(const CVokPrj& vok);
-// Over 12 bytes: mode, length, PC checksum, identity, data generation, retry counter.
+// Over 12 bytes: mode (129 with the AutoSync/Up flag, as in the file), length, PC checksum,
+// identity, data generation, retry counter.
 uint16_t TableFingerprint(const CTabPrj& table);
 
 // The stored fingerprint of a file that must be written at the next save.

@@ -163,6 +163,19 @@ TEST_F(FileReaders, EditorGeometryChangeRewritesTheTable) {
     EXPECT_EQ(t->changed, 0u);
 }
 
+TEST_F(FileReaders, SwitchingAutoSyncUpRewritesTheTable) {
+    Put("00_05_00.tab", "1:[129]\n13:[1]\n20:[4]\n");
+    ASSERT_EQ(LoadTabStore(doc, 80), 0);
+    CTabPrj* t = doc.Table(80);
+    t->autoSyncUp = 0;  // the mode stays 0x05
+    EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Written);
+    EXPECT_NE(ReadFileBytes(File("00_05_00.tab")).find("\r\n1:[5]\r\n"), std::string::npos);
+    t->autoSyncUp = 1;
+    EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Written);
+    EXPECT_NE(ReadFileBytes(File("00_05_00.tab")).find("\r\n1:[129]\r\n"), std::string::npos);
+    EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Unchanged);
+}
+
 TEST_F(FileReaders, GlobalParameters) {
     doc.glob.tables[5].type = 9;  // reading resets first
     Put("GlobPrj.inf",
