@@ -134,6 +134,7 @@ WriteResult WriteTable(CTrovana3Doc& doc, unsigned n, const std::filesystem::pat
     const auto path = FindProjectFile(dir, name);
     std::string bytes;
     uint16_t fingerprint = 0;
+    bool noData = false;
     {
         auto lock = doc.LockModel();
         const CTabPrj* tab = doc.Table(n);
@@ -146,8 +147,8 @@ WriteResult WriteTable(CTrovana3Doc& doc, unsigned n, const std::filesystem::pat
         if (skipUnchanged && fingerprint == doc.tableFingerprint[n] && tab->changed == 0) {
             return WriteResult::Unchanged;
         }
-        if (!tab->HasData()) {
-            doc.AddConsoleLine(FormatText("SaveTabStore(%d): No Data <%s>", {n, path.string()}));
+        noData = !tab->HasData();
+        if (noData) {
             FileText header;
             PutCommonHeader(header);
             bytes = header.Bytes();
@@ -169,6 +170,9 @@ WriteResult WriteTable(CTrovana3Doc& doc, unsigned n, const std::filesystem::pat
             FormatText("SaveTabStore(%d): File not opened <%s>", {n, path.string()}));
         return WriteResult::Failed;
     }
+    // Said of the file written, which then holds only the header.
+    if (noData)
+        doc.AddConsoleLine(FormatText("SaveTabStore(%d): No Data <%s>", {n, path.string()}));
     return WriteResult::Written;
 }
 

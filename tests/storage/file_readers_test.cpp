@@ -148,6 +148,20 @@ TEST_F(FileReaders, TableMessagesAndUnknownLines) {
     EXPECT_EQ(LoadTabStore(none, 80), 0xFFFF);
 }
 
+TEST_F(FileReaders, TableWithoutDataWritesTheHeaderOnlyAndSaysSoOnlyWhenWritten) {
+    doc.Table(81)->mode = kModeUsed;
+    ASSERT_EQ(SaveTabStore(doc, 81), WriteResult::Written);
+    const std::string header = ReadFileBytes(File("00_06_00.tab"));
+    EXPECT_EQ(header.find("\r\n1:["), std::string::npos);
+    EXPECT_EQ(console.Texts(), std::vector<std::string>{"SaveTabStore(81): No Data <" +
+                                                        File("00_06_00.tab").string() + ">"});
+    console.Clear();
+    fs::permissions(File("00_06_00.tab"), fs::perms::owner_read);
+    ASSERT_EQ(SaveTabStoreTo(doc, 81, 0, 0, 0, doc.location.projectDir), WriteResult::Failed);
+    EXPECT_EQ(console.Texts(), std::vector<std::string>{"SaveTabStore(81): File not opened <" +
+                                                        File("00_06_00.tab").string() + ">"});
+}
+
 TEST_F(FileReaders, EditorGeometryChangeRewritesTheTable) {
     Put("00_05_00.tab", "1:[1]\n2:[640][480][10][20]\n13:[1]\n20:[4]\n");
     ASSERT_EQ(LoadTabStore(doc, 80), 0);
