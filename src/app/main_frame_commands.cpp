@@ -228,11 +228,10 @@ void CMainFrame::OnSerialPort() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     const auto name = ui_.RunComPortSelect(FromCp1252(doc_.settings.serialPort));
     if (name) doc_.settings.serialPort = ToCp1252Lossy(*name);
-    // OK or not, a running connection starts again on the port now chosen.
-    if (comm_ && comm_->Running()) {
-        StopComm();
-        if (doc_.TablesCreated()) StartComm();
-    }
+    // OK or not, with a project open the connection starts (again) on the port now chosen, also
+    // after the previous port could not be opened.
+    StopComm();
+    if (doc_.TablesCreated()) StartComm();
 }
 
 void CMainFrame::OnConnection() {

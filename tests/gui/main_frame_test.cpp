@@ -382,6 +382,17 @@ class MainFrameTest : public QObject {
         h.Frame().OnCommand(kCmdSerialPort);
         QCOMPARE(h.Doc().settings.serialPort, std::string("COM5"));
         QCOMPARE(Calls(h.comm), (QStringList{"Stop", "StartSerial"}));
+        // With no connection running (ended, or its port would not open) a choice starts one.
+        h.Frame().OnCommand(kCmdConnection);
+        h.comm.calls.clear();
+        h.ui.ports = {QStringLiteral("COM6")};
+        h.Frame().OnCommand(kCmdSerialPort);
+        QCOMPARE(Calls(h.comm), QStringList{"StartSerial"});
+        // Without a project nothing starts.
+        h.Frame().OnCommand(kCmdCloseProject);
+        h.comm.calls.clear();
+        h.Frame().OnCommand(kCmdSerialPort);
+        QVERIFY(h.comm.calls.empty());
     }
 
     void logParameterExchange() {
