@@ -355,6 +355,16 @@ class MainFrameTest : public QObject {
         QTRY_COMPARE(got, (std::vector<uint8_t>{1, 2, 3}));
     }
 
+    // The thread's request to end its UDP connection after the report.
+    void automaticDisconnection() {
+        Harness h;
+        h.files.commType = kCommUdp;
+        h.Open();
+        h.Frame().Port().Post({Msg::EndUdp, 0, 0, {}});
+        QTRY_VERIFY(!h.comm.running);
+        QCOMPARE(Calls(h.comm), QStringList{"Stop"});
+    }
+
     void connectionCommand() {
         Harness h;
         h.Open();
