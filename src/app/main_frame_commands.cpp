@@ -132,6 +132,7 @@ void CMainFrame::OnSelectDevice() {
             if (files_) files_->Save(doc_);
         }
         layoutPort_->GiveSegmentTexts();
+        if (files_) files_->SaveSegmentTexts(doc_, static_cast<int>(current));
     }
     // The project's range, bounded to the device numbers there are whatever a file said.
     const int highest = doc_.glob.DeviceLoopMax();

@@ -57,6 +57,21 @@ struct Harness {
     void Online() { Shared().connection = ConnectionStatus::Online; }
 };
 
+// The layout table view's answers to the device selection, and what it was asked to do.
+struct FakeLayoutPort final : LayoutViewPort {
+    bool unapplied = true;
+    bool applies = true;
+    std::vector<std::string> calls;
+    bool LayoutLock() const override { return false; }
+    bool HasUnappliedChanges() const override { return unapplied; }
+    bool ApplyChanges() override {
+        calls.push_back("apply");
+        return applies;
+    }
+    void GiveSegmentTexts() override { calls.push_back("give"); }
+    void Rebuild(unsigned device) override { calls.push_back("rebuild " + std::to_string(device)); }
+};
+
 QStringList Calls(const FakeComm& c) {
     QStringList out;
     for (const auto& s : c.calls)
@@ -309,6 +324,49 @@ class MainFrameTest : public QObject {
         QVERIFY(!h.Shared().uploadRelease);
         QCOMPARE(h.ConsoleLines(), QStringList{"VOK-Upload/Download/Autosync gesperrt ..."});
         QCOMPARE(Calls(h.comm), QStringList{"Post 1126 0 0"});
+    }
+
+    // Unapplied layout edits of the device shown so far: saved on Yes, and in either case its
+    // descriptions go into that device's file before another device is chosen.
+    void deviceSelectionWithLayoutEdits_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("applies");
+        QTest::addColumn<QStringList>("layoutCalls");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("no") << int(MsgAnswer::No) << true << QStringList{"give", "rebuild 3"} << 0
+                            << true;
+        QTest::newRow("yes") << int(MsgAnswer::Yes) << true
+                             << QStringList{"apply", "give", "rebuild 3"} << 1 << true;
+        QTest::newRow("yes, apply refused")
+            << int(MsgAnswer::Yes) << false << QStringList{"apply"} << 0 << false;
+    }
+    void deviceSelectionWithLayoutEdits() {
+        QFETCH(int, answer);
+        QFETCH(bool, applies);
+        QFETCH(QStringList, layoutCalls);
+        QFETCH(int, saves);
+        QFETCH(bool, selected);
+        FakeLayoutPort layout;  // outlives the window
+        layout.applies = applies;
+        Harness h;
+        h.files.selectedDevice = 2;
+        h.Open();
+        QWidget view;  // leaves the window before it goes
+        h.Frame().SetLayoutView(&view, &layout);
+        h.Frame().Splitter()->ShowView(h.Frame().LayoutViewIndex());
+        h.ui.answers = {MsgAnswer(answer)};
+        h.ui.devices = {3};
+        h.Frame().OnCommand(kCmdSelectDevice);
+        QCOMPARE(h.ui.AskedTexts(), QStringList{"Möchten sie die Änderungen speichern ?"});
+        QCOMPARE(h.ui.asked[0].icon, MsgIcon::Exclamation);
+        QStringList got;
+        for (const auto& c : layout.calls)
+            got << QString::fromStdString(c);
+        QCOMPARE(got, layoutCalls);
+        QCOMPARE(h.files.saves, saves);
+        QCOMPARE(h.files.segmentTextSaves, selected ? std::vector<int>{2} : std::vector<int>{});
+        QCOMPARE(int(h.Shared().selectedDevice), selected ? 3 : 2);
     }
 
     void deviceSelectionWithoutConnectionPostsNothing() {
