@@ -248,6 +248,11 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             if ((m.first & 4) && layoutPort_) layoutPort_->Rebuild(shared_.selectedDevice);
             if (m.first & 2) UpdateAllViews(kHintTableViews, nullptr);
             break;
+        // The automatic disconnection: the thread has ended its UDP loop after its report and
+        // asks to be stopped.
+        case Msg::EndUdp:
+            if (doc_.glob.commType == kCommUdp) StopComm();
+            break;
         // No sender inside the program; kept for whatever window of ours posts them.
         case Msg::ExternalCommand1:
             OnConnection();

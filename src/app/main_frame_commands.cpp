@@ -132,6 +132,7 @@ void CMainFrame::OnSelectDevice() {
             if (files_) files_->Save(doc_);
         }
         layoutPort_->GiveSegmentTexts();
+        if (files_) files_->SaveSegmentTexts(doc_, static_cast<int>(current));
     }
     // The project's range, bounded to the device numbers there are whatever a file said.
     const int highest = doc_.glob.DeviceLoopMax();
@@ -228,11 +229,10 @@ void CMainFrame::OnSerialPort() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     const auto name = ui_.RunComPortSelect(FromCp1252(doc_.settings.serialPort));
     if (name) doc_.settings.serialPort = ToCp1252Lossy(*name);
-    // OK or not, a running connection starts again on the port now chosen.
-    if (comm_ && comm_->Running()) {
-        StopComm();
-        if (doc_.TablesCreated()) StartComm();
-    }
+    // OK or not, with a project open the connection starts (again) on the port now chosen, also
+    // after the previous port could not be opened.
+    StopComm();
+    if (doc_.TablesCreated()) StartComm();
 }
 
 void CMainFrame::OnConnection() {

@@ -21,6 +21,8 @@ class ProjectFiles {
                         const std::string& name) = 0;
     // Writes the main project file and releases the project.
     virtual void Close(CTrovana3Doc& doc) = 0;
+    // Writes the segment description file of the device.
+    virtual bool SaveSegmentTexts(CTrovana3Doc& doc, int device) = 0;
 };
 
 }  // namespace trovana

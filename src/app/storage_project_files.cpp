@@ -1,6 +1,7 @@
 #include "app/storage_project_files.h"
 
 #include "storage/project.h"
+#include "storage/segment_text_file.h"
 
 namespace trovana {
 
@@ -24,6 +25,10 @@ bool StorageProjectFiles::SaveAs(CTrovana3Doc& doc, const std::filesystem::path&
 
 void StorageProjectFiles::Close(CTrovana3Doc& doc) {
     CloseProject(doc);
+}
+
+bool StorageProjectFiles::SaveSegmentTexts(CTrovana3Doc& doc, int device) {
+    return trovana::SaveSegmentTexts(doc, device);
 }
 
 }  // namespace trovana

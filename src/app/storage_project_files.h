@@ -14,6 +14,7 @@ class StorageProjectFiles final : public ProjectFiles {
     bool SaveAs(CTrovana3Doc& doc, const std::filesystem::path& dir,
                 const std::string& name) override;
     void Close(CTrovana3Doc& doc) override;
+    bool SaveSegmentTexts(CTrovana3Doc& doc, int device) override;
 };
 
 }  // namespace trovana

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "model/document.h"
+#include "model/ikb_addr_list.h"
 #include "storage/project.h"
 #include "text/text_source.h"
 
@@ -108,6 +109,12 @@ bool FakeFiles::Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile, P
     doc.glob.maxDevice = 3;
     doc.glob.maxVehicleNumber = 100;
     doc.glob.commType = commType;
+    doc.udpPort = udpPort;
+    if (addressBase != 0) {
+        for (uint8_t d = 1; d <= 3; ++d)
+            doc.ikbAddresses.Append(d,
+                                    IpFromOctets(127, 0, 0, static_cast<uint8_t>(addressBase + d)));
+    }
     doc.ClearModified();
     doc.SetTitle(ProjectTitle(doc));
     return true;

@@ -71,6 +71,10 @@ class FakeFiles final : public ProjectFiles {
     std::vector<std::filesystem::path> opened;
     uint8_t commType = 0;
     uint8_t selectedDevice = 0;
+    // With an address base: device n's IKB module at 127.0.0.(base + n), at this UDP port.
+    uint8_t addressBase = 0;
+    uint16_t udpPort = 10001;
+    std::vector<int> segmentTextSaves;  // the devices whose description file was written
 
     bool Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress*) override;
     bool New(CTrovana3Doc&) override { return false; }
@@ -79,6 +83,10 @@ class FakeFiles final : public ProjectFiles {
         return false;
     }
     void Close(CTrovana3Doc& doc) override;
+    bool SaveSegmentTexts(CTrovana3Doc&, int device) override {
+        segmentTextSaves.push_back(device);
+        return true;
+    }
 };
 
 // Records what the main window asks of the thread.

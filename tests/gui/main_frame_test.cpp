@@ -57,6 +57,21 @@ struct Harness {
     void Online() { Shared().connection = ConnectionStatus::Online; }
 };
 
+// The layout table view's answers to the device selection, and what it was asked to do.
+struct FakeLayoutPort final : LayoutViewPort {
+    bool unapplied = true;
+    bool applies = true;
+    std::vector<std::string> calls;
+    bool LayoutLock() const override { return false; }
+    bool HasUnappliedChanges() const override { return unapplied; }
+    bool ApplyChanges() override {
+        calls.push_back("apply");
+        return applies;
+    }
+    void GiveSegmentTexts() override { calls.push_back("give"); }
+    void Rebuild(unsigned device) override { calls.push_back("rebuild " + std::to_string(device)); }
+};
+
 QStringList Calls(const FakeComm& c) {
     QStringList out;
     for (const auto& s : c.calls)
@@ -311,6 +326,49 @@ class MainFrameTest : public QObject {
         QCOMPARE(Calls(h.comm), QStringList{"Post 1126 0 0"});
     }
 
+    // Unapplied layout edits of the device shown so far: saved on Yes, and in either case its
+    // descriptions go into that device's file before another device is chosen.
+    void deviceSelectionWithLayoutEdits_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("applies");
+        QTest::addColumn<QStringList>("layoutCalls");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("no") << int(MsgAnswer::No) << true << QStringList{"give", "rebuild 3"} << 0
+                            << true;
+        QTest::newRow("yes") << int(MsgAnswer::Yes) << true
+                             << QStringList{"apply", "give", "rebuild 3"} << 1 << true;
+        QTest::newRow("yes, apply refused")
+            << int(MsgAnswer::Yes) << false << QStringList{"apply"} << 0 << false;
+    }
+    void deviceSelectionWithLayoutEdits() {
+        QFETCH(int, answer);
+        QFETCH(bool, applies);
+        QFETCH(QStringList, layoutCalls);
+        QFETCH(int, saves);
+        QFETCH(bool, selected);
+        FakeLayoutPort layout;  // outlives the window
+        layout.applies = applies;
+        Harness h;
+        h.files.selectedDevice = 2;
+        h.Open();
+        QWidget view;  // leaves the window before it goes
+        h.Frame().SetLayoutView(&view, &layout);
+        h.Frame().Splitter()->ShowView(h.Frame().LayoutViewIndex());
+        h.ui.answers = {MsgAnswer(answer)};
+        h.ui.devices = {3};
+        h.Frame().OnCommand(kCmdSelectDevice);
+        QCOMPARE(h.ui.AskedTexts(), QStringList{"Möchten sie die Änderungen speichern ?"});
+        QCOMPARE(h.ui.asked[0].icon, MsgIcon::Exclamation);
+        QStringList got;
+        for (const auto& c : layout.calls)
+            got << QString::fromStdString(c);
+        QCOMPARE(got, layoutCalls);
+        QCOMPARE(h.files.saves, saves);
+        QCOMPARE(h.files.segmentTextSaves, selected ? std::vector<int>{2} : std::vector<int>{});
+        QCOMPARE(int(h.Shared().selectedDevice), selected ? 3 : 2);
+    }
+
     void deviceSelectionWithoutConnectionPostsNothing() {
         Harness h;
         h.Open();
@@ -355,6 +413,16 @@ class MainFrameTest : public QObject {
         QTRY_COMPARE(got, (std::vector<uint8_t>{1, 2, 3}));
     }
 
+    // The thread's request to end its UDP connection after the report.
+    void automaticDisconnection() {
+        Harness h;
+        h.files.commType = kCommUdp;
+        h.Open();
+        h.Frame().Port().Post({Msg::EndUdp, 0, 0, {}});
+        QTRY_VERIFY(!h.comm.running);
+        QCOMPARE(Calls(h.comm), QStringList{"Stop"});
+    }
+
     void connectionCommand() {
         Harness h;
         h.Open();
@@ -382,6 +450,17 @@ class MainFrameTest : public QObject {
         h.Frame().OnCommand(kCmdSerialPort);
         QCOMPARE(h.Doc().settings.serialPort, std::string("COM5"));
         QCOMPARE(Calls(h.comm), (QStringList{"Stop", "StartSerial"}));
+        // With no connection running (ended, or its port would not open) a choice starts one.
+        h.Frame().OnCommand(kCmdConnection);
+        h.comm.calls.clear();
+        h.ui.ports = {QStringLiteral("COM6")};
+        h.Frame().OnCommand(kCmdSerialPort);
+        QCOMPARE(Calls(h.comm), QStringList{"StartSerial"});
+        // Without a project nothing starts.
+        h.Frame().OnCommand(kCmdCloseProject);
+        h.comm.calls.clear();
+        h.Frame().OnCommand(kCmdSerialPort);
+        QVERIFY(h.comm.calls.empty());
     }
 
     void logParameterExchange() {
