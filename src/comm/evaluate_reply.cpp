@@ -70,7 +70,7 @@ class Evaluation {
     void VehicleCommandAck();
     void Extended();
     void LogParameters(std::span<const uint8_t> bytes);
-    void Ignore() { Print(FormatText(AnalyseText(15), {fn_, Len()})); }
+    void Ignore(int length) { Print(FormatText(AnalyseText(15), {fn_, length})); }
     // Upload requested and allowed: clears Upload and returns true.
     static bool TakeUpload(CTabPrj& table);
     void StoreChecksum(unsigned n, CTabPrj& table);
@@ -108,7 +108,7 @@ int Evaluation::Run() {
     } else if (fn_ == kFnExtended) {
         Extended();
     } else {
-        Ignore();
+        Ignore(Len());
     }
     return 0;
 }
@@ -331,7 +331,8 @@ void Evaluation::Extended() {
             LogParameters(bytes);
             return;
         default:
-            Ignore();
+            // Past the echo check the length counts the bytes after the two echo bytes.
+            Ignore(static_cast<int>(bytes.size()));
     }
 }
 
