@@ -294,8 +294,9 @@ bool CSerialComm::Worker::UdpExchange() {
         if (link > 0) o_.shared_.udpLinkCounter = static_cast<uint8_t>(link - 1);
         if (udp_.ReceiveReply(s_.telegram, static_cast<int>(o_.config_.udpReplyWait.count()))) {
             replied = true;
+            // The connection counter is the evaluation's to restore: a presence reply or one
+            // from an address no device has keeps only the IKB link alive.
             o_.shared_.udpLinkCounter = 5;
-            s_.state.connectionCounter = 5;
             Dispatch();
             if (!Quit()) {
                 Evaluate();

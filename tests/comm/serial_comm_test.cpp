@@ -6,8 +6,8 @@
 #include <condition_variable>
 
 #include "model/checksum.h"
-#include "test_support.h"
 #include "process.h"
+#include "test_support.h"
 #include "udp_plant_peer.h"
 
 namespace trovana {
@@ -184,6 +184,19 @@ TEST_F(CommThreadTest, ASilentDeviceTurnsOfflineAfterFiveRequestsAndTheStopStays
     comm.Stop(false);
     EXPECT_LT(std::chrono::steady_clock::now() - stopAt, 2s);  // bounded, not a speed claim
     EXPECT_FALSE(comm.Exists());
+}
+
+TEST_F(CommThreadTest, RepliesFromAnAddressNoDeviceHasKeepOnlyTheIkbLinkUp) {
+    UdpPlantPeer peer({1}, kBase, port);
+    ASSERT_TRUE(peer.Ok());
+    peer.WithPlant([](sim::SimPlant& plant) { return plant.Command("bad 1 address 0"); });
+    shared.connection = ConnectionStatus::Offline;
+    shared.selectedDevice = 1;
+    ASSERT_TRUE(comm.Start(true));
+    ASSERT_TRUE(Eventually([&] { return peer.Requests() >= 8; }));
+    comm.Stop(false);
+    EXPECT_EQ(shared.connection.load(), ConnectionStatus::Offline);
+    EXPECT_GT(shared.udpLinkCounter.load(), 0);
 }
 
 TEST_F(CommThreadTest, ManyRestartsKeepOneFlatLoop) {
