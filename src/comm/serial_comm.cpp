@@ -31,7 +31,6 @@ class CSerialComm::Worker : public SimulationSink, public CommLink {
         return replied;
     }
     bool DispatchForRun() override {
-        restarted_ = false;
         Dispatch();
         return !Quit() && !restarted_;
     }
@@ -330,6 +329,8 @@ void CSerialComm::Worker::UpdateConnectionStatus() {
 
 void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
     if (!s_.udp) return;  // the run works over UDP only
+    // A restart also ends the run when the dispatch after a reply took it.
+    restarted_ = false;
     SyncRunContext ctx{o_.doc_, o_.shared_, s_, o_.console_, *this};
     RunSynchronisation(ctx, devices);
     if (!Quit()) EnterLoop();

@@ -129,6 +129,9 @@ void Run::Over(const std::vector<uint8_t>& devices) {
             highest = static_cast<unsigned>(c_.doc.glob.DeviceLoopMax());
         }
         if (device > highest || device < lowest) continue;
+        // A restart taken while the last device was served ends the run before the next one
+        // is selected.
+        if (!c_.link.DispatchForRun()) return;
         if (!Device(device)) return;
     }
     c_.shared.selectedDevice = s_.savedSelectedDevice;
