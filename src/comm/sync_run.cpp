@@ -1,5 +1,6 @@
 #include "comm/sync_run.h"
 
+#include "comm/evaluate_reply.h"
 #include "comm/request_builder.h"
 #include "comm/table_write.h"
 #include "text/format.h"
@@ -64,8 +65,7 @@ Run::Next Run::Table(unsigned device, unsigned n) {
     // Only an accepted write counts: a refusal or a presence reply leaves the table differing.
     const auto reply = s_.telegram.ReplyData();
     const bool accepted = s_.telegram.replyFunction == function &&
-                          s_.telegram.replyAddress == device && reply.size() >= 2 &&
-                          reply[0] == 0 && reply[1] == 0;
+                          s_.telegram.replyAddress == device && ReplyStatusWord(reply) == 0;
     if (!accepted) return Next::GoOn;
     if (k.table >= kFirstVehicleTypeTable) {
         Print(FormatText("Vok %d table [%d] tr.[%d] uptated", {device, k.table, k.vehicleType}));
