@@ -241,6 +241,7 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             s_.state.moduleView.active = false;
             return true;
         case Msg::SyncRun:
+            if (!s_.udp) return true;  // the run works over UDP only; the pass goes on
             // A run never nests: one asked for during a run follows it.
             syncStopRequest_ = false;
             pendingDevices_ = std::move(m.bytes);
@@ -328,7 +329,6 @@ void CSerialComm::Worker::UpdateConnectionStatus() {
 }
 
 void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
-    if (!s_.udp) return;  // the run works over UDP only
     // A restart also ends the run when the dispatch after a reply took it.
     restarted_ = false;
     SyncRunContext ctx{o_.doc_, o_.shared_, s_, o_.console_, *this};
