@@ -23,13 +23,6 @@ uint16_t Word(std::span<const uint8_t> d, size_t i) {
     return static_cast<uint16_t>(d[i] << 8 | d[i + 1]);
 }
 
-// The status word of a write reply; missing bytes count as 0.
-uint16_t StatusWord(std::span<const uint8_t> d) {
-    const unsigned hi = d.size() > 0 ? d[0] : 0;
-    const unsigned lo = d.size() > 1 ? d[1] : 0;
-    return static_cast<uint16_t>(hi << 8 | lo);
-}
-
 bool IsVehicleTypeTable(unsigned t) {
     return t >= kFirstVehicleTypeTable && t <= 32;
 }
@@ -70,7 +63,7 @@ class Evaluation {
     void VehicleCommandAck();
     void Extended();
     void LogParameters(std::span<const uint8_t> bytes);
-    void Ignore() { Print(FormatText(AnalyseText(15), {fn_, Len()})); }
+    void Ignore(int length) { Print(FormatText(AnalyseText(15), {fn_, length})); }
     // Upload requested and allowed: clears Upload and returns true.
     static bool TakeUpload(CTabPrj& table);
     void StoreChecksum(unsigned n, CTabPrj& table);
@@ -108,7 +101,7 @@ int Evaluation::Run() {
     } else if (fn_ == kFnExtended) {
         Extended();
     } else {
-        Ignore();
+        Ignore(Len());
     }
     return 0;
 }
@@ -244,7 +237,7 @@ void Evaluation::ReadTable(unsigned t) {
 
 void Evaluation::SelectCrcListAck() {
     if (t_.function != kFnSelectCrcList) return;
-    const uint16_t status = StatusWord(data_);
+    const uint16_t status = ReplyStatusWord(data_);
     if (status != 0) Print(FormatText(AnalyseText(7), {status, address_, fn_, Len()}));
 }
 
@@ -254,7 +247,7 @@ void Evaluation::WriteParameterTableAck() {
     if (table == nullptr) return;
     // A refused write is not repeated.
     table->mode = static_cast<uint8_t>(table->mode & ~kModeDownload);
-    const uint16_t status = StatusWord(data_);
+    const uint16_t status = ReplyStatusWord(data_);
     if (status != 0) {
         Print(FormatText(AnalyseText(7), {status, address_, fn_, Len()}));
     } else {
@@ -274,7 +267,7 @@ void Evaluation::WriteTableAck(unsigned t) {
     CTabPrj* table = doc_.Table(CatalogueNumber(t, address_, f));
     if (table == nullptr) return;
     table->mode = static_cast<uint8_t>(table->mode & ~kModeDownload);
-    const uint16_t status = StatusWord(data_);
+    const uint16_t status = ReplyStatusWord(data_);
     if (status != 0) {
         Print(FormatText(AnalyseText(9), {status, address_, fn_, Len()}));
         return;
@@ -285,7 +278,7 @@ void Evaluation::WriteTableAck(unsigned t) {
 
 void Evaluation::VehicleCommandAck() {
     if (t_.function != fn_) return;
-    const uint16_t status = StatusWord(data_);
+    const uint16_t status = ReplyStatusWord(data_);
     if (status != 0) {
         Print(FormatText(AnalyseText(9), {status, address_, fn_, Len()}));
     } else {
@@ -331,7 +324,8 @@ void Evaluation::Extended() {
             LogParameters(bytes);
             return;
         default:
-            Ignore();
+            // Past the echo check the length counts the bytes after the two echo bytes.
+            Ignore(static_cast<int>(bytes.size()));
     }
 }
 
@@ -365,6 +359,12 @@ void Evaluation::LogParameters(std::span<const uint8_t> bytes) {
 }
 
 }  // namespace
+
+uint16_t ReplyStatusWord(std::span<const uint8_t> d) {
+    const unsigned hi = d.size() > 0 ? d[0] : 0;
+    const unsigned lo = d.size() > 1 ? d[1] : 0;
+    return static_cast<uint16_t>(hi << 8 | lo);
+}
 
 int EvaluateReply(ReplyContext& context, const CTelegram& telegram) {
     return Evaluation(context, telegram).Run();

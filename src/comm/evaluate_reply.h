@@ -28,4 +28,7 @@ struct ReplyContext {
 // call it with no lock held across a wait.
 int EvaluateReply(ReplyContext& context, const CTelegram& telegram);
 
+// The status word of a write or select reply: data bytes 0 (high) and 1; missing bytes count as 0.
+uint16_t ReplyStatusWord(std::span<const uint8_t> data);
+
 }  // namespace trovana

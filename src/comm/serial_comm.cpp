@@ -31,7 +31,6 @@ class CSerialComm::Worker : public SimulationSink, public CommLink {
         return replied;
     }
     bool DispatchForRun() override {
-        restarted_ = false;
         Dispatch();
         return !Quit() && !restarted_;
     }
@@ -242,6 +241,7 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             s_.state.moduleView.active = false;
             return true;
         case Msg::SyncRun:
+            if (!s_.udp) return true;  // the run works over UDP only; the pass goes on
             // A run never nests: one asked for during a run follows it.
             syncStopRequest_ = false;
             pendingDevices_ = std::move(m.bytes);
@@ -294,8 +294,9 @@ bool CSerialComm::Worker::UdpExchange() {
         if (link > 0) o_.shared_.udpLinkCounter = static_cast<uint8_t>(link - 1);
         if (udp_.ReceiveReply(s_.telegram, static_cast<int>(o_.config_.udpReplyWait.count()))) {
             replied = true;
+            // The connection counter is the evaluation's to restore: a presence reply or one
+            // from an address no device has keeps only the IKB link alive.
             o_.shared_.udpLinkCounter = 5;
-            s_.state.connectionCounter = 5;
             Dispatch();
             if (!Quit()) {
                 Evaluate();
@@ -328,7 +329,8 @@ void CSerialComm::Worker::UpdateConnectionStatus() {
 }
 
 void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
-    if (!s_.udp) return;  // the run works over UDP only
+    // A restart also ends the run when the dispatch after a reply took it.
+    restarted_ = false;
     SyncRunContext ctx{o_.doc_, o_.shared_, s_, o_.console_, *this};
     RunSynchronisation(ctx, devices);
     if (!Quit()) EnterLoop();

@@ -1,5 +1,6 @@
 #include "comm/sync_run.h"
 
+#include "comm/evaluate_reply.h"
 #include "comm/request_builder.h"
 #include "comm/table_write.h"
 #include "text/format.h"
@@ -64,8 +65,7 @@ Run::Next Run::Table(unsigned device, unsigned n) {
     // Only an accepted write counts: a refusal or a presence reply leaves the table differing.
     const auto reply = s_.telegram.ReplyData();
     const bool accepted = s_.telegram.replyFunction == function &&
-                          s_.telegram.replyAddress == device && reply.size() >= 2 &&
-                          reply[0] == 0 && reply[1] == 0;
+                          s_.telegram.replyAddress == device && ReplyStatusWord(reply) == 0;
     if (!accepted) return Next::GoOn;
     if (k.table >= kFirstVehicleTypeTable) {
         Print(FormatText("Vok %d table [%d] tr.[%d] uptated", {device, k.table, k.vehicleType}));
@@ -129,6 +129,9 @@ void Run::Over(const std::vector<uint8_t>& devices) {
             highest = static_cast<unsigned>(c_.doc.glob.DeviceLoopMax());
         }
         if (device > highest || device < lowest) continue;
+        // A restart taken while the last device was served ends the run before the next one
+        // is selected.
+        if (!c_.link.DispatchForRun()) return;
         if (!Device(device)) return;
     }
     c_.shared.selectedDevice = s_.savedSelectedDevice;

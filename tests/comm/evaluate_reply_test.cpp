@@ -429,8 +429,9 @@ TEST_F(EvaluateReplyTest, OnlineStatesTravelAsCopiesToRegisteredViews) {
     ASSERT_EQ(log.calls.size(), 1u);
     EXPECT_EQ(log.calls[0].size(), 25u);
 
+    // An unknown sub-command reports the bytes after its two echo bytes.
     Evaluate(3, kFnExtended, {0x86, 0, 1});
-    EXPECT_EQ(TakeLines(), Lines{"Receive and ignore: Fkt: 0xFF Len: 3"});
+    EXPECT_EQ(TakeLines(), Lines{"Receive and ignore: Fkt: 0xFF Len: 1"});
 }
 
 TEST_F(EvaluateReplyTest, LogParameterExchange) {

@@ -6,8 +6,8 @@
 #include <condition_variable>
 
 #include "model/checksum.h"
-#include "test_support.h"
 #include "process.h"
+#include "test_support.h"
 #include "udp_plant_peer.h"
 
 namespace trovana {
@@ -186,6 +186,19 @@ TEST_F(CommThreadTest, ASilentDeviceTurnsOfflineAfterFiveRequestsAndTheStopStays
     EXPECT_FALSE(comm.Exists());
 }
 
+TEST_F(CommThreadTest, RepliesFromAnAddressNoDeviceHasKeepOnlyTheIkbLinkUp) {
+    UdpPlantPeer peer({1}, kBase, port);
+    ASSERT_TRUE(peer.Ok());
+    peer.WithPlant([](sim::SimPlant& plant) { return plant.Command("bad 1 address 0"); });
+    shared.connection = ConnectionStatus::Offline;
+    shared.selectedDevice = 1;
+    ASSERT_TRUE(comm.Start(true));
+    ASSERT_TRUE(Eventually([&] { return peer.Requests() >= 8; }));
+    comm.Stop(false);
+    EXPECT_EQ(shared.connection.load(), ConnectionStatus::Offline);
+    EXPECT_GT(shared.udpLinkCounter.load(), 0);
+}
+
 TEST_F(CommThreadTest, ManyRestartsKeepOneFlatLoop) {
     UdpPlantPeer peer({1}, kBase, port);
     shared.selectedDevice = 1;
@@ -223,6 +236,48 @@ TEST_F(CommThreadTest, SynchronisationRunSkipsADeviceThatIsNotOnline) {
         EXPECT_EQ(plant.Device(1)->Table(21), PcBytes(21, 1, 0));
         return 0;
     });
+}
+
+// The user selects a device while the run waits for slow device 1: the run ends there, and the
+// loop goes on with the new selection, which stays.
+class SelectionDuringRunTest : public CommThreadTest {
+  protected:
+    void SelectDuringRun(const std::vector<uint8_t>& run, const std::string& selectAfter,
+                         uint8_t selected, const std::string& notSent) {
+        UdpPlantPeer peer({1, 2}, kBase, port);
+        ASSERT_TRUE(peer.Ok());
+        peer.WithPlant([](sim::SimPlant& plant) { return plant.Command("slow 1 200"); });
+        Fill(32, 0, 0, 10, 0x55);  // the last table the run sends to a device
+        doc.RecalcPcCrc(0, true);
+        shared.selectedDevice = 1;
+        ASSERT_TRUE(comm.Start(true));
+        comm.Post({Msg::SyncRun, 0, 0, run});
+        const auto has = [&](const std::string& line) {
+            const auto lines = console.Texts();
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        };
+        ASSERT_TRUE(Eventually([&] { return has(selectAfter); }, 20s));
+        shared.selectedDevice = selected;
+        comm.Post({Msg::DeviceSelected, 0, 0, {}});
+        const auto reported = [&] {
+            std::lock_guard lock(reports.mutex);
+            return !reports.all.empty();
+        };
+        EXPECT_TRUE(Eventually(reported, 15s));
+        comm.Stop(false);
+        EXPECT_EQ(shared.selectedDevice.load(), selected);
+        for (const auto& [device, differ] : reports.all)
+            EXPECT_EQ(device, selected);
+        EXPECT_FALSE(has(notSent));
+    }
+};
+
+TEST_F(SelectionDuringRunTest, WithinADevice) {
+    SelectDuringRun({1}, "Vok 1 table [5] uptated", 2, "Vok 1 table [29] tr.[0] uptated");
+}
+
+TEST_F(SelectionDuringRunTest, AtTheLastTableOfADevice) {
+    SelectDuringRun({1, 2}, "Vok 1 table [29] tr.[0] uptated", 1, "Vok 2 table [5] uptated");
 }
 
 TEST_F(CommThreadTest, StopOfTheRunHoldsOnAtTheNextTable) {

@@ -1,8 +1,10 @@
 // The serial transport against trovana-sim's bus on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include "comm/serial_comm.h"
 #include "comm/serial_io.h"
 #include "process.h"
+#include "test_support.h"
 
 namespace trovana {
 namespace {
@@ -61,6 +63,37 @@ TEST_F(SimSerialTest, NoiseChecksumErrorsAndSilence) {
     // Later than the read time-out of 350 ms: not heard.
     EXPECT_EQ(sim.Command("slow 2 450"), "OK device 2 answers after 450 ms");
     EXPECT_EQ(Ask(2, kFnReadCrcList, {}), CSerialIO::kReplyTimeout);
+}
+
+TEST_F(SimSerialTest, ASynchronisationRunAskedForOnTheSerialLineLosesNoReply) {
+    ASSERT_TRUE(testing::LoadGermanTexts());
+    io.Close();  // the connection opens the port itself
+    EXPECT_EQ(sim.Command("slow 1 150"), "OK device 1 answers after 150 ms");
+    CTrovana3Doc doc;
+    ASSERT_TRUE(doc.CreateAllTables());
+    doc.glob.maxDevice = 1;
+    doc.glob.protocol = kProtocolMasterBit;
+    SharedState shared;
+    shared.selectedDevice = 1;
+    shared.loginSoft = 7;
+    CollectingConsole console;
+    CSerialComm comm(doc, shared, nullptr, &console);
+    CommConfig config;
+    config.serialPort = sim.StartLines().front();
+    comm.SetConfig(config);
+    ASSERT_TRUE(comm.Start(false));
+    // The run does nothing here: the replies that arrive meanwhile are still evaluated, the
+    // acknowledgement of the one log-in among them.
+    const std::string ack = "Receive ACK: Slave:1 Index:0x4C SndLen: 2";
+    bool acknowledged = false;
+    for (int i = 0; i < 250 && !acknowledged && comm.Running(); ++i) {
+        comm.Post({Msg::SyncRun, 0, 0, {1}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto lines = console.Texts();
+        acknowledged = std::find(lines.begin(), lines.end(), ack) != lines.end();
+    }
+    comm.Stop(false);
+    EXPECT_TRUE(acknowledged);
 }
 
 }  // namespace

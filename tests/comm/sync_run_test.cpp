@@ -1,0 +1,89 @@
+// The synchronisation run against a scripted link: which write replies count as written.
+#include "comm/sync_run.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "test_support.h"
+
+namespace trovana {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Reply {
+    uint8_t address;
+    uint8_t function;
+    Bytes data;
+};
+
+// Answers the presence check, then the write with the reply of the case (or none).
+class ScriptedLink final : public CommLink {
+  public:
+    explicit ScriptedLink(CommSession& session) : s_(session) {}
+    std::optional<Reply> writeReply;
+
+    bool Exchange() override {
+        CTelegram& t = s_.telegram;
+        if (t.function == kFnReadCrcList) return Answer({t.address, kFnPresence, {}});
+        if (!writeReply) return false;
+        return Answer(*writeReply);
+    }
+    bool DispatchForRun() override { return true; }
+    bool StopRequested() const override { return false; }
+
+  private:
+    bool Answer(const Reply& r) {
+        CTelegram& t = s_.telegram;
+        t.replyAddress = r.address;
+        t.replyFunction = r.function;
+        t.replyLength = static_cast<uint8_t>(r.data.size());
+        std::copy(r.data.begin(), r.data.end(), t.reply.begin());
+        return true;
+    }
+    CommSession& s_;
+};
+
+TEST(SyncRunTest, OnlyAnAcceptedWriteCountsAsUpdated) {
+    ASSERT_TRUE(testing::LoadGermanTexts());
+    struct Case {
+        const char* what;
+        std::optional<Reply> reply;
+        bool updated;
+    };
+    const Case cases[] = {
+        {"status word 0", Reply{1, 0x14, {0, 0}}, true},
+        {"missing status bytes count as 0", Reply{1, 0x14, {}}, true},
+        {"one status byte", Reply{1, 0x14, {0}}, true},
+        {"refused", Reply{1, 0x14, {0, 1}}, false},
+        {"presence reply", Reply{1, kFnPresence, {}}, false},
+        {"another device", Reply{2, 0x14, {0, 0}}, false},
+        {"no reply", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTrovana3Doc doc;
+        ASSERT_TRUE(doc.CreateAllTables());
+        doc.glob.minDevice = 1;
+        doc.glob.maxDevice = 2;
+        CTabPrj& tab = *doc.Table(5, 0, 0);
+        tab.SetTableLength(4, kClassPlain);
+        tab.mode = kModeUsed | kModeAutosync;
+        tab.pcCrc = 0x1234;
+        SharedState shared;
+        CollectingConsole console;
+        CommSession session(&console);
+        ScriptedLink link(session);
+        link.writeReply = c.reply;
+        SyncRunContext ctx{doc, shared, session, &console, link};
+        RunSynchronisation(ctx, {1});
+        const auto lines = console.Texts();
+        EXPECT_EQ(lines, c.updated ? std::vector<std::string>{"Vok 1 table [5] uptated"}
+                                   : std::vector<std::string>{});
+        EXPECT_EQ(doc.Vok(1)->deviceCrc[5], c.updated ? 0x1234 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace trovana
