@@ -156,7 +156,11 @@ void CSerialComm::Worker::Finish() {
     }
     const unsigned selected = Selected();
     if (!s_.udp) s_.log.CloseWithStopLine(selected);
-    if (s_.udp) udp_.Close();
+    if (s_.udp) {
+        udp_.Close();
+        // With the socket closed no IKB module can be reached any more.
+        o_.shared_.udpLinkCounter = 0;
+    }
     if (o_.printStopped_) Print("Communication Stopped");
     if (!s_.udp) serial_.Close();
     PostToUi(Msg::ConnectionDown);

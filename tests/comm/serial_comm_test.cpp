@@ -135,6 +135,7 @@ TEST_F(CommThreadTest, DownloadReleaseBringsTheDeviceInStep) {
         return 0;
     });
     EXPECT_EQ(shared.connection.load(), ConnectionStatus::Online);
+    EXPECT_EQ(shared.udpLinkCounter.load(), 0);  // the IKB link ends with the connection
     const auto lines = console.Texts();
     EXPECT_EQ(lines.back(), "Communication Stopped");
     EXPECT_EQ(ui.Count(Msg::PortOpen), 1);
