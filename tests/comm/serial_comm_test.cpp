@@ -195,9 +195,10 @@ TEST_F(CommThreadTest, RepliesFromAnAddressNoDeviceHasKeepOnlyTheIkbLinkUp) {
     shared.selectedDevice = 1;
     ASSERT_TRUE(comm.Start(true));
     ASSERT_TRUE(Eventually([&] { return peer.Requests() >= 8; }));
+    EXPECT_GT(shared.udpLinkCounter.load(), 0);  // the module answers
     comm.Stop(false);
     EXPECT_EQ(shared.connection.load(), ConnectionStatus::Offline);
-    EXPECT_GT(shared.udpLinkCounter.load(), 0);
+    EXPECT_EQ(shared.udpLinkCounter.load(), 0);
 }
 
 TEST_F(CommThreadTest, ManyRestartsKeepOneFlatLoop) {
