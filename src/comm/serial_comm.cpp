@@ -106,7 +106,7 @@ bool CSerialComm::Worker::Open() {
     }
     // A failed bind leaves no socket: every send then fails and the status drops to OFFLINE.
     udp_.Open(o_.doc_.udpPort.load(), o_.config_.udpBindAddress,
-              FirstDeviceAddress(o_.doc_.ikbAddresses));
+              FirstDeviceAddress(o_.doc_.ikbAddresses), DeviceAddresses(o_.doc_.ikbAddresses));
     if (!udp_.IsOpen() && !udp_.OpenError().empty()) Print(udp_.OpenError());
     PostToUi(Msg::PortOpen);
     return true;

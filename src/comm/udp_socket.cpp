@@ -1,5 +1,6 @@
 #include "comm/udp_socket.h"
 
+#include <algorithm>
 #include <array>
 
 namespace trovana {
@@ -8,12 +9,30 @@ namespace {
 // Every datagram costs one wait; a peer that floods us still cannot keep us longer than the
 // deadline, and this bounds the loop where the clock does not move (scripted sockets).
 constexpr int kMaxDatagramsPerReply = 1000;
+
+bool IsLoopback(uint32_t address) {
+    return (address & 0xFF) == 127;
+}
+
+bool Holds(std::span<const uint32_t> addresses, uint32_t address) {
+    return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+}
+
+// The highest address of 127.0.0.0/24 that no device has (replies come back to it).
+uint32_t FreeLoopbackAddress(std::span<const uint32_t> deviceAddresses) {
+    for (unsigned d = 254; d >= 2; --d) {
+        const uint32_t a = IpFromOctets(127, 0, 0, static_cast<uint8_t>(d));
+        if (!Holds(deviceAddresses, a)) return a;
+    }
+    return 0;
+}
 }  // namespace
 
 CUDPSocket::CUDPSocket() = default;
 CUDPSocket::~CUDPSocket() = default;
 
-int CUDPSocket::Open(uint32_t port, const std::string& bindAddress, uint32_t firstDevice) {
+int CUDPSocket::Open(uint32_t port, const std::string& bindAddress, uint32_t firstDevice,
+                     std::span<const uint32_t> deviceAddresses) {
     Close();
     openError_.clear();
     const auto wirePort = static_cast<uint16_t>(port);
@@ -26,7 +45,9 @@ int CUDPSocket::Open(uint32_t port, const std::string& bindAddress, uint32_t fir
         }
         local = *parsed;
     } else if (const auto towards = platform::LocalAddressTowards(firstDevice, wirePort)) {
-        local = *towards;
+        local = IsLoopback(*towards) && Holds(deviceAddresses, *towards)
+                    ? FreeLoopbackAddress(deviceAddresses)
+                    : *towards;
     }
     platform::UdpOpenResult r = platform::OpenUdpSocket(local, wirePort);
     if (!r.socket) {
@@ -87,6 +108,16 @@ uint32_t FirstDeviceAddress(const CIkbAddrList& list) {
         if (e.address != 0) return e.address;
     }
     return 0;
+}
+
+std::vector<uint32_t> DeviceAddresses(const CIkbAddrList& list) {
+    std::vector<uint32_t> out;
+    const auto entries = list.Snapshot();
+    if (!entries) return out;
+    for (const auto& e : *entries) {
+        if (e.address != 0) out.push_back(e.address);
+    }
+    return out;
 }
 
 }  // namespace trovana

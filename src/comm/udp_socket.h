@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "comm/telegram.h"
 #include "model/ikb_addr_list.h"
@@ -20,7 +22,10 @@ class CUDPSocket {
     // Binds at `port` on `bindAddress` when it is set ("a.b.c.d"), else on the local address
     // through which the system reaches `firstDevice` (0 = none known), else on any address. A
     // failed bind leaves no socket, so every send fails. Returns 1 or 0.
-    int Open(uint32_t port, const std::string& bindAddress, uint32_t firstDevice);
+    // `deviceAddresses` are the addresses of the IKB list: a device simulated on this machine
+    // may sit on the very loopback address that routes to it, and the PC must not take it.
+    int Open(uint32_t port, const std::string& bindAddress, uint32_t firstDevice,
+             std::span<const uint32_t> deviceAddresses = {});
     // Uses a socket made elsewhere (tests).
     void Attach(std::unique_ptr<platform::DatagramSocket> socket);
     bool IsOpen() const { return socket_ != nullptr; }
@@ -46,5 +51,7 @@ class CUDPSocket {
 
 // The first device address of the list (0 when it holds none): the bind rule's guide.
 uint32_t FirstDeviceAddress(const CIkbAddrList& list);
+// Every address the list gives a device.
+std::vector<uint32_t> DeviceAddresses(const CIkbAddrList& list);
 
 }  // namespace trovana

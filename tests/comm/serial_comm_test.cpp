@@ -317,3 +317,23 @@ TEST_F(CommThreadTest, AFailedSerialOpenReportsAndEnds) {
 
 }  // namespace
 }  // namespace trovana
+
+namespace trovana {
+namespace {
+
+// A device simulated on the loopback address that routes to it (127.0.0.1): the PC binds
+// another loopback address instead of fighting the device for its own.
+TEST_F(CommThreadTest, ADeviceOnTheRoutedLoopbackAddressIsReached) {
+    doc.ikbAddresses.RemoveAll();
+    doc.ikbAddresses.Append(1, UdpPlantPeer::Address(0, 1));  // 127.0.0.1
+    UdpPlantPeer peer({1}, 0, port);
+    ASSERT_TRUE(peer.Ok());
+    shared.connection = ConnectionStatus::Offline;
+    shared.selectedDevice = 1;
+    ASSERT_TRUE(comm.Start(true));
+    EXPECT_TRUE(Eventually([&] { return shared.connection == ConnectionStatus::Online; }));
+    comm.Stop(false);
+}
+
+}  // namespace
+}  // namespace trovana
