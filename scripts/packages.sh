@@ -10,6 +10,7 @@ TROVANA_BUILD_PACKAGES=(
 # ./test never needs them.
 TROVANA_VISUAL_PACKAGES=(
   xvfb xauth imagemagick xdotool
+  dbus at-spi2-core python3-pyatspi
 )
 
 # Installs what is missing; a prepared machine starts at once.
