@@ -1,4 +1,5 @@
 #include "comm/serial_io.h"
+#include "bus_reply.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,7 @@ TEST(SerialIO, ParityChangesOnlyAfterTheBytesBeforeItLeft) {
 }
 
 Bytes Reply(uint8_t address, uint8_t fn, const Bytes& data) {
-    Bytes b{0x90, address, static_cast<uint8_t>(data.size() + 4), fn};
-    b.insert(b.end(), data.begin(), data.end());
-    uint8_t c = 0;
-    for (uint8_t x : b)
-        c ^= x;
-    b.push_back(c);
-    return b;
+    return testing::BusReply(address, fn, data);
 }
 
 Bytes Concat(Bytes a, const Bytes& b) {

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "bus_reply.h"
 #include "comm/serial_io.h"
 #include "platform/pty.h"
 
@@ -31,13 +32,7 @@ void WriteMaster(int fd, const Bytes& b) {
 }
 
 Bytes Reply(uint8_t address, uint8_t fn, const Bytes& data) {
-    Bytes b{0x90, address, static_cast<uint8_t>(data.size() + 4), fn};
-    b.insert(b.end(), data.begin(), data.end());
-    uint8_t c = 0;
-    for (uint8_t x : b)
-        c ^= x;
-    b.push_back(c);
-    return b;
+    return testing::BusReply(address, fn, data);
 }
 
 class SerialPtyTest : public ::testing::Test {
