@@ -4,6 +4,24 @@
 
 namespace trovana {
 
+ModelAccess::ModelAccess(CTrovana3Doc& doc)
+    : glob(doc.glob),
+      location(doc.location),
+      crcStore(doc.crcStore),
+      layoutEdit(doc.layoutEdit),
+      tableFingerprint(doc.tableFingerprint),
+      vokFingerprint(doc.vokFingerprint),
+      segmentClipboard(doc.segmentClipboard),
+      segmentTexts(doc.segmentTexts),
+      doc_(doc),
+      lock_(doc.modelMutex_) {}
+
+ModelAccess::~ModelAccess() = default;
+
+ModelAccess CTrovana3Doc::LockModel() {
+    return ModelAccess(*this);
+}
+
 CTrovana3Doc::CTrovana3Doc() = default;
 CTrovana3Doc::~CTrovana3Doc() = default;
 

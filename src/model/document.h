@@ -43,9 +43,7 @@ struct DocSettings {
     std::string serialPort = "COM1";
 };
 
-// The model lock. The communication thread holds it only while it builds a request or
-// evaluates a reply; the user interface while it reads table data to show it or changes it.
-using ModelLock = std::unique_lock<std::recursive_mutex>;
+class ModelAccess;
 
 class CTrovana3Doc {
   public:
@@ -65,7 +63,11 @@ class CTrovana3Doc {
     Console* GetConsole() const { return console_; }
     UserInterface* GetUserInterface() const { return ui_; }
 
-    ModelLock LockModel() const { return ModelLock(modelMutex_); }
+    // The model lock. The store below is reachable only through the access object it returns;
+    // the lock is held as long as that object lives. The communication thread holds it only
+    // while it builds a request or evaluates a reply, the user interface while it copies rows
+    // to show them or changes them. Never taken twice on one thread.
+    [[nodiscard]] ModelAccess LockModel();
 
     // --- The store --------------------------------------------------------------------------
     CGlobPrj glob;
@@ -133,6 +135,7 @@ class CTrovana3Doc {
     uint16_t CheckedChecksum(unsigned n, CTabPrj& table);
     void ReportCrcChanged(unsigned n);
 
+    friend class ModelAccess;
     mutable std::recursive_mutex modelMutex_;
     std::array<std::unique_ptr<CTabPrj>, kCatalogueSize + 1> tables_;
     std::array<CVokPrj, kMaxDevices + 1> voks_;
@@ -147,6 +150,40 @@ class CTrovana3Doc {
     TitleSink* titleSink_ = nullptr;
     ViewUpdater* views_ = nullptr;
     LanguageSwitch* language_ = nullptr;
+};
+
+// Proof of the held model lock and the only way to the store. Functions that work under the
+// lock take it by reference; pointers and references obtained from it are valid only while it
+// lives (a view copies what it shows).
+class ModelAccess {
+  public:
+    ModelAccess(const ModelAccess&) = delete;
+    ModelAccess& operator=(const ModelAccess&) = delete;
+    ~ModelAccess();
+
+    CGlobPrj& glob;
+    CLastCfg& location;
+    CTabCrc& crcStore;
+    CAnlageTabelleEdit& layoutEdit;
+    std::array<uint16_t, kCatalogueSize + 1>& tableFingerprint;
+    std::array<uint16_t, kMaxDevices + 1>& vokFingerprint;
+    std::vector<std::array<std::string, 15>>& segmentClipboard;
+    CAnlTabSegmTextAyObj& segmentTexts;
+
+    // Stored table of catalogue number n; nullptr for an invalid number or before creation.
+    CTabPrj* Table(unsigned n) const { return doc_.Table(n); }
+    CTabPrj* Table(unsigned t, unsigned d, unsigned f) const { return doc_.Table(t, d, f); }
+    // Device record 0..75; nullptr above 75.
+    CVokPrj* Vok(unsigned d) const { return doc_.Vok(d); }
+    int TableClass(unsigned n) const { return glob.TableClass(n); }
+    CTrovana3Doc& Doc() const { return doc_; }
+
+  private:
+    friend class CTrovana3Doc;
+    explicit ModelAccess(CTrovana3Doc& doc);
+
+    CTrovana3Doc& doc_;
+    std::unique_lock<std::recursive_mutex> lock_;
 };
 
 }  // namespace trovana

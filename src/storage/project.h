@@ -40,6 +40,6 @@ void CloseProject(CTrovana3Doc& doc);
 void WriteVehicleLimits(CTrovana3Doc& doc, unsigned device);
 
 // "Vok Parameter - <name>  (<main project file>)"
-std::string ProjectTitle(const CTrovana3Doc& doc);
+std::string ProjectTitle(CTrovana3Doc& doc);
 
 }  // namespace trovana

@@ -109,7 +109,7 @@ void LoadStore(CTrovana3Doc& doc, Progress* progress) {
 
 }  // namespace
 
-std::string ProjectTitle(const CTrovana3Doc& doc) {
+std::string ProjectTitle(CTrovana3Doc& doc) {
     auto lock = doc.LockModel();
     return "Vok Parameter - " + doc.location.projectName + "  (" +
            doc.location.MainFilePath().string() + ")";
