@@ -17,8 +17,14 @@ inline constexpr int kEditRows = 91;          // layout edit model rows 0..90
 inline constexpr int kMaxEditSegment = 90;    // highest segment the edit model can hold
 inline constexpr int kFirstLayoutTable = 21;
 inline constexpr int kFirstVehicleTypeTable = 29;
+inline constexpr int kLastVehicleTypeTable = 32;
 inline constexpr uint16_t kNoChecksum = 0xFFFF;
 inline constexpr uint16_t kInvalidCatalogueNumber = 0xFFFF;
+
+// Tables 29..32 exist once per vehicle type.
+constexpr bool IsVehicleTypeTable(unsigned table) {
+    return table >= kFirstVehicleTypeTable && table <= kLastVehicleTypeTable;
+}
 
 // Mode bits of a table definition and of a stored table.
 inline constexpr uint8_t kModeUsed = 0x01;
