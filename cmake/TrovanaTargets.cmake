@@ -5,7 +5,8 @@
 set(TROVANA_CP1252_FLAGS -finput-charset=UTF-8 -fexec-charset=CP1252)
 
 function(trovana_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # TRANSITION: the store moves behind the model lock; its old members warn until then.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
 endfunction()
 
 function(trovana_cp1252 target)

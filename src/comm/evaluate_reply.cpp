@@ -156,8 +156,8 @@ bool Evaluation::TakeUpload(CTabPrj& table) {
     return true;
 }
 
-void Evaluation::StoreChecksum(unsigned n, CTabPrj& table) {
-    const uint16_t crc = doc_.ComputeTableCrc(n, table);
+void Evaluation::StoreChecksum(unsigned, CTabPrj& table) {
+    const uint16_t crc = CTrovana3Doc::ComputeTableCrc(table);
     const bool changed = crc != table.pcCrc;
     table.pcCrc = crc;
     doc_.RefillCrcStore();

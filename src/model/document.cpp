@@ -2,6 +2,9 @@
 
 #include <new>
 
+// The document's own code is the one place that holds the store directly.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 namespace trovana {
 
 ModelAccess::ModelAccess(CTrovana3Doc& doc)
@@ -18,6 +21,14 @@ ModelAccess::ModelAccess(CTrovana3Doc& doc)
 
 ModelAccess::~ModelAccess() = default;
 
+CTabPrj* ModelAccess::Table(unsigned n) const {
+    return IsValidCatalogueNumber(n) ? doc_.tables_[n].get() : nullptr;
+}
+
+CVokPrj* ModelAccess::Vok(unsigned d) const {
+    return d <= kMaxDevices ? &doc_.voks_[d] : nullptr;
+}
+
 ModelAccess CTrovana3Doc::LockModel() {
     return ModelAccess(*this);
 }
@@ -29,20 +40,19 @@ CTabPrj* CTrovana3Doc::Table(unsigned n) {
     return IsValidCatalogueNumber(n) ? tables_[n].get() : nullptr;
 }
 
-const CTabPrj* CTrovana3Doc::Table(unsigned n) const {
-    return IsValidCatalogueNumber(n) ? tables_[n].get() : nullptr;
-}
-
 CVokPrj* CTrovana3Doc::Vok(unsigned d) {
     return d <= kMaxDevices ? &voks_[d] : nullptr;
+}
+
+const CTabPrj* CTrovana3Doc::Table(unsigned n) const {
+    return IsValidCatalogueNumber(n) ? tables_[n].get() : nullptr;
 }
 
 const CVokPrj* CTrovana3Doc::Vok(unsigned d) const {
     return d <= kMaxDevices ? &voks_[d] : nullptr;
 }
 
-bool CTrovana3Doc::CreateAllTables() {
-    auto lock = LockModel();
+bool CTrovana3Doc::CreateAllTables(ModelAccess&) {
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         if (tables_[n]) continue;
         try {
@@ -56,30 +66,47 @@ bool CTrovana3Doc::CreateAllTables() {
     return true;
 }
 
-void CTrovana3Doc::DestroyAllTables() {
-    auto lock = LockModel();
+bool CTrovana3Doc::CreateAllTables() {
+    auto m = LockModel();
+    return CreateAllTables(m);
+}
+
+void CTrovana3Doc::DestroyAllTables(ModelAccess&) {
     for (auto& t : tables_)
         t.reset();
     tablesCreated_.store(false);
 }
 
-void CTrovana3Doc::NormaliseParameters() {
-    auto lock = LockModel();
-    glob.NormaliseDefinitions();
+void CTrovana3Doc::DestroyAllTables() {
+    auto m = LockModel();
+    DestroyAllTables(m);
+}
+
+void CTrovana3Doc::ResetParameters(ModelAccess& m) {
+    m.glob.ResetParameters(0);
+}
+
+void CTrovana3Doc::NormaliseParameters(ModelAccess& m) {
+    m.glob.NormaliseDefinitions();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        CTabPrj* tab = tables_[n].get();
+        CTabPrj* tab = m.Table(n);
         if (tab == nullptr || !(tab->mode & kModeAutosync)) continue;
         const CatalogueKey k = SplitCatalogueNumber(n);
-        const uint8_t wanted = glob.tables[k.table].byteCount;
-        if (tab->Length() != wanted) tab->SetTableLength(wanted, TableClass(n));
+        const uint8_t wanted = m.glob.tables[k.table].byteCount;
+        if (tab->Length() != wanted) tab->SetTableLength(wanted, m.TableClass(n));
     }
-    for (int d = 1; d <= glob.DeviceLoopMax(); ++d) {
-        if (CTabPrj* tab = Table(0, static_cast<unsigned>(d), 0))
+    for (int d = 1; d <= m.glob.DeviceLoopMax(); ++d) {
+        if (CTabPrj* tab = m.Table(0, static_cast<unsigned>(d), 0))
             tab->mode = kModeUsed | kModeAutosync;
     }
     for (unsigned d = 1; d <= kMaxDevices; ++d) {
-        if (CTabPrj* tab = Table(kFirstLayoutTable, d, 0)) tab->mode |= kModeUsed;
+        if (CTabPrj* tab = m.Table(kFirstLayoutTable, d, 0)) tab->mode |= kModeUsed;
     }
+}
+
+void CTrovana3Doc::NormaliseParameters() {
+    auto m = LockModel();
+    NormaliseParameters(m);
 }
 
 void CTrovana3Doc::SetModified() {
@@ -117,24 +144,28 @@ void CTrovana3Doc::SetTitle(const std::string& title) {
     if (titleSink_) titleSink_->SetTitle(title);
 }
 
-void CTrovana3Doc::CopyVehicleLimits(unsigned d) {
-    auto lock = LockModel();
-    CTabPrj* tab = Table(0, d, 0);
+void CTrovana3Doc::CopyVehicleLimits(ModelAccess& m, unsigned d) {
+    CTabPrj* tab = m.Table(0, d, 0);
     if (tab == nullptr) return;
     if (tab->Length() < kParamTableBytes) tab->SetTableLength(kParamTableBytes, kClassParam);
     CPARAM_TAB_VOK image(tab->Data());
-    image.SetMaxVehicleNumber(glob.maxVehicleNumber);
-    image.SetMaxVehicleType(glob.maxVehicleType);
+    image.SetMaxVehicleNumber(m.glob.maxVehicleNumber);
+    image.SetMaxVehicleType(m.glob.maxVehicleType);
+}
+
+void CTrovana3Doc::CopyVehicleLimits(unsigned d) {
+    auto m = LockModel();
+    CopyVehicleLimits(m, d);
 }
 
 void CTrovana3Doc::ReleaseProjectModel() {
     modified_.store(false);
     {
-        auto lock = LockModel();
-        location.Reset();
-        glob.ResetParameters(0);
+        auto m = LockModel();
+        m.location.Reset();
+        m.glob.ResetParameters(0);
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-            if (tables_[n]) tables_[n]->ReleaseTableData(glob.TableClass(n));
+            if (tables_[n]) tables_[n]->ReleaseTableData(m.glob.TableClass(n));
             tables_[n].reset();
         }
         tablesCreated_.store(false);
@@ -142,17 +173,14 @@ void CTrovana3Doc::ReleaseProjectModel() {
         // as saved by what this one wrote or read.
         for (CVokPrj& vok : voks_)
             vok.Reset();
-        tableFingerprint.fill(0xFFFF);
-        vokFingerprint.fill(0xFFFF);
-        segmentClipboard.clear();
+        m.tableFingerprint.fill(0xFFFF);
+        m.vokFingerprint.fill(0xFFFF);
+        m.segmentClipboard.clear();
+        m.segmentTexts.ClearAll();
     }
     if (ui_) ui_->CloseTableEditors();
     ikbAddresses.RemoveAll();
     SetTitle(kProgramName);
-    {
-        auto lock = LockModel();
-        segmentTexts.ClearAll();
-    }
 }
 
 void CTrovana3Doc::AddConsoleLine(std::string_view text, int colour) {

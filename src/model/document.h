@@ -69,42 +69,48 @@ class CTrovana3Doc {
     // to show them or changes them. Never taken twice on one thread.
     [[nodiscard]] ModelAccess LockModel();
 
-    // --- The store --------------------------------------------------------------------------
-    CGlobPrj glob;
-    CLastCfg location;
-    CTabCrc crcStore;
-    CAnlageTabelleEdit layoutEdit;
+    // --- The store (TRANSITION: moving behind LockModel(); becomes private) --------------
+#define TROVANA_STORE [[deprecated("reach the store through LockModel()")]]
+    TROVANA_STORE CGlobPrj glob;
+    TROVANA_STORE CLastCfg location;
+    TROVANA_STORE CTabCrc crcStore;
+    TROVANA_STORE CAnlageTabelleEdit layoutEdit;
     // Store fingerprints of the table files (by catalogue number) and device record files.
-    std::array<uint16_t, kCatalogueSize + 1> tableFingerprint{};
-    std::array<uint16_t, kMaxDevices + 1> vokFingerprint{};
+    TROVANA_STORE std::array<uint16_t, kCatalogueSize + 1> tableFingerprint{};
+    TROVANA_STORE std::array<uint16_t, kMaxDevices + 1> vokFingerprint{};
     // Rows last copied from the segment list: the texts of columns 1..15 of each row.
-    std::vector<std::array<std::string, 15>> segmentClipboard;
+    TROVANA_STORE std::vector<std::array<std::string, 15>> segmentClipboard;
     // Segment descriptions of the devices that have been loaded.
-    CAnlTabSegmTextAyObj segmentTexts;
+    TROVANA_STORE CAnlTabSegmTextAyObj segmentTexts;
+    TROVANA_STORE CTabPrj* Table(unsigned n);
+    TROVANA_STORE CTabPrj* Table(unsigned t, unsigned d, unsigned f) {
+        return Table(CatalogueNumber(t, d, f));
+    }
+    TROVANA_STORE CVokPrj* Vok(unsigned d);
+    TROVANA_STORE const CTabPrj* Table(unsigned n) const;
+    TROVANA_STORE const CVokPrj* Vok(unsigned d) const;
+    TROVANA_STORE uint8_t LayoutBlockCount() { return glob.LayoutBlockCount(); }
+    TROVANA_STORE int MaxSegmentCount() { return glob.MaxSegmentCount(); }
+    TROVANA_STORE int TableClass(unsigned n) { return glob.TableClass(n); }
+#undef TROVANA_STORE
     // IP addresses of the devices' IKB modules and the UDP port of all of them.
     CIkbAddrList ikbAddresses;
     std::atomic<uint32_t> udpPort{kDefaultUdpPort};
     DocSettings settings;
 
-    // Stored table of catalogue number n; nullptr for an invalid number or before creation.
-    CTabPrj* Table(unsigned n);
-    const CTabPrj* Table(unsigned n) const;
-    CTabPrj* Table(unsigned t, unsigned d, unsigned f) { return Table(CatalogueNumber(t, d, f)); }
-    // Device record 0..75; nullptr above 75.
-    CVokPrj* Vok(unsigned d);
-    const CVokPrj* Vok(unsigned d) const;
-
-    uint8_t LayoutBlockCount() { return glob.LayoutBlockCount(); }
-    int MaxSegmentCount() { return glob.MaxSegmentCount(); }
-    int TableClass(unsigned n) { return glob.TableClass(n); }
-
     // The project-open flag: all stored table objects exist.
     bool TablesCreated() const { return tablesCreated_.load(); }
+
+    // Each operation on the store comes in two forms: one for a caller that holds the lock
+    // (it takes the access object and never locks), and one that takes the lock itself.
+    [[nodiscard]] bool CreateAllTables(ModelAccess& m);
     bool CreateAllTables();
     // Releases every stored table (a failed open leaves no half-open project).
+    void DestroyAllTables(ModelAccess& m);
     void DestroyAllTables();
 
-    void ResetParameters() { glob.ResetParameters(0); }
+    void ResetParameters(ModelAccess& m);
+    void NormaliseParameters(ModelAccess& m);
     void NormaliseParameters();
 
     bool IsModified() const { return modified_.load(); }
@@ -116,15 +122,19 @@ class CTrovana3Doc {
 
     // Copies the vehicle limits into device d's parameter table (the model part of
     // WriteVehicleLimits, which also saves that table and recomputes the checksums).
+    void CopyVehicleLimits(ModelAccess& m, unsigned d);
     void CopyVehicleLimits(unsigned d);
     // The model side of closing a project: everything except writing the main project file.
+    // Takes the lock itself; closes the table editors through the user interface unlocked.
     void ReleaseProjectModel();
 
     // Checksums: n = 0 recomputes every stored table, otherwise table n; quiet = false reports
     // changed checksums. Refills the PC checksum store afterwards.
+    void RecalcPcCrc(ModelAccess& m, unsigned n, bool quiet);
     void RecalcPcCrc(unsigned n, bool quiet);
     // The checksum of a table's data over the bytes of its class (0xFFFF when it has none).
-    uint16_t ComputeTableCrc(unsigned n, const CTabPrj& table);
+    static uint16_t ComputeTableCrc(const CTabPrj& table);
+    void RefillCrcStore(ModelAccess& m);
     void RefillCrcStore();
 
     // Console output of the user-interface thread.
@@ -132,10 +142,10 @@ class CTrovana3Doc {
     int LastConsoleColour() const { return lastColour_; }
 
   private:
+    friend class ModelAccess;
     uint16_t CheckedChecksum(unsigned n, CTabPrj& table);
     void ReportCrcChanged(unsigned n);
 
-    friend class ModelAccess;
     mutable std::recursive_mutex modelMutex_;
     std::array<std::unique_ptr<CTabPrj>, kCatalogueSize + 1> tables_;
     std::array<CVokPrj, kMaxDevices + 1> voks_;
@@ -171,11 +181,15 @@ class ModelAccess {
     CAnlTabSegmTextAyObj& segmentTexts;
 
     // Stored table of catalogue number n; nullptr for an invalid number or before creation.
-    CTabPrj* Table(unsigned n) const { return doc_.Table(n); }
-    CTabPrj* Table(unsigned t, unsigned d, unsigned f) const { return doc_.Table(t, d, f); }
+    CTabPrj* Table(unsigned n) const;
+    CTabPrj* Table(unsigned t, unsigned d, unsigned f) const {
+        return Table(CatalogueNumber(t, d, f));
+    }
     // Device record 0..75; nullptr above 75.
-    CVokPrj* Vok(unsigned d) const { return doc_.Vok(d); }
+    CVokPrj* Vok(unsigned d) const;
     int TableClass(unsigned n) const { return glob.TableClass(n); }
+    uint8_t LayoutBlockCount() const { return glob.LayoutBlockCount(); }
+    int MaxSegmentCount() const { return glob.MaxSegmentCount(); }
     CTrovana3Doc& Doc() const { return doc_; }
 
   private:

@@ -11,7 +11,7 @@ const char* CrcText(uint32_t i) {
 }
 }  // namespace
 
-uint16_t CTrovana3Doc::ComputeTableCrc(unsigned, const CTabPrj& table) {
+uint16_t CTrovana3Doc::ComputeTableCrc(const CTabPrj& table) {
     const uint8_t len = table.Length();
     if (len == 0 || len > kMaxTableBytes) return kNoChecksum;
     // Every class is held as its image: parameter table, layout rows 0..14, plain bytes.
@@ -20,7 +20,7 @@ uint16_t CTrovana3Doc::ComputeTableCrc(unsigned, const CTabPrj& table) {
 
 // The checksum of a table, shortening an impossible length to 240 bytes with its messages.
 uint16_t CTrovana3Doc::CheckedChecksum(unsigned n, CTabPrj& table) {
-    if (table.Length() <= kMaxTableBytes) return ComputeTableCrc(n, table);
+    if (table.Length() <= kMaxTableBytes) return ComputeTableCrc(table);
     const CatalogueKey k = SplitCatalogueNumber(n);
     AddConsoleLine(FormatText(CrcText(0), {n, k.device, k.table, k.vehicleType, table.Length()}));
     AddConsoleLine(CrcText(1));
@@ -41,9 +41,13 @@ void CTrovana3Doc::ReportCrcChanged(unsigned n) {
 }
 
 void CTrovana3Doc::RecalcPcCrc(unsigned n, bool quiet) {
-    auto lock = LockModel();
+    auto m = LockModel();
+    RecalcPcCrc(m, n, quiet);
+}
+
+void CTrovana3Doc::RecalcPcCrc(ModelAccess& m, unsigned n, bool quiet) {
     if (n != 0) {
-        CTabPrj* tab = Table(n);
+        CTabPrj* tab = m.Table(n);
         if (tab == nullptr) return;
         const uint16_t c = CheckedChecksum(n, *tab);
         if (c != tab->pcCrc) {
@@ -51,14 +55,14 @@ void CTrovana3Doc::RecalcPcCrc(unsigned n, bool quiet) {
             if (!quiet) ReportCrcChanged(n);
         }
         tab->mode |= kModeUsed;
-        RefillCrcStore();
+        RefillCrcStore(m);
         return;
     }
     for (unsigned i = 1; i <= kCatalogueSize; ++i) {
-        CTabPrj* tab = Table(i);
+        CTabPrj* tab = m.Table(i);
         if (tab == nullptr) continue;
         const CatalogueKey k = SplitCatalogueNumber(i);
-        if (k.device > glob.maxDevice) {
+        if (k.device > m.glob.maxDevice) {
             tab->pcCrc = kNoChecksum;
             continue;
         }
@@ -73,18 +77,22 @@ void CTrovana3Doc::RecalcPcCrc(unsigned n, bool quiet) {
             if (!quiet) ReportCrcChanged(i);
         }
     }
-    RefillCrcStore();
+    RefillCrcStore(m);
 }
 
 void CTrovana3Doc::RefillCrcStore() {
-    auto lock = LockModel();
-    const int maxDevice = glob.DeviceLoopMax();
-    const int maxType = glob.VehicleTypeLoopMax();
+    auto m = LockModel();
+    RefillCrcStore(m);
+}
+
+void CTrovana3Doc::RefillCrcStore(ModelAccess& m) {
+    const int maxDevice = m.glob.DeviceLoopMax();
+    const int maxType = m.glob.VehicleTypeLoopMax();
     std::array<uint16_t, 4> combined{};
     for (unsigned t = kFirstVehicleTypeTable; t <= 32; ++t) {
         uint16_t c = 0xFFFF;
         for (int f = 0; f <= maxType; ++f) {
-            const CTabPrj* tab = Table(t, 0, static_cast<unsigned>(f));
+            const CTabPrj* tab = m.Table(t, 0, static_cast<unsigned>(f));
             if (tab == nullptr) continue;
             if (tab->pcCrc == kNoChecksum) {
                 c = kNoChecksum;
@@ -100,10 +108,10 @@ void CTrovana3Doc::RefillCrcStore() {
             uint16_t c = kNoChecksum;
             if (t >= kFirstVehicleTypeTable) {
                 c = combined[t - kFirstVehicleTypeTable];
-            } else if (const CTabPrj* tab = Table(t, dev, 0)) {
+            } else if (const CTabPrj* tab = m.Table(t, dev, 0)) {
                 c = tab->pcCrc;
             }
-            crcStore.Set(dev, t, c);
+            m.crcStore.Set(dev, t, c);
         }
     }
 }
