@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/core_comm_control.h"
 #include "app/main_frame.h"
 #include "app/signal_close.h"
 #include "app/storage_project_files.h"
 #include "app/trovana_app.h"
+#include "comm/comm_handle.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -24,19 +24,18 @@ int main(int argc, char** argv) {
     options.files = &files;
     options.openAtStart =
         trovana::ProjectFromArguments(std::vector<std::string>(argv, argv + argc));
-    trovana::CTrovana3App* appPtr = nullptr;
-    options.makeComm = [&appPtr](trovana::SharedState& shared, trovana::ConsoleChannel& console) {
-        auto config = [&appPtr] {
+    options.makeComm = [](trovana::SharedState& shared, trovana::ConsoleChannel& console,
+                          const trovana::AppSettings& settings) {
+        auto config = [&settings] {
             trovana::CommConfig c;
-            c.portMap = appPtr->Settings().ReadSerialPortMap();
-            const QString bind = appPtr->Settings().GetSetting(QStringLiteral("UdpBindAddress"));
+            c.portMap = settings.ReadSerialPortMap();
+            const QString bind = settings.GetSetting(QStringLiteral("UdpBindAddress"));
             if (bind != QStringLiteral("0")) c.udpBindAddress = bind.toStdString();
             return c;
         };
-        return std::make_unique<trovana::CoreCommControl>(shared, console, config);
+        return std::make_unique<trovana::ThreadCommHandle>(shared, console, config);
     };
     trovana::CTrovana3App app(options);
-    appPtr = &app;
     if (!app.InitInstance()) return 0;
     trovana::CloseOnTerminationSignals(app.MainFrame());
     return QApplication::exec();

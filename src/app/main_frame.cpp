@@ -10,12 +10,12 @@
 #include <QToolBar>
 
 #include "app/app_settings.h"
-#include "app/comm_control.h"
 #include "app/frame_ui.h"
 #include "app/project_files.h"
 #include "app/qt_owned.h"
 #include "app/qt_text.h"
 #include "app/toolbar_icons.h"
+#include "guikit/model_events.h"
 #include "text/text_source.h"
 #include "views/console_view.h"
 #include "views/help_window.h"
@@ -28,16 +28,16 @@ namespace trovana {
 
 CMainFrame::CMainFrame(const FrameParts& parts)
     : doc_(*parts.doc),
-      shared_(*parts.shared),
+      session_(*parts.session),
+      shared_(session_.Shared()),
       settings_(*parts.settings),
       ui_(*parts.ui),
       channel_(*parts.console),
       programDir_(parts.programDir),
-      comm_(parts.comm),
       files_(parts.files),
       pieces_(0) {
     setObjectName(QStringLiteral("CMainFrame"));
-    if (comm_) pieces_ |= kPieceComm;
+    if (session_.Comm()) pieces_ |= kPieceComm;
     if (files_) pieces_ |= kPieceStorage;
     access_ = std::make_unique<AccessControl>(doc_.settings, ui_, this);
     language_ = std::make_unique<LanguageLoader>(programDir_, ui_, [this] {
@@ -45,14 +45,20 @@ CMainFrame::CMainFrame(const FrameParts& parts)
         idleText_ = tr("Bereit");
         if (statusBar()->currentMessage().isEmpty()) statusBar()->showMessage(idleText_);
     });
+    events_ = std::make_unique<ModelEvents>();
     port_ = std::make_unique<QtUiPort>(this, [this](const UiMessage& m) { OnThreadMessage(m); });
+    session_.SetUiPort(port_.get());
+    session_.SetReportObserver(
+        [events = events_.get()](const SyncReport& r) { events->Report(r); });
     // The connection status at start.
     shared_.connection = ConnectionStatus::Offline;
 }
 
 CMainFrame::~CMainFrame() {
     // The thread reports to this window and reads the document: it ends first.
-    if (comm_) comm_->Stop();
+    session_.StopConnection();
+    session_.SetUiPort(nullptr);
+    session_.SetReportObserver(nullptr);
     idleTimer_.stop();
     doc_.SetTitleSink(nullptr);
     doc_.SetViewUpdater(nullptr);
@@ -70,7 +76,7 @@ void CMainFrame::OnCreate() {
     autoDisconnect_ = settings_.ReadAutodisconnect();
     shared_.autoDisconnect = autoDisconnect_;
     doc_.SetTitleSink(this);
-    doc_.SetViewUpdater(this);
+    doc_.SetViewUpdater(events_.get());
     doc_.SetLanguageSwitch(language_.get());
 }
 
@@ -87,7 +93,10 @@ bool CMainFrame::OnCreateClient() {
         });
     startView_ = MakeOwned<CSecView>(splitter_->Upper());
     viewStart_ = splitter_->AddView(startView_);
-    views_ = {console_, startView_};
+    connect(events_.get(), &ModelEvents::consoleLine, console_, &CViewConsole::DocumentLineWritten);
+    connect(events_.get(), &ModelEvents::consoleCleared, console_, &CViewConsole::Clear);
+    connect(events_.get(), &ModelEvents::projectOpened, startView_,
+            [v = startView_] { v->update(); });
     setCentralWidget(splitter_);
     splitter_->ShowView(viewStart_);
     splitter_->RestoreSizes(settings_.ReadPanes(splitter_->Number()));
@@ -103,7 +112,10 @@ bool CMainFrame::OnCreateClient() {
 
 void CMainFrame::OnNewDocument() {
     settings_.ReadDocSettings(doc_.settings);
-    doc_.glob.language = kLanguageNotSet;
+    {
+        auto m = doc_.LockModel();
+        m.glob.language = kLanguageNotSet;
+    }
     doc_.ClearModified();
     idleTimer_.setInterval(150);
     connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::RefreshUi);
@@ -113,29 +125,17 @@ void CMainFrame::OnNewDocument() {
 
 void CMainFrame::SetStatusView(QWidget* view) {
     viewStatus_ = splitter_->AddView(view);
-    if (auto* v = dynamic_cast<DocView*>(view)) views_.push_back(v);
     pieces_ |= kPieceStatusView;
 }
 
 void CMainFrame::SetLayoutView(QWidget* view, LayoutViewPort* port) {
     viewLayout_ = splitter_->AddView(view);
     layoutPort_ = port;
-    if (auto* v = dynamic_cast<DocView*>(view)) views_.push_back(v);
     pieces_ |= kPieceLayoutView;
 }
 
 void CMainFrame::SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler) {
     recordHandlers_[static_cast<int>(id)] = std::move(handler);
-}
-
-void CMainFrame::UpdateAllViews(int hint, const void* object) {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, hint, object] { UpdateAllViews(hint, object); }, Qt::QueuedConnection);
-        return;
-    }
-    for (DocView* v : views_)
-        v->OnUpdate(hint, object);
 }
 
 void CMainFrame::SetTitle(const std::string& title) {
@@ -164,7 +164,7 @@ CommandState CMainFrame::CurrentState() const {
     s.online = c == ConnectionStatus::Online;
     s.notConnected = c == ConnectionStatus::NotConnected;
     s.deviceSelected = shared_.selectedDevice.load() != 0;
-    s.udp = doc_.glob.commType == kCommUdp;
+    s.udp = session_.UsesUdp();
     s.downloadRelease = shared_.downloadRelease;
     s.uploadRelease = shared_.uploadRelease;
     s.autosyncRelease = shared_.autosyncRelease;
@@ -178,8 +178,14 @@ CommandState CMainFrame::CurrentState() const {
     return s;
 }
 
+void CMainFrame::ShowReleaseImages() {
+    SetToolbarImage(5, shared_.downloadRelease ? kImageDownloadOn : kImageDownloadOff);
+    SetToolbarImage(7, shared_.uploadRelease ? kImageUploadOn : kImageUploadOff);
+}
+
 void CMainFrame::RefreshUi() {
     const CommandState state = CurrentState();
+    ShowReleaseImages();
     for (auto& [id, action] : actions_) {
         const CommandUi ui = CommandRule(id, state);
         if (action->isEnabled() != ui.enabled) action->setEnabled(ui.enabled);
@@ -235,23 +241,18 @@ int CMainFrame::PaneIcon(int pane) const {
 }
 
 void CMainFrame::OnThreadMessage(const UiMessage& m) {
+    session_.OnThreadMessage(m);
     switch (m.id) {
         case Msg::ConnectionDown:
             SetToolbarImage(6, kImageNotConnected);
-            shared_.connection = ConnectionStatus::NotConnected;
             break;
         case Msg::PortOpen:
             SetToolbarImage(6, kImageConnected);
-            shared_.connection = ConnectionStatus::Offline;
             break;
         case Msg::Refresh:
             if ((m.first & 4) && layoutPort_) layoutPort_->Rebuild(shared_.selectedDevice);
-            if (m.first & 2) UpdateAllViews(kHintTableViews, nullptr);
             break;
-        // The automatic disconnection: the thread has ended its UDP loop after its report and
-        // asks to be stopped.
         case Msg::EndUdp:
-            if (doc_.glob.commType == kCommUdp) StopComm();
             break;
         // No sender inside the program; kept for whatever window of ours posts them.
         case Msg::ExternalCommand1:
@@ -266,6 +267,7 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             break;
         }
     }
+    events_->Dispatch(m, session_.SelectedDevice());
     RefreshUi();
 }
 
@@ -274,7 +276,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    StopComm();
+    session_.StopConnection();
     if (doc_.TablesCreated() && !QueryCloseProject()) {
         event->ignore();
         return;

@@ -14,6 +14,7 @@
 #include "app/command_rules.h"
 #include "app/language.h"
 #include "app/qt_ui_port.h"
+#include "comm/operator_session.h"
 #include "comm/shared_state.h"
 #include "model/doc_sinks.h"
 #include "model/document.h"
@@ -26,11 +27,10 @@ class QToolBar;
 namespace trovana {
 
 class AppSettings;
-class CommControl;
 class CProgressBar;
 class CSecView;
 class CViewConsole;
-class DocView;
+class ModelEvents;
 class FrameUi;
 class HelpWindow;
 class ProjectFiles;
@@ -40,12 +40,13 @@ class StatusPane;
 // What the main window works with; the application object owns all of it.
 struct FrameParts {
     CTrovana3Doc* doc = nullptr;
-    SharedState* shared = nullptr;
+    // The rules of the commands, the shared values and the communication thread (its handle
+    // may be null: no communication thread is available).
+    OperatorSession* session = nullptr;
     AppSettings* settings = nullptr;
     FrameUi* ui = nullptr;
     ConsoleChannel* console = nullptr;
     std::filesystem::path programDir;
-    CommControl* comm = nullptr;    // null: no communication thread is available
     ProjectFiles* files = nullptr;  // null: no project files are available
 };
 
@@ -63,7 +64,7 @@ class LayoutViewPort {
     virtual void Rebuild(unsigned device) = 0;
 };
 
-class CMainFrame final : public QMainWindow, public ViewUpdater, public TitleSink {
+class CMainFrame final : public QMainWindow, public TitleSink {
     Q_OBJECT
   public:
     explicit CMainFrame(const FrameParts& parts);
@@ -75,7 +76,6 @@ class CMainFrame final : public QMainWindow, public ViewUpdater, public TitleSin
     bool OnCreateClient();
     void OnNewDocument();
 
-    void UpdateAllViews(int hint, const void* object) override;
     void SetTitle(const std::string& title) override;
 
     // Runs a command when its rule allows it.
@@ -106,6 +106,9 @@ class CMainFrame final : public QMainWindow, public ViewUpdater, public TitleSin
     AccessControl& Access() { return *access_; }
     LanguageLoader& Language() { return *language_; }
     UiPort& Port() { return *port_; }
+    // The typed change events every view subscribes to.
+    ModelEvents& Events() { return *events_; }
+    OperatorSession& Session() { return session_; }
     CProgressBar* ProgressDisplay() const { return progress_.get(); }
     HelpWindow* Help() const { return help_.get(); }
     QString DeviceIndicator() const { return deviceIndicator_; }
@@ -127,6 +130,8 @@ class CMainFrame final : public QMainWindow, public ViewUpdater, public TitleSin
     void ShowRecentTip(QAction* action);
     QAction* MakeAction(int command, const QString& text, const QString& prompt);
     void SetToolbarImage(int position, int image);
+    // The release buttons show the release values, whatever command or message changed them.
+    void ShowReleaseImages();
     int PaneRight() const;
 
     // main_frame_commands.cpp
@@ -151,25 +156,24 @@ class CMainFrame final : public QMainWindow, public ViewUpdater, public TitleSin
     void OnSaveAs();
     void OnRecent(int k);
     void AfterProjectOpened();
-    void StartComm();
-    void StopComm();
     bool AskCloseOpenProject();
 
     void ConsoleLine(const QString& text);
     void ConsoleLine(const char* exportName, uint32_t index);
 
     CTrovana3Doc& doc_;
+    OperatorSession& session_;
     SharedState& shared_;
     AppSettings& settings_;
     FrameUi& ui_;
     ConsoleChannel& channel_;
     std::filesystem::path programDir_;
-    CommControl* comm_;
     ProjectFiles* files_;
     uint32_t pieces_;
 
     std::unique_ptr<AccessControl> access_;
     std::unique_ptr<LanguageLoader> language_;
+    std::unique_ptr<ModelEvents> events_;
     std::unique_ptr<QtUiPort> port_;
     std::map<int, QAction*> actions_;
     std::array<QAction*, 10> toolbarPosition_{};
@@ -184,7 +188,6 @@ class CMainFrame final : public QMainWindow, public ViewUpdater, public TitleSin
     ST_SplitterWnd* splitter_ = nullptr;
     CViewConsole* console_ = nullptr;
     CSecView* startView_ = nullptr;
-    std::vector<DocView*> views_;
     int viewStart_ = -1;
     int viewStatus_ = -1;
     int viewLayout_ = -1;

@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <algorithm>
 
-#include "app/comm_control.h"
 #include "app/command_ids.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "app/project_files.h"
 #include "app/qt_text.h"
 #include "app/toolbar_icons.h"
+#include "guikit/model_events.h"
 #include "views/console_view.h"
 #include "views/help_window.h"
 #include "views/splitter_wnd.h"
@@ -94,7 +94,7 @@ void CMainFrame::Dispatch(int command) {
             ui_.PrintConsole();
             break;
         case kCmdClearConsole:
-            UpdateAllViews(kHintConsole, nullptr);
+            events_->ConsoleCleared();
             break;
         default:
             // The commands of views and dialogs that are not part of the program yet are never
@@ -134,87 +134,41 @@ void CMainFrame::OnSelectDevice() {
         layoutPort_->GiveSegmentTexts();
         if (files_) files_->SaveSegmentTexts(doc_, static_cast<int>(current));
     }
-    // The project's range, bounded to the device numbers there are whatever a file said.
-    const int highest = doc_.glob.DeviceLoopMax();
-    const int lowest = std::min<int>(doc_.glob.minDevice, kMaxDevices);
-    const auto chosen = ui_.RunVokAnwahl(static_cast<int>(current), lowest, highest);
+    const DeviceRange range = session_.SelectableDevices();
+    const auto chosen = ui_.RunVokAnwahl(static_cast<int>(current), range.lowest, range.highest);
     if (!chosen) return;
-    int device = *chosen;
-    if (device > highest) {
-        ui_.Ask(FormatModuleText("GetTextGeneral", 2, {highest}), QString(), MsgIcon::Exclamation,
-                MsgButtons::Ok);
-        device = highest;
-    } else if (device < lowest) {
-        ui_.Ask(FormatModuleText("GetTextGeneral", 4, {lowest}), QString(), MsgIcon::Exclamation,
-                MsgButtons::Ok);
-        device = lowest;
-    }
-    const auto selected = static_cast<uint8_t>(device < 0 ? 0 : device > 255 ? 255 : device);
-    shared_.selectedDevice = selected;
-    doc_.location.selectedDevice = selected;
+    session_.SelectDevice(session_.LimitDevice(*chosen, ui_));
+    const unsigned selected = session_.SelectedDevice();
     ShowDeviceIndicator();
-    shared_.ClearReleases();
-    ConsoleLine("GetTableComStatus", 0);
     const int shown = splitter_->CurrentView();
     if (shown >= 0 && shown == viewStatus_) {
         ShowUpperView(viewStatus_);
-        UpdateAllViews(kHintTableViews, nullptr);
+        events_->TablesChanged(static_cast<int>(selected));
     } else if (shown >= 0 && shown == viewLayout_ && layoutPort_) {
         ShowUpperView(viewLayout_);
         layoutPort_->Rebuild(selected);
     }
-    // Without a running connection nothing is posted: the next start takes the selection.
-    if (comm_ && comm_->Running()) comm_->Post(Msg::DeviceSelected, 0, 0);
 }
 
 void CMainFrame::OnDownloadRelease() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (!shared_.downloadRelease) {
-        if (shared_.uploadRelease.exchange(false)) ConsoleLine("GetTableComStatus", 3);
-        if (shared_.autosyncRelease.exchange(false)) ConsoleLine("GetTableComStatus", 5);
-        if (ui_.Ask(ModuleText("GetTableComStatus", 7), kEmptyCaption, MsgIcon::Question,
-                    MsgButtons::YesNo) != MsgAnswer::Yes)
-            return;
-        shared_.downloadRelease = true;
-        ConsoleLine("GetTableComStatus", 2);
-        SetToolbarImage(5, kImageDownloadOn);
-        SetToolbarImage(7, kImageUploadOff);
-    } else {
-        shared_.downloadRelease = false;
-        ConsoleLine("GetTableComStatus", 1);
-        SetToolbarImage(5, kImageDownloadOff);
-    }
+    session_.SwitchDownloadRelease([this] {
+        return ui_.Ask(ModuleText("GetTableComStatus", 7), kEmptyCaption, MsgIcon::Question,
+                       MsgButtons::YesNo) == MsgAnswer::Yes;
+    });
+    ShowReleaseImages();
 }
 
 void CMainFrame::OnUploadRelease() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (!shared_.uploadRelease) {
-        if (shared_.downloadRelease.exchange(false)) ConsoleLine("GetTableComStatus", 1);
-        if (shared_.autosyncRelease.exchange(false)) ConsoleLine("GetTableComStatus", 5);
-        shared_.uploadRelease = true;
-        ConsoleLine("GetTableComStatus", 4);
-        SetToolbarImage(7, kImageUploadOn);
-        SetToolbarImage(5, kImageDownloadOff);
-    } else {
-        shared_.uploadRelease = false;
-        ConsoleLine("GetTableComStatus", 3);
-        SetToolbarImage(7, kImageUploadOff);
-    }
+    session_.SwitchUploadRelease();
+    ShowReleaseImages();
 }
 
 void CMainFrame::OnAutosyncRelease() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (!shared_.autosyncRelease) {
-        if (shared_.uploadRelease.exchange(false)) ConsoleLine("GetTableComStatus", 3);
-        if (shared_.downloadRelease.exchange(false)) ConsoleLine("GetTableComStatus", 1);
-        shared_.autosyncRelease = true;
-        ConsoleLine("GetTableComStatus", 6);
-    } else {
-        if (shared_.uploadRelease.exchange(false)) SetToolbarImage(7, kImageUploadOff);
-        if (shared_.downloadRelease.exchange(false)) SetToolbarImage(5, kImageDownloadOff);
-        shared_.autosyncRelease = false;
-        ConsoleLine("GetTableComStatus", 5);
-    }
+    session_.SwitchAutosyncRelease();
+    ShowReleaseImages();
 }
 
 void CMainFrame::OnLogParamExchange(bool download) {
@@ -231,24 +185,14 @@ void CMainFrame::OnSerialPort() {
     if (name) doc_.settings.serialPort = ToCp1252Lossy(*name);
     // OK or not, with a project open the connection starts (again) on the port now chosen, also
     // after the previous port could not be opened.
-    StopComm();
-    if (doc_.TablesCreated()) StartComm();
+    session_.RestartConnection();
 }
 
 void CMainFrame::OnConnection() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (!(comm_ && comm_->Running())) {
-        if (doc_.TablesCreated()) StartComm();
-        shared_.connection = ConnectionStatus::Offline;
-    } else {
-        StopComm();
-        shared_.connection = ConnectionStatus::NotConnected;
-        deviceLog_ = false;
-    }
-    SetToolbarImage(7, kImageUploadOff);
-    SetToolbarImage(5, kImageDownloadOff);
-    shared_.uploadRelease = false;
-    shared_.downloadRelease = false;
+    if (session_.ConnectionRunning()) deviceLog_ = false;
+    session_.SwitchConnection();
+    ShowReleaseImages();
 }
 
 void CMainFrame::OnHelp() {

@@ -2,11 +2,11 @@
 // and the start and end of the communication thread around them.
 #include <QFileInfo>
 
-#include "app/comm_control.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "app/project_files.h"
 #include "app/qt_text.h"
+#include "guikit/model_events.h"
 #include "text/text_source.h"
 #include "views/console_view.h"
 #include "views/progress_bar.h"
@@ -22,24 +22,14 @@ QString PathText(const fs::path& p) {
 }
 }  // namespace
 
-void CMainFrame::StartComm() {
-    if (!comm_) return;
-    // A new connection starts only after the previous thread has ended.
-    comm_->Stop();
-    if (doc_.glob.commType == kCommUdp)
-        comm_->StartUdp(doc_, *port_);
-    else
-        comm_->StartSerial(doc_, *port_);
-}
-
-void CMainFrame::StopComm() {
-    if (comm_) comm_->Stop();
-}
-
 bool CMainFrame::AskCloseOpenProject() {
     if (!doc_.TablesCreated()) return true;
-    const QString question =
-        FromCp1252(FormatText(Texts().Text("GetTextGeneral", 5), {doc_.location.projectName}));
+    std::string name;
+    {
+        auto m = doc_.LockModel();
+        name = m.location.projectName;
+    }
+    const QString question = FromCp1252(FormatText(Texts().Text("GetTextGeneral", 5), {name}));
     if (ui_.Ask(question, QString(), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return false;
     return QueryCloseProject();
@@ -61,19 +51,20 @@ bool CMainFrame::QueryCloseProject() {
         }
     }
     ShowUpperView(viewStart_);
-    UpdateAllViews(kHintConsole, nullptr);
+    events_->ConsoleCleared();
     // The thread reads the tables that closing releases: it ends first, for both transports.
-    StopComm();
+    session_.BeforeProjectChange();
     if (files_)
         files_->Close(doc_);
     else
         doc_.ReleaseProjectModel();
+    events_->ProjectClosed();
     return true;
 }
 
 bool CMainFrame::OpenProjectFile(const fs::path& mainFile) {
     if (!files_) return false;
-    StopComm();
+    session_.BeforeProjectChange();
     const bool opened = files_->Open(doc_, mainFile, progress_.get());
     if (progress_ && progress_->Active()) progress_->Destroy();
     if (opened) AfterProjectOpened();
@@ -83,21 +74,12 @@ bool CMainFrame::OpenProjectFile(const fs::path& mainFile) {
 
 void CMainFrame::AfterProjectOpened() {
     // The title "Vok Parameter - ..." is the file layer's part of the opening.
-    shared_.ClearReleases();
-    ConsoleLine("GetTableComStatus", shared_.downloadRelease ? 2 : 1);
-    ConsoleLine("GetTableComStatus", shared_.uploadRelease ? 4 : 3);
-    ConsoleLine("GetTableComStatus", shared_.autosyncRelease ? 6 : 5);
-    shared_.loginSoft = 0;
-    shared_.loginHard = 0;
-    shared_.logoutSoft = 0;
-    shared_.logoutHard = 0;
-    shared_.selectedDevice = doc_.location.selectedDevice;
-    shared_.connection = ConnectionStatus::Offline;
-    StartComm();
+    session_.AfterProjectOpened();
     ShowDeviceIndicator();
+    ShowReleaseImages();
     channel_.AppendConsoleText(kConsoleMarker, kColourCurrent, false);
     deviceLog_ = false;
-    UpdateAllViews(kHintProjectOpened, nullptr);
+    events_->ProjectOpened();
     if (shared_.selectedDevice != 0 && layoutPort_) {
         ShowUpperView(viewLayout_);
         layoutPort_->Rebuild(shared_.selectedDevice);
@@ -118,7 +100,7 @@ void CMainFrame::OnOpenProject() {
 
 void CMainFrame::OnNewProject() {
     if (!AskCloseOpenProject()) return;
-    StopComm();
+    session_.BeforeProjectChange();
     if (files_ && files_->New(doc_)) AfterProjectOpened();
 }
 
@@ -131,7 +113,10 @@ void CMainFrame::OnSaveProject() {
 void CMainFrame::OnSaveAs() {
     FileChoice choice;
     choice.title = "Projekt speichern unter";
-    choice.initialName = doc_.location.projectName + ".inf";
+    {
+        auto m = doc_.LockModel();
+        choice.initialName = m.location.projectName + ".inf";
+    }
     choice.filters = {{"VOK conf. file", "*.inf"}};
     choice.defaultSuffix = "inf";
     const auto path = ui_.ChooseSaveFile(choice);

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QScreen>
 
-#include "app/comm_control.h"
 #include "app/main_frame.h"
 #include "app/qt_frame_ui.h"
 #include "platform/module_loader.h"
@@ -12,7 +11,8 @@
 
 namespace trovana {
 
-CTrovana3App::CTrovana3App(AppOptions options) : options_(std::move(options)) {
+CTrovana3App::CTrovana3App(AppOptions options)
+    : options_(std::move(options)), session_(std::make_unique<OperatorSession>(doc_, nullptr)) {
     if (options_.programDir.empty()) options_.programDir = platform::ExecutableDir();
 }
 
@@ -36,19 +36,18 @@ bool CTrovana3App::InitInstance() {
         ui = qtUi_.get();
     }
     doc_.SetUserInterface(ui);
-    if (options_.makeComm && options_.comm == nullptr) {
-        ownedComm_ = options_.makeComm(shared_, channel_);
-        options_.comm = ownedComm_.get();
-    }
+    if (options_.comm != nullptr)
+        session_->UseComm(options_.comm);
+    else if (options_.makeComm)
+        session_->SetComm(options_.makeComm(session_->Shared(), channel_, *settings_));
 
     FrameParts parts;
     parts.doc = &doc_;
-    parts.shared = &shared_;
+    parts.session = session_.get();
     parts.settings = settings_.get();
     parts.ui = ui;
     parts.console = &channel_;
     parts.programDir = options_.programDir;
-    parts.comm = options_.comm;
     parts.files = options_.files;
     frame_ = std::make_unique<CMainFrame>(parts);
     if (qtUi_) {

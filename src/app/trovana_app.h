@@ -1,6 +1,7 @@
 #pragma once
-// The application object: the settings store, the document, the program-wide values and the
-// main window, created in the order of the start-up.
+// The application object: the settings store, the document, the operator session (with the
+// program-wide values and the communication thread) and the main window, created in the order
+// of the start-up.
 
 #include <filesystem>
 #include <functional>
@@ -9,21 +10,22 @@
 #include <vector>
 
 #include "app/app_settings.h"
-#include "comm/shared_state.h"
+#include "comm/comm_handle.h"
+#include "comm/operator_session.h"
 #include "model/console.h"
 #include "model/document.h"
 
 namespace trovana {
 
 class CMainFrame;
-class CommControl;
 class FrameUi;
 class ProjectFiles;
 class QtFrameUi;
 
-// Makes the communication thread's control over the program-wide values and the console.
-using CommFactory =
-    std::function<std::unique_ptr<CommControl>(SharedState& shared, ConsoleChannel& console)>;
+// Makes the handle on the communication thread over the program-wide values, the console and
+// the settings (the serial port map and the UDP bind address are read at every start).
+using CommFactory = std::function<std::unique_ptr<CommHandle>(
+    SharedState& shared, ConsoleChannel& console, const AppSettings& settings)>;
 
 struct AppOptions {
     // Where Dll/ and Help/ lie; the executable's folder when empty.
@@ -32,7 +34,7 @@ struct AppOptions {
     FrameUi* ui = nullptr;
     // The communication thread: made by makeComm, or one owned elsewhere (tests).
     CommFactory makeComm;
-    CommControl* comm = nullptr;
+    CommHandle* comm = nullptr;
     ProjectFiles* files = nullptr;
     // A main project file to open once the window is up.
     std::filesystem::path openAtStart;
@@ -52,7 +54,8 @@ class CTrovana3App {
 
     CMainFrame* MainFrame() const { return frame_.get(); }
     CTrovana3Doc& Doc() { return doc_; }
-    SharedState& Shared() { return shared_; }
+    SharedState& Shared() { return session_->Shared(); }
+    OperatorSession& Session() { return *session_; }
     AppSettings& Settings() { return *settings_; }
     ConsoleChannel& Channel() { return channel_; }
     // Destroys the main window (its splitter stores the pane sizes).
@@ -62,11 +65,10 @@ class CTrovana3App {
     AppOptions options_;
     std::unique_ptr<AppSettings> settings_;
     CTrovana3Doc doc_;
-    SharedState shared_;
     ConsoleChannel channel_;
     std::unique_ptr<QtFrameUi> qtUi_;
     // Outlives the main window, which stops the thread when it goes.
-    std::unique_ptr<CommControl> ownedComm_;
+    std::unique_ptr<OperatorSession> session_;
     std::unique_ptr<CMainFrame> frame_;
 };
 

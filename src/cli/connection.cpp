@@ -21,17 +21,60 @@ bool Interrupted() {
     return g_interrupted != 0;
 }
 
-void CliPort::Post(UiMessage message) {
-    switch (message.id) {
-        case Msg::PortOpen:
-            shared_.connection = ConnectionStatus::Offline;
-            break;
-        case Msg::ConnectionDown:
-            shared_.connection = ConnectionStatus::NotConnected;
-            down_ = true;
-            break;
-        default:
-            break;
+bool DeviceInProject(const Command& command, OperatorSession& session, unsigned device) {
+    const DeviceRange range = session.SelectableDevices();
+    const int d = static_cast<int>(device);
+    if (d >= range.lowest && d <= range.highest) return true;
+    UsageError(command, "--device " + std::to_string(d) + " is not a device of the project (" +
+                            std::to_string(range.lowest) + ".." + std::to_string(range.highest) +
+                            ")");
+    return false;
+}
+
+CliConnection::CliConnection(CTrovana3Doc& doc, Console& console, const ConnectionOptions& options)
+    : session_(doc, nullptr) {
+    CommConfig base;
+    base.udpBindAddress = options.bindAddress;
+    session_.SetComm(
+        std::make_unique<ThreadCommHandle>(session_.Shared(), console, [base] { return base; }));
+    session_.SetUiPort(this);
+    // The command line names the transport; the serial port is the one given.
+    session_.SetTransport(options.udp);
+    if (!options.udp) doc.settings.serialPort = options.serialPort;
+}
+
+CliConnection::~CliConnection() {
+    session_.StopConnection();
+    session_.SetUiPort(nullptr);
+}
+
+void CliConnection::Post(UiMessage message) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(message));
+    }
+    cv_.notify_all();
+}
+
+void CliConnection::Wake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    cv_.notify_all();
+}
+
+void CliConnection::Wait(std::chrono::milliseconds time) {
+    std::deque<UiMessage> messages;
+    {
+        std::unique_lock lock(mutex_);
+        cv_.wait_for(lock, time, [this] { return woken_ || !queue_.empty(); });
+        woken_ = false;
+        messages.swap(queue_);
+    }
+    for (const UiMessage& m : messages) {
+        if (m.id == Msg::ConnectionDown) down_ = true;
+        session_.OnThreadMessage(m);
     }
 }
 

@@ -3,12 +3,15 @@
 // runs it, with the window messages the main window would handle.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "cli/cli.h"
+#include "comm/operator_session.h"
 #include "comm/serial_comm.h"
 
 namespace trovana::cli {
@@ -26,17 +29,38 @@ struct ConnectionOptions {
 std::optional<ConnectionOptions> TakeConnectionOptions(const Command& command, Args& args,
                                                        double defaultSeconds);
 
-// The main window's side of the window messages: the connection status on 0x46D and 0x46C.
-class CliPort final : public UiPort {
+// The operator session of a subcommand over its opened project: the connection it asked for,
+// and the thread's window messages, handled on the command's own thread as the main window
+// handles them on its own.
+class CliConnection final : public UiPort {
   public:
-    explicit CliPort(SharedState& shared) : shared_(shared) {}
+    CliConnection(CTrovana3Doc& doc, Console& console, const ConnectionOptions& options);
+    ~CliConnection() override;
+    CliConnection(const CliConnection&) = delete;
+    CliConnection& operator=(const CliConnection&) = delete;
+
+    OperatorSession& Session() { return session_; }
+    // Any thread: queued for Wait().
     void Post(UiMessage message) override;
-    bool Down() const { return down_.load(); }
+    // Wakes Wait() early (from a report observer).
+    void Wake();
+    // Waits up to `time` for a message or a wake, then hands the queued messages to the
+    // session.
+    void Wait(std::chrono::milliseconds time);
+    // The thread said the connection is down (a port that could not be opened).
+    bool Down() const { return down_; }
 
   private:
-    SharedState& shared_;
-    std::atomic<bool> down_{false};
+    OperatorSession session_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<UiMessage> queue_;
+    bool woken_ = false;
+    bool down_ = false;
 };
+
+// A device the project does not have is a usage error (printed), not a device to clamp to.
+bool DeviceInProject(const Command& command, OperatorSession& session, unsigned device);
 
 // SIGINT and SIGTERM end a subcommand's wait instead of the process.
 void CatchInterrupts();

@@ -17,33 +17,28 @@ int RunLog(Args& args) {
     if (!mainFile) return kExitError;
     if (options->device == 0) return UsageError(command, "expects --device N");
 
-    ProjectSession session(stdout);
-    if (!session.Open(*mainFile)) return kExitError;
-    CTrovana3Doc& doc = session.Doc();
-    SharedState shared;
-    shared.selectedDevice = static_cast<uint8_t>(options->device);
-    CliPort port(shared);
-    CommConfig config;
-    config.serialPort = options->serialPort;
-    config.udpBindAddress = options->bindAddress;
-    CSerialComm comm(doc, shared, &port, &session.GetConsole());
-    comm.SetConfig(config);
+    ProjectSession project(stdout);
+    if (!project.Open(*mainFile)) return kExitError;
+    CliConnection connection(project.Doc(), project.GetConsole(), *options);
+    OperatorSession& session = connection.Session();
+    if (!DeviceInProject(command, session, options->device)) return kExitError;
     CatchInterrupts();
-    comm.Start(options->udp);
+    session.AfterProjectOpened();
+    session.SelectDevice(session.LimitDevice(static_cast<int>(options->device), project.Ui()));
     // Log mode 1 starts a new file, 2 appends; the records are shown as they come.
-    comm.Post({Msg::LogOn, append ? 2 : 1, 1, {}});
+    session.Post({Msg::LogOn, append ? 2 : 1, 1, {}});
 
     using Clock = std::chrono::steady_clock;
     const bool timed = options->seconds > 0;
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(options->seconds));
-    while ((!timed || Clock::now() < end) && !Interrupted() && comm.Running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while ((!timed || Clock::now() < end) && !Interrupted() && session.ConnectionRunning()) {
+        connection.Wait(std::chrono::milliseconds(50));
     }
-    const bool portFailed = !comm.Running();
-    comm.Post({Msg::LogOff, 0, 0, {}});
+    const bool portFailed = !session.ConnectionRunning();
+    session.Post({Msg::LogOff, 0, 0, {}});
     // The stop message follows the log's own stop in the thread's queue.
-    comm.Stop(true);
+    session.StopConnection();
     return portFailed ? kExitError : kExitOk;
 }
 

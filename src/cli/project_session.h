@@ -49,6 +49,7 @@ class ProjectSession {
     bool Open(const std::string& mainFile);
     CTrovana3Doc& Doc() { return doc_; }
     Console& GetConsole() { return console_; }
+    UserInterface& Ui() { return ui_; }
 
   private:
     StdoutConsole console_;

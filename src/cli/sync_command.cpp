@@ -11,32 +11,7 @@
 namespace trovana::cli {
 
 namespace {
-
 using Clock = std::chrono::steady_clock;
-
-// Every used table of the device (and the shared ones) that is synchronised automatically
-// carries the same checksum in PC and device.
-bool TablesInStep(CTrovana3Doc& doc, unsigned device) {
-    auto lock = doc.LockModel();
-    const CVokPrj* vok = doc.Vok(device);
-    const int maxType = doc.glob.VehicleTypeLoopMax();
-    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        const CTabPrj* tab = doc.Table(n);
-        if (tab == nullptr) continue;
-        const CatalogueKey k = SplitCatalogueNumber(n);
-        if (k.device != 0 && k.device != device) continue;
-        if (!(tab->mode & kModeUsed) || !(tab->mode & kModeAutosync)) continue;
-        if (tab->pcCrc == kNoChecksum) continue;
-        if (k.table >= kFirstVehicleTypeTable) {
-            if (k.vehicleType > maxType) continue;
-            if (vok->VehicleTypeCrc(k.table, k.vehicleType) != tab->pcCrc) return false;
-        } else if (vok->deviceCrc[k.table] != tab->pcCrc) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int RunSync(Args& args) {
@@ -51,52 +26,45 @@ int RunSync(Args& args) {
         return UsageError(command, "--release expects download, upload or autosync");
     }
 
-    ProjectSession session(stdout);
-    if (!session.Open(*mainFile)) return kExitError;
-    CTrovana3Doc& doc = session.Doc();
-    const unsigned device = options->device != 0 ? options->device : doc.location.selectedDevice;
+    ProjectSession project(stdout);
+    if (!project.Open(*mainFile)) return kExitError;
+    CTrovana3Doc& doc = project.Doc();
+    unsigned device = options->device;
+    if (device == 0) {
+        auto m = doc.LockModel();
+        device = m.location.selectedDevice;
+    }
     if (device == 0) return UsageError(command, "the project selects no device: give --device N");
 
-    SharedState shared;
-    shared.selectedDevice = static_cast<uint8_t>(device);
-    shared.downloadRelease = release == "download";
-    shared.uploadRelease = release == "upload";
-    shared.autosyncRelease = release == "autosync";
-    CliPort port(shared);
-
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool agreed = false;
-    CommConfig config;
-    config.serialPort = options->serialPort;
-    config.udpBindAddress = options->bindAddress;
-    config.onReport = [&](unsigned d, bool differ) {
-        if (d != device || differ) return;
-        std::lock_guard lock(mutex);
-        agreed = true;
-        cv.notify_all();
-    };
-    CSerialComm comm(doc, shared, &port, &session.GetConsole());
-    comm.SetConfig(config);
+    // The same commands in the same order as a person gives them in the main window: the
+    // project opens, the device is selected, the release switched on.
+    CliConnection connection(doc, project.GetConsole(), *options);
+    OperatorSession& session = connection.Session();
+    session.SetReportObserver([&connection, device](const SyncReport& r) {
+        if (r.device == device && !r.differences) connection.Wake();
+    });
+    if (!DeviceInProject(command, session, device)) return kExitError;
     CatchInterrupts();
-    comm.Start(options->udp);
+    session.AfterProjectOpened();
+    session.SelectDevice(session.LimitDevice(static_cast<int>(device), project.Ui()));
+    // The option is the person's confirmation of the download release.
+    if (release == "download") session.SwitchDownloadRelease(nullptr);
+    if (release == "upload") session.SwitchUploadRelease();
+    if (release == "autosync") session.SwitchAutosyncRelease();
 
+    const unsigned selected = session.SelectedDevice();
     bool inStep = false;
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(options->seconds));
-    while (Clock::now() < end && !Interrupted() && comm.Running()) {
-        std::unique_lock lock(mutex);
-        cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return agreed; });
-        if (!agreed) continue;
-        agreed = false;
-        lock.unlock();
-        if (TablesInStep(doc, device)) {
+    while (Clock::now() < end && !Interrupted() && session.ConnectionRunning()) {
+        connection.Wait(std::chrono::milliseconds(100));
+        if (session.InStep(selected)) {
             inStep = true;
             break;
         }
     }
-    const bool portFailed = port.Down() && !comm.Running();
-    comm.Stop(true);
+    const bool portFailed = connection.Down() && !session.ConnectionRunning();
+    session.StopConnection();
     if (save && !SaveProject(doc)) return kExitError;
     if (portFailed && !inStep) return kExitError;
     return inStep ? kExitOk : kExitFindings;

@@ -92,16 +92,11 @@ void CViewConsole::Write(const Pending& p) {
     if (atBottom) bar->setValue(bar->maximum());
 }
 
-void CViewConsole::OnUpdate(int hint, const void* object) {
-    if (hint != kHintConsole) return;
-    if (object == nullptr) {
-        Clear();
-        return;
-    }
+void CViewConsole::DocumentLineWritten() {
     // A line written through the document: its colour stays the current one. The CR CR LF that
     // follows such a line shows as the line's own end.
     Flush();
-    if (object == &doc_) SetColour(doc_.LastConsoleColour());
+    SetColour(doc_.LastConsoleColour());
 }
 
 void CViewConsole::Clear() {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/console.h"
-#include "views/doc_view.h"
 
 class QPrinter;
 
@@ -16,7 +15,7 @@ namespace trovana {
 
 class CTrovana3Doc;
 
-class CViewConsole final : public QPlainTextEdit, public Console, public DocView {
+class CViewConsole final : public QPlainTextEdit, public Console {
     Q_OBJECT
   public:
     CViewConsole(ConsoleChannel& channel, const CTrovana3Doc& doc, QWidget* parent = nullptr);
@@ -25,7 +24,8 @@ class CViewConsole final : public QPlainTextEdit, public Console, public DocView
     // Any thread. A write from the user-interface thread shows at once; one from another thread
     // is queued and shows in order, colour and text together.
     void AppendConsoleText(std::string_view text, int colour, bool lineEnd) override;
-    void OnUpdate(int hint, const void* object) override;
+    // A line was written through the document: it shows now, in the document's colour.
+    void DocumentLineWritten();
 
     void Clear();
     void Print(QPrinter& printer);

@@ -3,15 +3,12 @@
 
 #include <QWidget>
 
-#include "views/doc_view.h"
-
 namespace trovana {
 
-class CSecView final : public QWidget, public DocView {
+class CSecView final : public QWidget {
     Q_OBJECT
   public:
     explicit CSecView(QWidget* parent = nullptr);
-    void OnUpdate(int, const void*) override { update(); }
     // The lines as drawn, looked up now.
     static QStringList Lines();
 

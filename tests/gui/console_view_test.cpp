@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "gui_test_support.h"
+#include "guikit/model_events.h"
 #include "model/document.h"
 #include "views/console_view.h"
 
@@ -28,14 +29,20 @@ std::vector<Line> Lines(const CViewConsole& console) {
     return out;
 }
 
-// Forwards the document's view updates to the console, as the main window does.
+// Turns the document's view updates into the console's events, as the main window does.
 class ToConsole final : public ViewUpdater {
   public:
-    explicit ToConsole(CViewConsole& c) : console_(c) {}
-    void UpdateAllViews(int hint, const void* object) override { console_.OnUpdate(hint, object); }
+    explicit ToConsole(CViewConsole& c) {
+        QObject::connect(&events_, &ModelEvents::consoleLine, &c,
+                         &CViewConsole::DocumentLineWritten);
+        QObject::connect(&events_, &ModelEvents::consoleCleared, &c, &CViewConsole::Clear);
+    }
+    void UpdateAllViews(int hint, const void* object) override {
+        events_.UpdateAllViews(hint, object);
+    }
 
   private:
-    CViewConsole& console_;
+    ModelEvents events_;
 };
 
 const QColor kRed(255, 0, 0);
@@ -95,8 +102,9 @@ class ConsoleViewTest : public QObject {
         CTrovana3Doc doc;
         ConsoleChannel channel;
         CViewConsole console(channel, doc);
+        ToConsole updater(console);
         console.AppendConsoleText("alt", 1, true);
-        console.OnUpdate(kHintConsole, nullptr);
+        updater.UpdateAllViews(kHintConsole, nullptr);
         QCOMPARE(console.toPlainText(), QString());
         console.AppendConsoleText("neu", 0, false);
         console.AppendConsoleText(" weiter", 0, true);
@@ -104,7 +112,7 @@ class ConsoleViewTest : public QObject {
         // The colour survives the clear.
         QCOMPARE(Lines(console)[0].colour, kRed);
         // Other hints leave it alone.
-        console.OnUpdate(kHintTableViews, nullptr);
+        updater.UpdateAllViews(kHintTableViews, nullptr);
         QCOMPARE(console.toPlainText(), QStringLiteral("neu weiter\n"));
     }
 

@@ -131,14 +131,10 @@ void FakeFiles::Close(CTrovana3Doc& doc) {
     doc.ReleaseProjectModel();
 }
 
-bool FakeComm::StartSerial(CTrovana3Doc&, UiPort&) {
-    calls.push_back(running ? "StartSerial while running" : "StartSerial");
-    running = true;
-    return true;
-}
-
-bool FakeComm::StartUdp(CTrovana3Doc&, UiPort&) {
-    calls.push_back(running ? "StartUdp while running" : "StartUdp");
+bool FakeComm::Start(CTrovana3Doc&, UiPort&, const ConnectionRequest& request) {
+    const std::string start = request.udp ? "StartUdp" : "StartSerial";
+    if (!request.udp) serialPort = request.serialPort;
+    calls.push_back(running ? start + " while running" : start);
     running = true;
     return true;
 }
@@ -148,9 +144,9 @@ void FakeComm::Stop() {
     running = false;
 }
 
-void FakeComm::Post(Msg id, int64_t first, int64_t second) {
-    calls.push_back("Post " + std::to_string(static_cast<int>(id)) + " " + std::to_string(first) +
-                    " " + std::to_string(second));
+void FakeComm::Post(ThreadMessage m) {
+    calls.push_back("Post " + std::to_string(static_cast<int>(m.id)) + " " +
+                    std::to_string(m.first) + " " + std::to_string(m.second));
 }
 
 }  // namespace trovana::testing

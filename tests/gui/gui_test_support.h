@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/comm_control.h"
 #include "app/frame_ui.h"
 #include "app/project_files.h"
+#include "comm/comm_handle.h"
 
 namespace trovana::testing {
 
@@ -90,15 +90,15 @@ class FakeFiles final : public ProjectFiles {
 };
 
 // Records what the main window asks of the thread.
-class FakeComm final : public CommControl {
+class FakeComm final : public CommHandle {
   public:
     std::vector<std::string> calls;
     bool running = false;
-    bool StartSerial(CTrovana3Doc&, UiPort&) override;
-    bool StartUdp(CTrovana3Doc&, UiPort&) override;
+    std::string serialPort;  // the port of the last serial start
+    bool Start(CTrovana3Doc&, UiPort&, const ConnectionRequest& request) override;
     void Stop() override;
     bool Running() const override { return running; }
-    void Post(Msg id, int64_t first, int64_t second) override;
+    void Post(ThreadMessage message) override;
 };
 
 }  // namespace trovana::testing

@@ -6,10 +6,10 @@
 
 #include "app/app_settings.h"
 #include "app/command_ids.h"
-#include "app/core_comm_control.h"
 #include "app/main_frame.h"
 #include "app/toolbar_icons.h"
 #include "app/trovana_app.h"
+#include "comm/comm_handle.h"
 #include "gui_test_support.h"
 #include "platform/pty.h"
 #include "process.h"
@@ -40,8 +40,8 @@ struct Program {
         options.ui = &ui;
         options.files = &files;
         options.maximised = false;
-        options.makeComm = [](SharedState& shared, ConsoleChannel& console) {
-            return std::make_unique<CoreCommControl>(shared, console, [] {
+        options.makeComm = [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
+            return std::make_unique<ThreadCommHandle>(shared, console, [] {
                 CommConfig c;
                 c.udpRequestPause = 2ms;
                 return c;

@@ -219,7 +219,7 @@ class MainFrameTest : public QObject {
         QTest::newRow("no to download clears the upload before")
             << QList<int>{kCmdUploadRelease, kCmdDownloadRelease} << QList<int>{no}
             << QStringList{"VOK-Upload freigegeben ...", "VOK-Upload gesperrt ..."} << ""
-            << int(kImageDownloadOff) << int(kImageUploadOn);
+            << int(kImageDownloadOff) << int(kImageUploadOff);
         QTest::newRow("download off again")
             << QList<int>{kCmdDownloadRelease, kCmdDownloadRelease} << QList<int>{yes}
             << QStringList{"VOK-Download freigegeben ...", "VOK-Download gesperrt ..."} << ""
@@ -228,7 +228,7 @@ class MainFrameTest : public QObject {
             << QList<int>{kCmdUploadRelease, kCmdAutosyncRelease} << QList<int>{}
             << QStringList{"VOK-Upload freigegeben ...", "VOK-Upload gesperrt ...",
                            "VOK-Autosync freigegeben ..."}
-            << "as" << int(kImageDownloadOff) << int(kImageUploadOn);
+            << "as" << int(kImageDownloadOff) << int(kImageUploadOff);
         QTest::newRow("upload after autosync")
             << QList<int>{kCmdAutosyncRelease, kCmdUploadRelease} << QList<int>{}
             << QStringList{"VOK-Autosync freigegeben ...", "VOK-Autosync gesperrt ...",
@@ -553,11 +553,11 @@ class MainFrameTest : public QObject {
         options.ui = &ui;
         options.files = &files;
         options.maximised = false;
-        options.makeComm = [&](SharedState& shared, ConsoleChannel&) {
+        options.makeComm = [&](SharedState& shared, ConsoleChannel&, const AppSettings&) {
             sharedSeen = &shared;
             auto comm = std::make_unique<FakeComm>();
             made = comm.get();
-            return std::unique_ptr<CommControl>(std::move(comm));
+            return std::unique_ptr<CommHandle>(std::move(comm));
         };
         CTrovana3App app(options);
         QVERIFY(app.InitInstance());

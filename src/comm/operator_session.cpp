@@ -1,0 +1,219 @@
+#include "comm/operator_session.h"
+
+#include <algorithm>
+
+#include "model/document.h"
+#include "text/format.h"
+#include "text/text_source.h"
+
+namespace trovana {
+
+OperatorSession::OperatorSession(CTrovana3Doc& doc, std::unique_ptr<CommHandle> comm)
+    : doc_(doc), ownedComm_(std::move(comm)), comm_(ownedComm_.get()) {}
+
+OperatorSession::~OperatorSession() {
+    // The thread reads the document and reports here: it ends first.
+    StopConnection();
+}
+
+void OperatorSession::SetComm(std::unique_ptr<CommHandle> comm) {
+    StopConnection();
+    ownedComm_ = std::move(comm);
+    comm_ = ownedComm_.get();
+}
+
+void OperatorSession::UseComm(CommHandle* comm) {
+    StopConnection();
+    ownedComm_.reset();
+    comm_ = comm;
+}
+
+void OperatorSession::SetReportObserver(std::function<void(const SyncReport&)> observer) {
+    std::lock_guard lock(reportMutex_);
+    observer_ = std::move(observer);
+}
+
+void OperatorSession::Line(uint32_t index) {
+    doc_.AddConsoleLine(Texts().Text("GetTableComStatus", index), kColourCurrent);
+}
+
+void OperatorSession::SwitchDownloadRelease(const std::function<bool()>& confirm) {
+    SharedState& s = shared_;
+    if (!s.downloadRelease) {
+        if (s.uploadRelease.exchange(false)) Line(3);
+        if (s.autosyncRelease.exchange(false)) Line(5);
+        if (confirm && !confirm()) return;
+        s.downloadRelease = true;
+        Line(2);
+    } else {
+        s.downloadRelease = false;
+        Line(1);
+    }
+}
+
+void OperatorSession::SwitchUploadRelease() {
+    SharedState& s = shared_;
+    if (!s.uploadRelease) {
+        if (s.downloadRelease.exchange(false)) Line(1);
+        if (s.autosyncRelease.exchange(false)) Line(5);
+        s.uploadRelease = true;
+        Line(4);
+    } else {
+        s.uploadRelease = false;
+        Line(3);
+    }
+}
+
+void OperatorSession::SwitchAutosyncRelease() {
+    SharedState& s = shared_;
+    if (!s.autosyncRelease) {
+        if (s.uploadRelease.exchange(false)) Line(3);
+        if (s.downloadRelease.exchange(false)) Line(1);
+        s.autosyncRelease = true;
+        Line(6);
+    } else {
+        s.uploadRelease = false;
+        s.downloadRelease = false;
+        s.autosyncRelease = false;
+        Line(5);
+    }
+}
+
+DeviceRange OperatorSession::SelectableDevices() {
+    auto m = doc_.LockModel();
+    // The project's range, bounded to the device numbers there are whatever a file said.
+    return DeviceRange{std::min<int>(m.glob.minDevice, kMaxDevices), m.glob.DeviceLoopMax()};
+}
+
+int OperatorSession::LimitDevice(int chosen, UserInterface& ui) {
+    const DeviceRange range = SelectableDevices();
+    if (chosen > range.highest) {
+        ui.MessageBox(FormatText(Texts().Text("GetTextGeneral", 2), {range.highest}), "",
+                      MsgIcon::Exclamation, MsgButtons::Ok);
+        return range.highest;
+    }
+    if (chosen < range.lowest) {
+        ui.MessageBox(FormatText(Texts().Text("GetTextGeneral", 4), {range.lowest}), "",
+                      MsgIcon::Exclamation, MsgButtons::Ok);
+        return range.lowest;
+    }
+    return chosen;
+}
+
+void OperatorSession::SelectDevice(int device) {
+    const auto selected = static_cast<uint8_t>(std::clamp(device, 0, 255));
+    shared_.selectedDevice = selected;
+    {
+        auto m = doc_.LockModel();
+        m.location.selectedDevice = selected;
+    }
+    shared_.ClearReleases();
+    Line(0);
+    // Without a running connection nothing is posted: the next start takes the selection.
+    Post(ThreadMessage{Msg::DeviceSelected, 0, 0, {}});
+}
+
+void OperatorSession::AfterProjectOpened() {
+    shared_.ClearReleases();
+    Line(shared_.downloadRelease ? 2 : 1);
+    Line(shared_.uploadRelease ? 4 : 3);
+    Line(shared_.autosyncRelease ? 6 : 5);
+    shared_.loginSoft = 0;
+    shared_.loginHard = 0;
+    shared_.logoutSoft = 0;
+    shared_.logoutHard = 0;
+    {
+        auto m = doc_.LockModel();
+        shared_.selectedDevice = m.location.selectedDevice;
+    }
+    shared_.connection = ConnectionStatus::Offline;
+    StartConnection();
+}
+
+bool OperatorSession::UsesUdp() {
+    if (transport_) return *transport_;
+    auto m = doc_.LockModel();
+    return m.glob.commType == kCommUdp;
+}
+
+bool OperatorSession::StartConnection() {
+    if (!comm_ || port_ == nullptr) return false;
+    // A new connection starts only after the previous thread has ended.
+    comm_->Stop();
+    {
+        std::lock_guard lock(reportMutex_);
+        reports_.clear();
+    }
+    ConnectionRequest request;
+    request.udp = UsesUdp();
+    request.serialPort = doc_.settings.serialPort;
+    request.onReport = [this](unsigned device, bool differ) { Record({device, differ}); };
+    return comm_->Start(doc_, *port_, request);
+}
+
+void OperatorSession::StopConnection() {
+    if (comm_) comm_->Stop();
+}
+
+void OperatorSession::SwitchConnection() {
+    if (!ConnectionRunning()) {
+        if (doc_.TablesCreated()) StartConnection();
+        shared_.connection = ConnectionStatus::Offline;
+    } else {
+        StopConnection();
+        shared_.connection = ConnectionStatus::NotConnected;
+    }
+    shared_.uploadRelease = false;
+    shared_.downloadRelease = false;
+}
+
+void OperatorSession::RestartConnection() {
+    StopConnection();
+    if (doc_.TablesCreated()) StartConnection();
+}
+
+void OperatorSession::OnThreadMessage(const UiMessage& message) {
+    switch (message.id) {
+        case Msg::ConnectionDown:
+            shared_.connection = ConnectionStatus::NotConnected;
+            break;
+        case Msg::PortOpen:
+            shared_.connection = ConnectionStatus::Offline;
+            break;
+        // The automatic disconnection: the thread has ended its UDP loop after its report and
+        // asks to be stopped.
+        case Msg::EndUdp:
+            if (UsesUdp()) StopConnection();
+            break;
+        default:
+            break;
+    }
+}
+
+void OperatorSession::Post(ThreadMessage message) {
+    if (ConnectionRunning()) comm_->Post(std::move(message));
+}
+
+void OperatorSession::Record(const SyncReport& report) {
+    std::function<void(const SyncReport&)> observer;
+    {
+        std::lock_guard lock(reportMutex_);
+        reports_[report.device] = report;
+        observer = observer_;
+    }
+    if (observer) observer(report);
+}
+
+std::optional<SyncReport> OperatorSession::LastReport(unsigned device) const {
+    std::lock_guard lock(reportMutex_);
+    const auto it = reports_.find(device);
+    if (it == reports_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool OperatorSession::InStep(unsigned device) const {
+    const auto report = LastReport(device);
+    return report && !report->differences;
+}
+
+}  // namespace trovana

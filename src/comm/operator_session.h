@@ -1,0 +1,119 @@
+#pragma once
+// The operator session: what a person does with an open project and its devices, whichever
+// shell they use. It owns the values shared with the communication thread and the handle on
+// that thread, and holds the rules of the commands: the three exclusive releases with their
+// console lines, the device selection and its limits, the resets around opening a project,
+// starting and stopping the connection by the project's communication type, and whether a
+// device's tables are in step. The main window and trovana-cli are two shells over it.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "comm/comm_handle.h"
+#include "comm/shared_state.h"
+#include "model/ui_port.h"
+#include "model/user_interface.h"
+
+namespace trovana {
+
+class CTrovana3Doc;
+
+// What the synchronisation test of one visit found for the selected device.
+struct SyncReport {
+    unsigned device = 0;
+    // Tables differ or jobs are pending (the report's "Tabellen stimmen nicht überein").
+    bool differences = false;
+};
+
+// The device numbers the selection allows, bounded to the numbers there are.
+struct DeviceRange {
+    int lowest = 0;
+    int highest = 0;
+};
+
+class OperatorSession {
+  public:
+    OperatorSession(CTrovana3Doc& doc, std::unique_ptr<CommHandle> comm);
+    ~OperatorSession();
+    OperatorSession(const OperatorSession&) = delete;
+    OperatorSession& operator=(const OperatorSession&) = delete;
+
+    SharedState& Shared() { return shared_; }
+    const SharedState& Shared() const { return shared_; }
+    // Null when this program has no communication thread.
+    CommHandle* Comm() const { return comm_; }
+    void SetComm(std::unique_ptr<CommHandle> comm);
+    // A handle owned elsewhere (tests); it must outlive the session's use of it.
+    void UseComm(CommHandle* comm);
+    // Where the thread's window messages go (the shell's message port).
+    void SetUiPort(UiPort* port) { port_ = port; }
+    // The shell's own transport, instead of the project's communication type (the CLI's
+    // --udp / --serial); nullopt: by the project.
+    void SetTransport(std::optional<bool> udp) { transport_ = udp; }
+    // Called on the communication thread after the session has recorded each report.
+    void SetReportObserver(std::function<void(const SyncReport&)> observer);
+
+    // --- Releases. Each switch writes its console lines; at most one release is on. -------
+    // `confirm` is asked before the download release goes on; null: the command confirms.
+    void SwitchDownloadRelease(const std::function<bool()>& confirm);
+    void SwitchUploadRelease();
+    void SwitchAutosyncRelease();
+
+    // --- Device selection ------------------------------------------------------------------
+    DeviceRange SelectableDevices();
+    // The chosen device kept inside the range; the limit's message goes through `ui`.
+    int LimitDevice(int chosen, UserInterface& ui);
+    // Selects the device: shared value, the project's selection, releases off, console line;
+    // a running connection restarts its polling with it.
+    void SelectDevice(int device);
+    unsigned SelectedDevice() const { return shared_.selectedDevice.load(); }
+
+    // --- Project and connection ------------------------------------------------------------
+    // Stops and joins the thread: before a project is opened, created or closed.
+    void BeforeProjectChange() { StopConnection(); }
+    // The resets after a project was opened or created, then the connection starts.
+    void AfterProjectOpened();
+    // Starts the connection by transport (stopping an old one first); false when none started.
+    bool StartConnection();
+    void StopConnection();
+    bool ConnectionRunning() const { return comm_ && comm_->Running(); }
+    // The connection goes over UDP: by the shell's transport or the project's type.
+    bool UsesUdp();
+    // The connection button: off when it runs, else on (with a project). Upload and download
+    // releases end either way.
+    void SwitchConnection();
+    // Stop and start again (a new serial port), when a project is open.
+    void RestartConnection();
+    // The session's part of the thread's window messages (connection status, the automatic
+    // disconnection). Runs on the shell's thread.
+    void OnThreadMessage(const UiMessage& message);
+    // Posts to the thread when it runs.
+    void Post(ThreadMessage message);
+
+    // --- In step ---------------------------------------------------------------------------
+    // The last synchronisation report of the device since the connection started.
+    std::optional<SyncReport> LastReport(unsigned device) const;
+    // The device's last report found nothing to do: its tables agree.
+    bool InStep(unsigned device) const;
+
+  private:
+    void Line(uint32_t index);
+    void Record(const SyncReport& report);
+
+    CTrovana3Doc& doc_;
+    SharedState shared_;
+    std::unique_ptr<CommHandle> ownedComm_;
+    CommHandle* comm_ = nullptr;
+    UiPort* port_ = nullptr;
+    std::optional<bool> transport_;
+
+    mutable std::mutex reportMutex_;
+    std::map<unsigned, SyncReport> reports_;
+    std::function<void(const SyncReport&)> observer_;
+};
+
+}  // namespace trovana

@@ -1,0 +1,86 @@
+#include "guikit/model_events.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include "comm/serial_comm.h"
+
+namespace trovana {
+
+ModelEvents::ModelEvents(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<SyncReport>();
+    qRegisterMetaType<VehicleStateRecord>();
+    qRegisterMetaType<SimulatedVehicleRecord>();
+    qRegisterMetaType<IkbStateRecord>();
+    qRegisterMetaType<ModuleStateRecord>();
+}
+
+void ModelEvents::UpdateAllViews(int hint, const void* object) {
+    const bool fromDocument = object != nullptr;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, hint, fromDocument] { Deliver(hint, fromDocument); },
+            Qt::QueuedConnection);
+        return;
+    }
+    Deliver(hint, fromDocument);
+}
+
+void ModelEvents::Deliver(int hint, bool fromDocument) {
+    // The hint numbers end here.
+    if (hint == kHintProjectOpened) {
+        Q_EMIT projectOpened();
+        return;
+    }
+    if (hint == kHintConsole) {
+        if (fromDocument)
+            Q_EMIT consoleLine();
+        else
+            Q_EMIT consoleCleared();
+        return;
+    }
+    if (hint & kHintTableViews) Q_EMIT tablesChanged((hint >> 8) & 0xFF);
+    if (hint & kHintLayoutView) Q_EMIT layoutModelRefreshed(0);
+}
+
+void ModelEvents::Dispatch(const UiMessage& m, unsigned selectedDevice) {
+    const int device = static_cast<int>(selectedDevice);
+    switch (m.id) {
+        case Msg::PortOpen:
+            Q_EMIT connectionUp();
+            break;
+        case Msg::ConnectionDown:
+            Q_EMIT connectionDown();
+            break;
+        case Msg::Refresh:
+            if (m.first & 4) Q_EMIT layoutRebuildWanted(device);
+            if (m.first & 2) Q_EMIT tablesChanged(device);
+            break;
+        case Msg::VehicleState:
+            if (m.first == kSimulatedVehicleState) {
+                if (m.record.size() != kVehicleStateBytes) break;
+                SimulatedVehicleRecord r;
+                r.entry = m.second;
+                std::copy(m.record.begin(), m.record.end(), r.bytes.begin());
+                Q_EMIT simulatedVehicleState(r);
+            } else if (const auto r = RecordFromMessage<VehicleStateRecord>(m)) {
+                Q_EMIT vehicleState(*r);
+            }
+            break;
+        case Msg::IkbState:
+            if (const auto r = RecordFromMessage<IkbStateRecord>(m)) Q_EMIT ikbState(*r);
+            break;
+        case Msg::ModuleState:
+            if (const auto r = RecordFromMessage<ModuleStateRecord>(m)) Q_EMIT moduleState(*r);
+            break;
+        default:
+            break;
+    }
+}
+
+void ModelEvents::Report(const SyncReport& report) {
+    QMetaObject::invokeMethod(
+        this, [this, report] { Q_EMIT syncReport(report); }, Qt::QueuedConnection);
+}
+
+}  // namespace trovana

@@ -1,0 +1,66 @@
+#pragma once
+// The one bridge between the core's notifications and the widgets: the document's update
+// hints and the communication thread's window messages become typed signals, delivered on the
+// user-interface thread. A view connects to the signals it needs and refills from a fresh
+// snapshot; no view decodes hint bits or message parameters.
+
+#include <QObject>
+
+#include "comm/operator_session.h"
+#include "comm/state_records.h"
+#include "model/doc_sinks.h"
+#include "model/ui_port.h"
+
+namespace trovana {
+
+class ModelEvents final : public QObject, public ViewUpdater {
+    Q_OBJECT
+  public:
+    explicit ModelEvents(QObject* parent = nullptr);
+
+    // ViewUpdater, from any thread: hints of another thread are queued to this one.
+    void UpdateAllViews(int hint, const void* object) override;
+    // A window message of the thread, already on this object's thread.
+    void Dispatch(const UiMessage& message, unsigned selectedDevice);
+    // A synchronisation report, from any thread.
+    void Report(const SyncReport& report);
+
+    // Sent by the shell at the moments only it knows.
+    void ProjectOpened() { Q_EMIT projectOpened(); }
+    void ProjectClosed() { Q_EMIT projectClosed(); }
+    void ProjectRenamed() { Q_EMIT projectRenamed(); }
+    void ConsoleCleared() { Q_EMIT consoleCleared(); }
+    void TablesChanged(int device) { Q_EMIT tablesChanged(device); }
+
+  Q_SIGNALS:
+    // A console line written through the document.
+    void consoleLine();
+    void consoleCleared();
+    // The stored tables of device N changed (0: those of every device).
+    void tablesChanged(int device);
+    // The layout edit model of device N was rebuilt or corrected.
+    void layoutModelRefreshed(int device);
+    // The thread received device N's parameter table: its layout is to be built again.
+    void layoutRebuildWanted(int device);
+    void projectOpened();
+    void projectClosed();
+    void projectRenamed();
+    void connectionUp();
+    void connectionDown();
+    void syncReport(trovana::SyncReport report);
+    void vehicleState(trovana::VehicleStateRecord record);
+    void simulatedVehicleState(trovana::SimulatedVehicleRecord record);
+    void ikbState(trovana::IkbStateRecord record);
+    void moduleState(trovana::ModuleStateRecord record);
+
+  private:
+    void Deliver(int hint, bool fromDocument);
+};
+
+}  // namespace trovana
+
+Q_DECLARE_METATYPE(trovana::SyncReport)
+Q_DECLARE_METATYPE(trovana::VehicleStateRecord)
+Q_DECLARE_METATYPE(trovana::SimulatedVehicleRecord)
+Q_DECLARE_METATYPE(trovana::IkbStateRecord)
+Q_DECLARE_METATYPE(trovana::ModuleStateRecord)
