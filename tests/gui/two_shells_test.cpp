@@ -1,0 +1,99 @@
+// One rule, two shells: the main window and trovana-cli sync print the same console lines for
+// the same selection and release commands, because both go through the operator session.
+#include <QtTest>
+
+#include "app/app_settings.h"
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/qt_text.h"
+#include "app/storage_project_files.h"
+#include "app/trovana_app.h"
+#include "gui_test_support.h"
+#include "process.h"
+#include "test_support.h"
+#include "text/text_source.h"
+#include "views/console_view.h"
+
+using namespace trovana;
+using namespace trovana::testing;
+
+namespace {
+
+// The lines the session's rules write: the release and selection texts.
+QStringList RuleLines(const QString& console) {
+    QStringList rules;
+    for (uint32_t i = 0; i <= 6; ++i)
+        rules << FromCp1252(Texts().Text("GetTableComStatus", i));
+    QStringList out;
+    for (const QString& line : console.split('\n')) {
+        if (rules.contains(line)) out << line;
+    }
+    return out;
+}
+
+}  // namespace
+
+class TwoShellsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void sameLines_data() {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("release");
+        QTest::newRow("device 2, download") << 2 << "download";
+        QTest::newRow("device 3, upload") << 3 << "upload";
+        QTest::newRow("device 1, autosync") << 1 << "autosync";
+        QTest::newRow("device 2, none") << 2 << "";
+    }
+    void sameLines() {
+        QFETCH(int, device);
+        QFETCH(QString, release);
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+
+        // The main window: open, select the device, switch the release on.
+        DemoCopy gui;
+        ScriptedUi ui;
+        StorageProjectFiles files;
+        FakeComm comm;
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.comm = &comm;
+        options.maximised = false;
+        CTrovana3App app(options);
+        QVERIFY(app.InitInstance());
+        CMainFrame& frame = *app.MainFrame();
+        QVERIFY(frame.OpenProjectFile(gui.Main()));
+        ui.devices = {device};
+        frame.OnCommand(kCmdSelectDevice);
+        app.Shared().connection = ConnectionStatus::Online;
+        if (release == "download") {
+            ui.answers = {MsgAnswer::Yes};
+            frame.OnCommand(kCmdDownloadRelease);
+        } else if (release == "upload") {
+            frame.OnCommand(kCmdUploadRelease);
+        } else if (release == "autosync") {
+            frame.OnCommand(kCmdAutosyncRelease);
+        }
+        const QStringList guiLines = RuleLines(frame.Console()->toPlainText());
+
+        // trovana-cli with the same commands; no device answers, so it is not in step.
+        DemoCopy cli;
+        std::vector<std::string> args = {
+            "sync", cli.Main(), "--udp", "--device", std::to_string(device), "--seconds", "0.3"};
+        if (!release.isEmpty()) {
+            args.push_back("--release");
+            args.push_back(release.toStdString());
+        }
+        const ProcessResult r = RunProgram("trovana-cli", args);
+        QCOMPARE(r.exitCode, 1);
+        const QStringList cliLines = RuleLines(QString::fromStdString(r.out));
+
+        QVERIFY(guiLines.size() >= 4);  // three after the opening, one for the selection
+        QCOMPARE(cliLines, guiLines);
+    }
+};
+
+QTEST_MAIN(TwoShellsTest)
+#include "two_shells_test.moc"
