@@ -4,7 +4,11 @@ TROVANA_BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsodium-dev
+  dpkg-dev file
 )
+
+# Only for ./test's check of the Debian package.
+TROVANA_PACKAGE_CHECK_PACKAGES=(lintian)
 
 # Only for ./run's visual check (the program under a virtual screen, with a screenshot);
 # ./test never needs them.
