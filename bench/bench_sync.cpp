@@ -37,27 +37,29 @@ struct NullPort : UiPort {
 
 // Every table of device 1 and every shared table used, synchronised automatically and at its
 // largest length, so that each differs from an empty device.
-void FillDevice(CTrovana3Doc& doc) {
-    doc.CreateAllTables();
-    doc.glob.maxDevice = 1;
-    doc.glob.maxVehicleType = 3;
+bool FillDevice(CTrovana3Doc& doc) {
+    auto m = doc.LockModel();
+    if (!doc.CreateAllTables(m)) return false;
+    m.glob.maxDevice = 1;
+    m.glob.maxVehicleType = 3;
     for (unsigned t = 0; t <= 32; ++t) {
-        doc.glob.tables[t].mode = kModeUsed | kModeAutosync;
-        doc.glob.tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
-        doc.glob.tables[t].byteCount = t == 0 ? 188 : (t >= 29 ? 238 : 240);
+        m.glob.tables[t].mode = kModeUsed | kModeAutosync;
+        m.glob.tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
+        m.glob.tables[t].byteCount = t == 0 ? 188 : (IsVehicleTypeTable(t) ? 238 : 240);
     }
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         const CatalogueKey k = SplitCatalogueNumber(n);
-        if (k.device > 1 || (k.table >= 29 && k.vehicleType > 3)) continue;
-        CTabPrj& tab = *doc.Table(n);
+        if (k.device > 1 || (IsVehicleTypeTable(k.table) && k.vehicleType > 3)) continue;
+        CTabPrj& tab = *m.Table(n);
         tab.mode = kModeUsed | kModeAutosync;
-        tab.SetTableLength(doc.glob.tables[k.table].byteCount, doc.TableClass(n));
+        tab.SetTableLength(m.glob.tables[k.table].byteCount, m.TableClass(n));
         for (size_t i = 0; i < tab.Data().size(); ++i)
             tab.Data()[i] = static_cast<uint8_t>(n + i);
     }
-    doc.RecalcPcCrc(0, true);
+    doc.RecalcPcCrc(m, 0, true);
     doc.udpPort = kPort;
     doc.ikbAddresses.Append(1, IpFromOctets(127, 0, 0, kDeviceAddress));
+    return true;
 }
 
 pid_t StartSimulator(const std::string& program) {
@@ -98,7 +100,11 @@ int main() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     CTrovana3Doc doc;
-    FillDevice(doc);
+    if (!FillDevice(doc)) {
+        ::kill(sim, SIGTERM);
+        ::waitpid(sim, nullptr, 0);
+        return 2;
+    }
     SharedState shared;
     shared.selectedDevice = 1;
     shared.downloadRelease = true;
@@ -109,8 +115,8 @@ int main() {
     std::condition_variable cv;
     int agreements = 0;
     CommConfig config;
-    config.onReport = [&](unsigned, bool differ) {
-        if (differ) return;
+    config.onReport = [&](const SyncReport& r) {
+        if (r.differences) return;
         std::lock_guard lock(mutex);
         ++agreements;
         cv.notify_all();

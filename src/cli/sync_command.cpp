@@ -41,7 +41,7 @@ int RunSync(Args& args) {
     CliConnection connection(doc, project.GetConsole(), *options);
     OperatorSession& session = connection.Session();
     session.SetReportObserver([&connection, device](const SyncReport& r) {
-        if (r.device == device && !r.differences) connection.Wake();
+        if (r.device == device && r.InStep()) connection.Wake();
     });
     if (!DeviceInProject(command, session, device)) return kExitError;
     CatchInterrupts();

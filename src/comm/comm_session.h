@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "comm/comm_state.h"
+#include "comm/comm_steps.h"
 #include "comm/device_log.h"
 #include "comm/sim_list.h"
 #include "comm/sync_test.h"
@@ -15,7 +16,7 @@
 namespace trovana {
 
 // Called on the communication thread after each synchronisation report of the selected device.
-using SyncReportObserver = std::function<void(unsigned device, bool tablesDiffer)>;
+using SyncReportObserver = std::function<void(const SyncReport& report)>;
 
 struct CommSession {
     explicit CommSession(Console* console) : log(console) {}
@@ -23,7 +24,7 @@ struct CommSession {
     bool udp = false;
     bool running = false;  // the loop's run flag
     uint8_t currentDevice = 0;
-    uint8_t step = 0;
+    CommStep step = CommStep::ChooseDevice;
     uint16_t cursor = 0;
     uint8_t passCounter = 0;
     bool reportRequest = false;
@@ -33,14 +34,7 @@ struct CommSession {
     CommState state;
     CTelegram telegram;
 
-    // Online views.
-    bool vehicleByNumber = false;
-    bool vehicleByIndex = false;
-    int64_t vehicleValue = 0;
-    bool ikbView = false;
-    int64_t ikbNumber = 0;
-    bool moduleView = false;
-    int64_t moduleNumber = 0;
+    // The vehicle simulation; the online views are in `state`.
     bool simulation = false;
     CListFzSimu simList;
 
@@ -50,7 +44,7 @@ struct CommSession {
     // Clears what a start or a restart clears.
     void ResetPolling() {
         currentDevice = 0;
-        step = 0;
+        step = CommStep::ChooseDevice;
         cursor = 0;
         state.subCommand = 0;
         state.subParameter = 0;
@@ -58,9 +52,8 @@ struct CommSession {
     }
     // At the entry of the loop the online views and the simulation start switched off.
     void ResetViews() {
-        vehicleByNumber = vehicleByIndex = false;
-        ikbView = moduleView = simulation = false;
-        state.vehicleView.active = state.ikbView.active = state.moduleView.active = false;
+        simulation = false;
+        state.views.SwitchAllOff();
     }
 };
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "comm/online_views.h"
 #include "comm/telegram.h"
 #include "model/catalogue.h"
 
@@ -23,13 +24,6 @@ struct PollRecord {
     void SetVehicleTypeListCurrent(unsigned table, bool current);
 };
 
-// A view registered with the thread; `window` identifies it to the user interface, which routes
-// a posted state record to the view registered for that kind or drops it.
-struct ViewRegistration {
-    bool active = false;
-    int64_t window = 0;
-};
-
 struct CommState {
     std::array<PollRecord, kMaxDevices + 1> poll{};
     uint8_t connectionCounter = 0;
@@ -43,9 +37,8 @@ struct CommState {
     std::array<uint8_t, kVehicleStateBytes> vehicleState{};
     std::array<uint8_t, kModuleStateBytes> moduleState{};
     std::array<uint8_t, kIkbStateBytes> ikbState{};
-    ViewRegistration vehicleView;
-    ViewRegistration moduleView;
-    ViewRegistration ikbView;
+    // The user interface routes a posted state record to the view registered for its window.
+    OnlineViews views;
 
     void ClearPollRecords() { poll.fill(PollRecord{}); }
 };

@@ -23,24 +23,13 @@ uint16_t Word(std::span<const uint8_t> d, size_t i) {
     return static_cast<uint16_t>(d[i] << 8 | d[i + 1]);
 }
 
-bool IsVehicleTypeTable(unsigned t) {
-    return t >= kFirstVehicleTypeTable && t <= 32;
-}
-
-// Takes one step off a countdown that the user interface may set at any time.
-bool CountDown(std::atomic<int32_t>& countdown) {
-    int32_t v = countdown.load();
-    while (v != 0 && !countdown.compare_exchange_weak(v, v - 1)) {
-    }
-    return v != 0;
-}
-
 class Evaluation {
   public:
-    Evaluation(ReplyContext& c, const CTelegram& t)
-        : c_(c),
+    Evaluation(ModelAccess& m, ReplyContext& c, const CTelegram& t, Deliveries& later)
+        : m_(m),
+          c_(c),
           t_(t),
-          doc_(c.doc),
+          later_(later),
           address_(t.replyAddress),
           fn_(t.replyFunction),
           data_(t.ReplyData()) {}
@@ -66,12 +55,15 @@ class Evaluation {
     void Ignore(int length) { Print(FormatText(AnalyseText(15), {fn_, length})); }
     // Upload requested and allowed: clears Upload and returns true.
     static bool TakeUpload(CTabPrj& table);
-    void StoreChecksum(unsigned n, CTabPrj& table);
-    void Post(Msg id, const ViewRegistration& view, std::span<const uint8_t> record);
+    void StoreChecksum(CTabPrj& table);
+    // Keeps a state record in its buffer and posts a copy to the view waiting for it.
+    template <size_t N>
+    void StateRecord(std::array<uint8_t, N>& buffer, std::span<const uint8_t> bytes);
 
+    ModelAccess& m_;
     ReplyContext& c_;
     const CTelegram& t_;
-    CTrovana3Doc& doc_;
+    Deliveries& later_;
     const uint8_t address_;
     const uint8_t fn_;
     const std::span<const uint8_t> data_;
@@ -81,7 +73,6 @@ int Evaluation::Run() {
     if (address_ > kMaxReplyAddress) return 0;
     if (fn_ == kFnPresence) return 1;
     c_.state.connectionCounter = 5;
-    auto lock = doc_.LockModel();
     if (fn_ == kFnReadCrcList) {
         CrcList();
         return 1;
@@ -119,7 +110,7 @@ void Evaluation::CrcList() {
         return;
     }
     if (!IsVehicleTypeTable(list)) return;
-    CVokPrj* vok = doc_.Vok(address_);
+    CVokPrj* vok = m_.Vok(address_);
     const size_t m = data_.size() - 2;
     poll.SetVehicleTypeListCurrent(list, true);
     const unsigned k = list - kFirstVehicleTypeTable;
@@ -133,7 +124,7 @@ void Evaluation::CrcList() {
 
 void Evaluation::CrcBlock() {
     PollRecord& poll = c_.state.poll[address_];
-    CVokPrj* vok = doc_.Vok(address_);
+    CVokPrj* vok = m_.Vok(address_);
     poll.blockReceived = 1;
     bool differs = false;
     for (unsigned t = 0; t < kDeviceTables; ++t) {
@@ -142,8 +133,8 @@ void Evaluation::CrcBlock() {
     if (!differs) return;
     for (unsigned t = 0; t < kDeviceTables; ++t)
         vok->deviceCrc[t] = Word(data_, 2 + 2 * t);
-    for (unsigned t = kFirstVehicleTypeTable; t <= 32; ++t) {
-        if (vok->deviceCrc[t] != doc_.crcStore.Get(address_, t)) {
+    for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
+        if (vok->deviceCrc[t] != m_.crcStore.Get(address_, t)) {
             poll.SetVehicleTypeListCurrent(t, false);
         }
     }
@@ -156,20 +147,20 @@ bool Evaluation::TakeUpload(CTabPrj& table) {
     return true;
 }
 
-void Evaluation::StoreChecksum(unsigned, CTabPrj& table) {
+void Evaluation::StoreChecksum(CTabPrj& table) {
     const uint16_t crc = CTrovana3Doc::ComputeTableCrc(table);
     const bool changed = crc != table.pcCrc;
     table.pcCrc = crc;
-    doc_.RefillCrcStore();
+    m_.Doc().RefillCrcStore(m_);
     // Data taken from a device belong to the project: a close must offer to save them.
-    if (changed) doc_.SetModified();
+    if (changed) m_.Doc().SetModified();
 }
 
 void Evaluation::ReadParameterTable() {
     if (data_.size() > kParamTableBytes) return;
     const uint16_t n = CatalogueNumber(0, address_, 0);
-    CTabPrj* table = doc_.Table(n);
-    if (table == nullptr || doc_.TableClass(n) != kClassParam) {
+    CTabPrj* table = m_.Table(n);
+    if (table == nullptr || m_.TableClass(n) != kClassParam) {
         Print(FormatText(AnalyseText(0), {address_}));
         return;
     }
@@ -180,10 +171,10 @@ void Evaluation::ReadParameterTable() {
         return;
     }
     std::copy(data_.begin(), data_.end(), table->Data().begin());
-    StoreChecksum(n, *table);
+    StoreChecksum(*table);
     Print(FormatText(AnalyseText(1), {address_, Len()}));
     c_.state.paramTableReceived = true;
-    const unsigned configured = doc_.glob.tables[0].byteCount;
+    const unsigned configured = m_.glob.tables[0].byteCount;
     if (configured != table->Length()) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
@@ -195,13 +186,13 @@ void Evaluation::ReadTable(unsigned t) {
     if (vehicleType && data_.size() < 2) return;
     const unsigned f = vehicleType ? data_[1] : 0;
     const uint16_t n = CatalogueNumber(t, address_, f);
-    CTabPrj* table = doc_.Table(n);
+    CTabPrj* table = m_.Table(n);
     if (table == nullptr) {
         Print(FormatText(AnalyseText(4), {address_, t}));
         return;
     }
     if (!TakeUpload(*table)) return;
-    const int cls = doc_.TableClass(n);
+    const int cls = m_.TableClass(n);
     const unsigned code = fn_ & 0x7Fu;
     if (vehicleType) {
         const auto bytes = data_.subspan(2);
@@ -225,11 +216,11 @@ void Evaluation::ReadTable(unsigned t) {
         if (cls != kClassLayout) c_.state.plainTableReceived = true;
         Print(FormatText(AnalyseText(6), {address_, code, Len()}));
     }
-    const unsigned configured = doc_.glob.tables[t].byteCount;
+    const unsigned configured = m_.glob.tables[t].byteCount;
     if (configured != table->Length()) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
-    StoreChecksum(n, *table);
+    StoreChecksum(*table);
     // The freshly read table is written back by the next job pass.
     table->mode |= kModeDownload;
     table->retryCounter = kReadRetryBudget;
@@ -243,7 +234,7 @@ void Evaluation::SelectCrcListAck() {
 
 void Evaluation::WriteParameterTableAck() {
     if (t_.function != kFnWriteParam) return;
-    CTabPrj* table = doc_.Table(CatalogueNumber(0, address_, 0));
+    CTabPrj* table = m_.Table(CatalogueNumber(0, address_, 0));
     if (table == nullptr) return;
     // A refused write is not repeated.
     table->mode = static_cast<uint8_t>(table->mode & ~kModeDownload);
@@ -264,7 +255,7 @@ void Evaluation::WriteTableAck(unsigned t) {
         if (sent.size() < 2) return;
         f = sent[1];
     }
-    CTabPrj* table = doc_.Table(CatalogueNumber(t, address_, f));
+    CTabPrj* table = m_.Table(CatalogueNumber(t, address_, f));
     if (table == nullptr) return;
     table->mode = static_cast<uint8_t>(table->mode & ~kModeDownload);
     const uint16_t status = ReplyStatusWord(data_);
@@ -286,9 +277,14 @@ void Evaluation::VehicleCommandAck() {
     }
 }
 
-void Evaluation::Post(Msg id, const ViewRegistration& view, std::span<const uint8_t> record) {
-    if (c_.ui == nullptr || !view.active) return;
-    c_.ui->Post(UiMessage{id, 0, view.window, std::vector<uint8_t>(record.begin(), record.end())});
+template <size_t N>
+void Evaluation::StateRecord(std::array<uint8_t, N>& buffer, std::span<const uint8_t> bytes) {
+    if (bytes.size() != N) return;
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    const auto target = c_.state.views.TargetOf(data_[0]);
+    if (!target) return;
+    later_.Post(c_.ui, UiMessage{target->message, 0, target->window,
+                                 std::vector<uint8_t>(buffer.begin(), buffer.end())});
 }
 
 void Evaluation::Extended() {
@@ -300,25 +296,26 @@ void Evaluation::Extended() {
         case kSubSimulatedVehicle:
             if (bytes.size() != kVehicleStateBytes) return;
             std::copy(bytes.begin(), bytes.end(), s.vehicleState.begin());
-            if (c_.simulation) c_.simulation->SimulatedVehicleState(s.vehicleState);
+            if (c_.simulation) {
+                later_.Add([sink = c_.simulation, state = s.vehicleState] {
+                    sink->SimulatedVehicleState(state);
+                });
+            }
             return;
         case kSubVehicleState:
-            if (bytes.size() != kVehicleStateBytes) return;
-            std::copy(bytes.begin(), bytes.end(), s.vehicleState.begin());
-            Post(Msg::VehicleState, s.vehicleView, s.vehicleState);
-            return;
+            return StateRecord(s.vehicleState, bytes);
         case kSubModuleState:
-            if (bytes.size() != kModuleStateBytes) return;
-            std::copy(bytes.begin(), bytes.end(), s.moduleState.begin());
-            Post(Msg::ModuleState, s.moduleView, s.moduleState);
-            return;
+            return StateRecord(s.moduleState, bytes);
         case kSubIkbState:
-            if (bytes.size() != kIkbStateBytes) return;
-            std::copy(bytes.begin(), bytes.end(), s.ikbState.begin());
-            Post(Msg::IkbState, s.ikbView, s.ikbState);
-            return;
+            return StateRecord(s.ikbState, bytes);
         case kSubLogRecords:
-            if (c_.log) c_.log->EvaluateLogRecords(bytes);
+            // The log writes its file: not under the model lock.
+            if (c_.log) {
+                later_.Add(
+                    [sink = c_.log, records = std::vector<uint8_t>(bytes.begin(), bytes.end())] {
+                        sink->EvaluateLogRecords(records);
+                    });
+            }
             return;
         case kSubLogParameters:
             LogParameters(bytes);
@@ -331,8 +328,8 @@ void Evaluation::Extended() {
 
 void Evaluation::LogParameters(std::span<const uint8_t> bytes) {
     const int count = static_cast<int>(bytes.size());
-    auto& project = doc_.glob.logParameters;
-    if (CountDown(c_.shared.logParamWriteCountdown)) {
+    auto& project = m_.glob.logParameters;
+    if (CountDown(c_.shared.logParamWriteCountdown).has_value()) {
         if (bytes.size() != kLogParameterBytes) {
             Print(FormatText(AnalyseText(10), {address_, count}));
             return;
@@ -344,14 +341,14 @@ void Evaluation::LogParameters(std::span<const uint8_t> bytes) {
         c_.shared.logParamWriteCountdown = 0;
         Print(FormatText(AnalyseText(12), {address_}));
     }
-    if (CountDown(c_.shared.logParamReadCountdown)) {
+    if (CountDown(c_.shared.logParamReadCountdown).has_value()) {
         if (bytes.size() != kLogParameterBytes) {
             Print(FormatText(AnalyseText(13), {address_, count}));
             return;
         }
         if (!std::equal(bytes.begin(), bytes.end(), project.begin())) {
             std::copy(bytes.begin(), bytes.end(), project.begin());
-            doc_.SetModified();
+            m_.Doc().SetModified();
         }
         c_.shared.logParamReadCountdown = 0;
         Print(FormatText(AnalyseText(14), {address_}));
@@ -367,7 +364,19 @@ uint16_t ReplyStatusWord(std::span<const uint8_t> d) {
 }
 
 int EvaluateReply(ReplyContext& context, const CTelegram& telegram) {
-    return Evaluation(context, telegram).Run();
+    Deliveries later;
+    int result = 0;
+    {
+        auto m = context.doc.LockModel();
+        result = EvaluateReply(m, context, telegram, later);
+    }
+    later.Deliver();
+    return result;
+}
+
+int EvaluateReply(ModelAccess& m, ReplyContext& context, const CTelegram& telegram,
+                  Deliveries& later) {
+    return Evaluation(m, context, telegram, later).Run();
 }
 
 }  // namespace trovana

@@ -147,7 +147,7 @@ bool OperatorSession::StartConnection() {
     ConnectionRequest request;
     request.udp = UsesUdp();
     request.serialPort = doc_.settings.serialPort;
-    request.onReport = [this](unsigned device, bool differ) { Record({device, differ}); };
+    request.onReport = [this](const SyncReport& report) { Record(report); };
     return comm_->Start(doc_, *port_, request);
 }
 
@@ -213,7 +213,7 @@ std::optional<SyncReport> OperatorSession::LastReport(unsigned device) const {
 
 bool OperatorSession::InStep(unsigned device) const {
     const auto report = LastReport(device);
-    return report && !report->differences;
+    return report && report->InStep();
 }
 
 }  // namespace trovana

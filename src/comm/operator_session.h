@@ -22,13 +22,6 @@ namespace trovana {
 
 class CTrovana3Doc;
 
-// What the synchronisation test of one visit found for the selected device.
-struct SyncReport {
-    unsigned device = 0;
-    // Tables differ or jobs are pending (the report's "Tabellen stimmen nicht überein").
-    bool differences = false;
-};
-
 // The device numbers the selection allows, bounded to the numbers there are.
 struct DeviceRange {
     int lowest = 0;
@@ -97,7 +90,7 @@ class OperatorSession {
     // --- In step ---------------------------------------------------------------------------
     // The last synchronisation report of the device since the connection started.
     std::optional<SyncReport> LastReport(unsigned device) const;
-    // The device's last report found nothing to do: its tables agree.
+    // The device's last report found nothing to do and nothing left differing.
     bool InStep(unsigned device) const;
 
   private:

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "comm/sync_test.h"
 #include "comm/table_write.h"
 #include "text/format.h"
 #include "text/text_source.h"
@@ -11,39 +12,23 @@ namespace trovana {
 namespace {
 
 constexpr uint8_t kPollBudget = 50;
-constexpr uint8_t kStepChooseDevice = 0;
-constexpr uint8_t kStepPoll = 1;
-constexpr uint8_t kStepCheck = 11;
-constexpr uint8_t kStepJobs = 12;
-constexpr uint8_t kStepVehicle = 13;
-constexpr uint8_t kStepModule = 14;
-constexpr uint8_t kStepIkb = 15;
-constexpr uint8_t kStepLog = 16;
-constexpr uint8_t kStepCommands = 17;
-constexpr uint8_t kStepIdle = 99;
 
 const char* SendText(uint32_t i) {
     return Texts().Text("GetTextSerialCommGetSendData", i);
 }
 
-bool IsVehicleTypeTable(unsigned t) {
-    return t >= kFirstVehicleTypeTable && t <= 32;
-}
-
 class Builder {
   public:
-    explicit Builder(BuilderContext& c) : c_(c), s_(c.session), t_(c.session.telegram) {}
+    Builder(ModelAccess& m, BuilderContext& c, Deliveries& later)
+        : m_(m), c_(c), s_(c.session), t_(c.session.telegram), later_(later) {}
 
     bool Build();
-    void Report();
 
   private:
     void Print(const std::string& text, bool lineEnd = true) {
         if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, lineEnd);
     }
-    void PostRefresh(int what) {
-        if (c_.ui) c_.ui->Post(UiMessage{Msg::Refresh, what, 0, {}});
-    }
+    void PostRefresh(int what) { later_.Post(c_.ui, UiMessage{Msg::Refresh, what, 0, {}}); }
     PollRecord& Poll(unsigned device) { return s_.state.poll[device <= kMaxDevices ? device : 0]; }
     unsigned Selected() const { return SelectedDevice(c_.shared); }
 
@@ -59,95 +44,94 @@ class Builder {
     bool SelectVehicleTypeList(unsigned table);
     bool CheckAndJobs();
     bool Jobs();
+    void Report();
     bool Upload(unsigned n, CTabPrj& tab);
     bool Download(unsigned n, CTabPrj& tab);
-    bool VehicleStep();
-    bool ModuleStep();
-    bool IkbStep();
+    bool ViewSteps();
     bool LogStep();
     bool CommandStep();
 
+    ModelAccess& m_;
     BuilderContext& c_;
     CommSession& s_;
     CTelegram& t_;
+    Deliveries& later_;
 };
 
 bool Builder::Build() {
     t_.address = s_.currentDevice;
     switch (s_.step) {
-        case kStepChooseDevice:
+        case CommStep::ChooseDevice:
             return ChooseDevice();
-        case kStepPoll:
+        case CommStep::Poll:
             return PollStep();
-        case 2:
-        case 4:
-        case 6:
-        case 8:
-        case 10:
+        case CommStep::ReadBlock:
+        case CommStep::ReadList29:
+        case CommStep::ReadList30:
+        case CommStep::ReadList31:
+        case CommStep::ReadList32:
             Request(kFnReadCrcList);
-            ++s_.step;
+            s_.step = StepAfter(s_.step);
             return true;
-        case 3:
-        case 5:
-        case 7:
-        case 9:
-            return SelectVehicleTypeList(kFirstVehicleTypeTable + (s_.step - 3u) / 2u);
-        case kStepCheck:
+        case CommStep::SelectList29:
+        case CommStep::SelectList30:
+        case CommStep::SelectList31:
+        case CommStep::SelectList32:
+            return SelectVehicleTypeList(ListTableOf(s_.step));
+        case CommStep::Check:
             return CheckAndJobs();
-        case kStepJobs:
+        case CommStep::Jobs:
             return Jobs();
-        case kStepVehicle:
-            return VehicleStep();
-        case kStepModule:
-            return ModuleStep();
-        case kStepIkb:
-            return IkbStep();
-        case kStepLog:
+        case CommStep::Vehicle:
+        case CommStep::Module:
+        case CommStep::Ikb:
+            return ViewSteps();
+        case CommStep::Log:
             return LogStep();
-        case kStepCommands:
+        case CommStep::Commands:
             return CommandStep();
-        default:
-            s_.step = kStepChooseDevice;
-            if (s_.passCounter > 10) s_.passCounter = 0;
-            return false;
+        case CommStep::CommandSent:
+        case CommStep::Idle:
+            break;
     }
+    s_.step = CommStep::ChooseDevice;
+    if (s_.passCounter > 10) s_.passCounter = 0;
+    return false;
 }
 
 bool Builder::ChooseDevice() {
     const unsigned selected = Selected();
     if (selected == 0) {
         unsigned next = s_.currentDevice + 1u;
-        if (next > static_cast<unsigned>(c_.doc.glob.DeviceLoopMax())) next = 1;
+        if (next > static_cast<unsigned>(m_.glob.DeviceLoopMax())) next = 1;
         s_.currentDevice = static_cast<uint8_t>(next);
     } else {
         s_.currentDevice = static_cast<uint8_t>(selected);
     }
     t_.address = s_.currentDevice;
-    s_.step = kStepPoll;
+    s_.step = CommStep::Poll;
     s_.report.reportFlag = s_.reportRequest;
     s_.report.lastReportedTable = 255;
     // The report tells what this visit's test found, not what an earlier, unreported one did.
     s_.report.differences = false;
+    s_.report.blockedDiffering = false;
 
     if (++s_.passCounter < 10) {
         // Later lines override earlier ones.
-        if (s_.simulation || s_.vehicleByNumber || s_.vehicleByIndex || s_.moduleView ||
-            s_.ikbView) {
-            s_.step = kStepVehicle;
-        }
+        if (s_.simulation || s_.state.views.AnyOn()) s_.step = CommStep::Vehicle;
         if (c_.shared.logParamWriteCountdown != 0 || c_.shared.logParamReadCountdown != 0 ||
             s_.log.Mode() != 0) {
-            s_.step = kStepLog;
+            s_.step = CommStep::Log;
         }
         if (c_.shared.loginSoft != 0 || c_.shared.loginHard != 0 || c_.shared.logoutSoft != 0 ||
             c_.shared.logoutHard != 0) {
-            s_.step = kStepCommands;
+            s_.step = CommStep::Commands;
         }
     } else {
         // Every tenth pass polls the checksums even when online work is waiting.
         s_.passCounter = 0;
     }
-    if (s_.step != kStepPoll) return false;
+    if (s_.step != CommStep::Poll) return false;
     PollRecord& poll = Poll(s_.currentDevice);
     poll.budget = kPollBudget;
     poll.blockReceived = 0;
@@ -157,46 +141,46 @@ bool Builder::ChooseDevice() {
 bool Builder::PollStep() {
     PollRecord& poll = Poll(s_.currentDevice);
     if (poll.budget == 0) {
-        s_.step = kStepChooseDevice;
+        s_.step = CommStep::ChooseDevice;
         return false;
     }
     --poll.budget;
     if (!poll.blockReceived) {
         const std::array<uint8_t, 2> data{0x00, poll.requestedVehicleType};
         Request(kFnSelectCrcList, data);
-        s_.step = 2;
+        s_.step = CommStep::ReadBlock;
         return true;
     }
-    s_.step = 3;
+    s_.step = CommStep::SelectList29;
     return false;
 }
 
 bool Builder::SelectVehicleTypeList(unsigned table) {
     PollRecord& poll = Poll(s_.currentDevice);
     if (poll.VehicleTypeListCurrent(table)) {
-        s_.step = static_cast<uint8_t>(s_.step + 2);
+        s_.step = StepAfter(s_.step, 2);
         return false;
     }
     const std::array<uint8_t, 2> data{static_cast<uint8_t>(table), poll.requestedVehicleType};
     Request(kFnSelectCrcList, data);
-    ++s_.step;
+    s_.step = StepAfter(s_.step);
     return true;
 }
 
 bool Builder::CheckAndJobs() {
     const PollRecord& poll = Poll(s_.currentDevice);
     bool current = poll.blockReceived != 0;
-    for (unsigned t = kFirstVehicleTypeTable; t <= 32; ++t) {
+    for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
         current = current && poll.VehicleTypeListCurrent(t);
     }
     if (!current) {
         // The poll budget limits these repetitions per visit.
-        s_.step = kStepPoll;
+        s_.step = CommStep::Poll;
         return false;
     }
-    RunSyncTest(c_.doc, c_.shared, s_.report, c_.console, s_.currentDevice);
+    RunSyncTest(m_, c_.shared, s_.report, c_.console, s_.currentDevice);
     s_.cursor = 0;
-    s_.step = kStepJobs;
+    s_.step = CommStep::Jobs;
     return Jobs();
 }
 
@@ -205,11 +189,10 @@ bool Builder::Jobs() {
     if (s_.disconnectRequested) return false;
     ++s_.cursor;
     if (s_.cursor >= kCatalogueSize + 1) {
-        s_.step = kStepIdle;
+        s_.step = CommStep::Idle;
         return false;
     }
-    auto lock = c_.doc.LockModel();
-    CTabPrj* tab = c_.doc.Table(s_.cursor);
+    CTabPrj* tab = m_.Table(s_.cursor);
     if (tab == nullptr || tab->mode == 0) return false;
     if ((tab->mode & kModeBlocked) || !(tab->mode & kModeUsed)) return false;
     if (tab->mode & kModeUpload) return Upload(s_.cursor, *tab);
@@ -236,7 +219,7 @@ bool Builder::Upload(unsigned n, CTabPrj& tab) {
             poll.requestedVehicleType = k.vehicleType;
             Print(FormatText(SendText(9), {target, poll.deviceVehicleType, k.vehicleType}));
         }
-        s_.step = kStepIdle;
+        s_.step = CommStep::Idle;
         return false;
     }
     if (static_cast<int8_t>(tab.retryCounter) <= 0) {
@@ -276,7 +259,7 @@ bool Builder::Download(unsigned n, CTabPrj& tab) {
         --tab.retryCounter;
     }
     const uint8_t fn = WriteFunctionCode(k.table);
-    const unsigned configured = c_.doc.glob.tables[k.table].byteCount;
+    const unsigned configured = m_.glob.tables[k.table].byteCount;
     if (configured != tab.Length()) Print(FormatText(SendText(14), {configured, tab.Length()}));
     if (!tab.HasData()) {
         Print(FormatText(SendText(15), {target, fn, t_.sendLength}));
@@ -286,86 +269,53 @@ bool Builder::Download(unsigned n, CTabPrj& tab) {
     }
     const bool vehicleType = IsVehicleTypeTable(k.table);
     if (vehicleType) Print(FormatText(SendText(17), {target, fn, k.vehicleType, tab.Length()}));
-    if (!BuildTableWrite(t_, c_.doc, n, static_cast<uint8_t>(target))) return false;
+    if (!BuildTableWrite(t_, m_, n, static_cast<uint8_t>(target))) return false;
     if (!vehicleType) Print(FormatText(SendText(18), {target, fn, tab.Length()}));
     PollRecord& poll = Poll(target);
     poll.blockReceived = 0;
     s_.reportRequest = true;
     if (vehicleType) poll.SetVehicleTypeListCurrent(k.table, false);
-    s_.step = kStepChooseDevice;
+    s_.step = CommStep::ChooseDevice;
     return true;
 }
 
-bool Builder::VehicleStep() {
-    if (s_.simulation && !s_.simList.IsEmpty()) {
+// The vehicle, module and IKB steps: each sends the request of its view when one is on and
+// passes on to the next step otherwise. The simulated vehicles go first, in the vehicle step.
+bool Builder::ViewSteps() {
+    if (s_.step == CommStep::Vehicle && s_.simulation && !s_.simList.IsEmpty()) {
         const SimEntry& e = s_.simList.At(s_.simList.Next());
         std::array<uint8_t, 2 + kSimRecordBytes> data{kSubSimulatedVehicle, 0x00};
         std::copy(e.record.begin(), e.record.end(), data.begin() + 2);
-        s_.step = kStepModule;
+        s_.step = CommStep::Module;
         return Extended(data);
     }
-    if (s_.vehicleValue > 0 && (s_.vehicleByNumber || s_.vehicleByIndex)) {
-        const auto v = static_cast<uint64_t>(s_.vehicleValue);
-        s_.step = kStepModule;
-        if (s_.vehicleByNumber) {
-            const std::array<uint8_t, 4> data{kSubVehicleState, 0x00, static_cast<uint8_t>(v),
-                                              static_cast<uint8_t>(v >> 8)};
-            return Extended(data);
+    for (CommStep step = s_.step; step <= CommStep::Ikb; step = StepAfter(step)) {
+        s_.step = step;
+        if (const auto request = s_.state.views.RequestFor(step)) {
+            s_.step = StepAfter(step);
+            return Extended(request->Data());
         }
-        const std::array<uint8_t, 2> data{kSubVehicleState, static_cast<uint8_t>(v)};
-        return Extended(data);
-    }
-    return ModuleStep();
-}
-
-bool Builder::ModuleStep() {
-    s_.step = kStepModule;
-    if (s_.moduleView) {
-        const std::array<uint8_t, 2> data{kSubModuleState, static_cast<uint8_t>(s_.moduleNumber)};
-        s_.step = kStepIkb;
-        return Extended(data);
-    }
-    return IkbStep();
-}
-
-bool Builder::IkbStep() {
-    s_.step = kStepIkb;
-    if (s_.ikbView) {
-        const std::array<uint8_t, 2> data{kSubIkbState, static_cast<uint8_t>(s_.ikbNumber)};
-        s_.step = kStepLog;
-        return Extended(data);
     }
     return LogStep();
 }
 
-// Takes one step off a countdown; the value after it.
-int32_t CountDown(std::atomic<int32_t>& countdown) {
-    int32_t v = countdown.load();
-    while (v != 0 && !countdown.compare_exchange_weak(v, v - 1)) {
-    }
-    return v == 0 ? 0 : v - 1;
-}
-
 bool Builder::LogStep() {
-    s_.step = kStepLog;
+    s_.step = CommStep::Log;
     if (c_.shared.logParamWriteCountdown != 0) {
-        if (CountDown(c_.shared.logParamWriteCountdown) > 1) {
-            std::array<uint8_t, 2 + 64> data{kSubLogParameters, 0x00};
-            {
-                auto lock = c_.doc.LockModel();
-                const auto& p = c_.doc.glob.logParameters;
-                std::copy(p.begin(), p.end(), data.begin() + 2);
-            }
-            s_.step = kStepCommands;
+        if (CountDown(c_.shared.logParamWriteCountdown).value_or(0) > 1) {
+            std::array<uint8_t, 2 + kLogParameterBytes> data{kSubLogParameters, 0x00};
+            const auto& p = m_.glob.logParameters;
+            std::copy(p.begin(), p.end(), data.begin() + 2);
+            s_.step = CommStep::Commands;
             return Extended(data);
         }
         c_.shared.logParamWriteCountdown = 0;
         Print(FormatText(SendText(19), {s_.currentDevice}));
     }
     if (c_.shared.logParamReadCountdown != 0) {
-        if (CountDown(c_.shared.logParamReadCountdown) > 1) {
+        if (CountDown(c_.shared.logParamReadCountdown).value_or(0) > 1) {
             const std::array<uint8_t, 2> data{kSubLogParameters, 0x00};
-            s_.step = kStepCommands;
+            s_.step = CommStep::Commands;
             return Extended(data);
         }
         c_.shared.logParamReadCountdown = 0;
@@ -373,14 +323,14 @@ bool Builder::LogStep() {
     }
     if (s_.log.Mode() == 1 || s_.log.Mode() == 2) {
         const std::array<uint8_t, 2> data{kSubLogRecords, 0x00};
-        s_.step = kStepCommands;
+        s_.step = CommStep::Commands;
         return Extended(data);
     }
     return CommandStep();
 }
 
 bool Builder::CommandStep() {
-    s_.step = kStepCommands;
+    s_.step = CommStep::Commands;
     struct Command {
         std::atomic<uint16_t>& value;
         uint8_t function;
@@ -397,13 +347,15 @@ bool Builder::CommandStep() {
                                           static_cast<uint8_t>(vehicle)};
         s_.state.subCommand = data[0];
         s_.state.subParameter = data[1];
-        ++s_.step;
+        s_.step = CommStep::CommandSent;
         return Request(cmd.function, data);
     }
-    s_.step = kStepChooseDevice;
+    s_.step = CommStep::ChooseDevice;
     return false;
 }
 
+// The synchronisation report, first thing of every job-pass call; prints only when a report is
+// requested and the current device is the selected one.
 void Builder::Report() {
     if (!s_.reportRequest || s_.currentDevice != Selected()) return;
     s_.reportRequest = false;
@@ -421,16 +373,20 @@ void Builder::Report() {
     const bool differ = s_.report.differences;
     Print(SendText(differ ? 6 : 7));
     if (c_.shared.uploadRelease) PostRefresh(kRefreshRebuildLayout);
-    if (c_.onReport) c_.onReport(s_.currentDevice, differ);
+    if (c_.onReport) {
+        const SyncReport report{s_.currentDevice, differ, s_.report.blockedDiffering};
+        later_.Add([observer = c_.onReport, report] { observer(report); });
+    }
     if (s_.udp && c_.shared.autoDisconnect) {
         s_.running = false;
         st.connectionCounter = 0;
         s_.disconnectRequested = true;
-        if (c_.ui) c_.ui->Post(UiMessage{Msg::EndUdp, 0, 0, {}});
+        later_.Post(c_.ui, UiMessage{Msg::EndUdp, 0, 0, {}});
         return;
     }
     s_.report.reportFlag = true;
     s_.report.differences = false;
+    s_.report.blockedDiffering = false;
 }
 
 }  // namespace
@@ -441,13 +397,19 @@ unsigned SelectedDevice(const SharedState& shared) {
 }
 
 bool BuildNextRequest(BuilderContext& context) {
-    // Building copies bytes and flags out of the project model; never held across a send.
-    auto lock = context.doc.LockModel();
-    return Builder(context).Build();
+    Deliveries later;
+    bool built = false;
+    {
+        // Building copies bytes and flags out of the project model; never held across a send.
+        auto m = context.doc.LockModel();
+        built = BuildNextRequest(m, context, later);
+    }
+    later.Deliver();
+    return built;
 }
 
-void PrintSyncReport(BuilderContext& context) {
-    Builder(context).Report();
+bool BuildNextRequest(ModelAccess& m, BuilderContext& context, Deliveries& later) {
+    return Builder(m, context, later).Build();
 }
 
 }  // namespace trovana

@@ -3,6 +3,7 @@
 // request into the telegram buffer.
 
 #include "comm/comm_session.h"
+#include "comm/deliveries.h"
 #include "comm/shared_state.h"
 #include "model/console.h"
 #include "model/document.h"
@@ -19,12 +20,12 @@ struct BuilderContext {
     SyncReportObserver onReport;
 };
 
-// true when a request was built.
-bool BuildNextRequest(BuilderContext& context);
-
-// The synchronisation report, first thing of every job-pass call; prints only when a report is
-// requested and the current device is the selected one.
-void PrintSyncReport(BuilderContext& context);
+// true when a request was built. Takes the model lock while it builds; the synchronisation
+// report's window messages and its observer follow once the lock is released.
+[[nodiscard]] bool BuildNextRequest(BuilderContext& context);
+// The same under the held lock: what the report posts or tells is added to `later`, for the
+// caller to deliver after the release.
+[[nodiscard]] bool BuildNextRequest(ModelAccess& m, BuilderContext& context, Deliveries& later);
 
 // The selected device as the thread uses it: 0 for none, and for a value no device can have.
 unsigned SelectedDevice(const SharedState& shared);

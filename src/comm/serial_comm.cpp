@@ -11,8 +11,27 @@ namespace trovana {
 using std::chrono::milliseconds;
 
 namespace {
+
 // While no device is selected a UDP connection has nothing to send; it waits for orders.
 constexpr milliseconds kIdleWait{50};
+constexpr const char* kDefaultSerialPort = "COM1";
+
+// The thread messages that switch an online view on or off.
+struct ViewSwitch {
+    Msg id;
+    ViewKind kind;
+    bool on;
+};
+constexpr ViewSwitch kViewSwitches[] = {
+    {Msg::VehicleViewByNumber, ViewKind::VehicleByNumber, true},
+    {Msg::VehicleViewByIndex, ViewKind::VehicleByIndex, true},
+    {Msg::VehicleViewOff, ViewKind::VehicleByNumber, false},
+    {Msg::ModuleViewOn, ViewKind::Module, true},
+    {Msg::ModuleViewOff, ViewKind::Module, false},
+    {Msg::IkbViewOn, ViewKind::Ikb, true},
+    {Msg::IkbViewOff, ViewKind::Ikb, false},
+};
+
 }  // namespace
 
 class CSerialComm::Worker : public SimulationSink, public CommLink {
@@ -83,11 +102,7 @@ void CSerialComm::Worker::SimulatedVehicleState(
 
 bool CSerialComm::Worker::Open() {
     if (!s_.udp) {
-        {
-            auto lock = o_.doc_.LockModel();
-            portName_ =
-                o_.config_.serialPort.empty() ? o_.doc_.settings.serialPort : o_.config_.serialPort;
-        }
+        portName_ = o_.config_.serialPort.empty() ? kDefaultSerialPort : o_.config_.serialPort;
         serial_.SetStopFlag(&o_.quit_);
         serial_.SetTiming(o_.config_.serialTiming);
         if (!serial_.Open(portName_, o_.config_.portMap, o_.console_)) {
@@ -176,6 +191,11 @@ bool CSerialComm::Worker::Dispatch() {
 }
 
 bool CSerialComm::Worker::Handle(ThreadMessage& m) {
+    for (const ViewSwitch& v : kViewSwitches) {
+        if (v.id != m.id) continue;
+        s_.state.views.Switch(v.kind, v.on, m.first, m.second);
+        return true;
+    }
     switch (m.id) {
         case Msg::EndSerial:
         case Msg::EndUdp:
@@ -191,8 +211,8 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
         case Msg::LogOn: {
             std::filesystem::path projectDir;
             {
-                auto lock = o_.doc_.LockModel();
-                projectDir = o_.doc_.location.projectDir;
+                auto model = o_.doc_.LockModel();
+                projectDir = model.location.projectDir;
             }
             s_.log.Start(static_cast<int>(m.first), m.second != 0, Selected(),
                          DeviceLogPath(projectDir));
@@ -214,35 +234,6 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
         case Msg::SimUpdate:
             s_.simList.Clear();
             s_.simulation = false;
-            return true;
-        case Msg::VehicleViewOff:
-            s_.vehicleByNumber = s_.vehicleByIndex = false;
-            s_.state.vehicleView.active = false;
-            return true;
-        case Msg::VehicleViewByNumber:
-        case Msg::VehicleViewByIndex:
-            s_.vehicleByNumber = m.id == Msg::VehicleViewByNumber;
-            s_.vehicleByIndex = !s_.vehicleByNumber;
-            s_.vehicleValue = m.first;
-            s_.state.vehicleView = {true, m.second};
-            return true;
-        case Msg::IkbViewOn:
-            s_.ikbView = true;
-            s_.ikbNumber = m.first;
-            s_.state.ikbView = {true, m.second};
-            return true;
-        case Msg::IkbViewOff:
-            s_.ikbView = false;
-            s_.state.ikbView.active = false;
-            return true;
-        case Msg::ModuleViewOn:
-            s_.moduleView = true;
-            s_.moduleNumber = m.first;
-            s_.state.moduleView = {true, m.second};
-            return true;
-        case Msg::ModuleViewOff:
-            s_.moduleView = false;
-            s_.state.moduleView.active = false;
             return true;
         case Msg::SyncRun:
             if (!s_.udp) return true;  // the run works over UDP only; the pass goes on
@@ -269,8 +260,8 @@ void CSerialComm::Worker::SerialPass() {
     if (BuildNextRequest(builder)) {
         uint8_t protocol = 0;
         {
-            auto lock = o_.doc_.LockModel();
-            protocol = o_.doc_.glob.protocol;
+            auto m = o_.doc_.LockModel();
+            protocol = m.glob.protocol;
         }
         serial_.SendRequest(s_.telegram, protocol);
         ++o_.requests_;

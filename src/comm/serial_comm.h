@@ -26,7 +26,8 @@ namespace trovana {
 inline constexpr int64_t kSimulatedVehicleState = 1;
 
 struct CommConfig {
-    // Logical serial port name ("COM1"); empty: the document's setting.
+    // Logical serial port name or device path, filled from the settings before the start;
+    // empty: "COM1". The thread never reads the settings itself.
     std::string serialPort;
     SerialPortMap portMap;
     // Local address for the UDP socket; empty: the address that routes to the devices.

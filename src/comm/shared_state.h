@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace trovana {
@@ -39,5 +40,9 @@ struct SharedState {
         autosyncRelease = false;
     }
 };
+
+// Takes one step off a countdown that the user interface may set at any time: the value after
+// the step, or nullopt when it already stood at 0.
+[[nodiscard]] std::optional<int32_t> CountDown(std::atomic<int32_t>& countdown);
 
 }  // namespace trovana

@@ -24,6 +24,10 @@ class Run {
     Next Before(unsigned device, unsigned table);
     bool Device(unsigned device);
     Next Table(unsigned device, unsigned n);
+    // Under the lock: builds the write of table n when it differs in the device.
+    [[nodiscard]] bool PrepareWrite(ModelAccess& m, unsigned device, unsigned n);
+    // The device's tables of the run besides the shared ones.
+    static void AddDeviceTables(ModelAccess& m, unsigned device, std::vector<unsigned>& tables);
 
     SyncRunContext& c_;
     CommSession& s_;
@@ -36,29 +40,33 @@ Run::Next Run::Before(unsigned device, unsigned table) {
     return Next::Hold;
 }
 
+bool Run::PrepareWrite(ModelAccess& m, unsigned device, unsigned n) {
+    const CatalogueKey k = SplitCatalogueNumber(n);
+    const CTabPrj* tab = m.Table(n);
+    const CVokPrj* vok = m.Vok(device);
+    if (tab == nullptr || vok == nullptr) return false;
+    const std::string state = tab->ModeText();
+    if (state != "Used" && state != "Autosync") return false;
+    // A vehicle-type table is compared with the checksum of its table as a whole.
+    if (tab->pcCrc == kNoChecksum || tab->pcCrc == vok->deviceCrc[k.table]) return false;
+    if (!BuildTableWrite(s_.telegram, m, n, static_cast<uint8_t>(device))) return false;
+    PollRecord& poll = s_.state.poll[device];
+    poll.blockReceived = 0;
+    s_.reportRequest = true;
+    s_.step = CommStep::ChooseDevice;
+    if (IsVehicleTypeTable(k.table)) poll.SetVehicleTypeListCurrent(k.table, false);
+    if (k.table == 0) c_.shared.downloadRelease = true;
+    return true;
+}
+
 // Sends table n to the device when its PC checksum differs from the device's.
 Run::Next Run::Table(unsigned device, unsigned n) {
     const CatalogueKey k = SplitCatalogueNumber(n);
     const Next next = Before(device, k.table);
     if (next != Next::GoOn) return next;
     {
-        auto lock = c_.doc.LockModel();
-        const CTabPrj* tab = c_.doc.Table(n);
-        const CVokPrj* vok = c_.doc.Vok(device);
-        if (tab == nullptr || vok == nullptr) return Next::GoOn;
-        const std::string state = tab->ModeText();
-        if (state != "Used" && state != "Autosync") return Next::GoOn;
-        // A vehicle-type table is compared with the checksum of its table as a whole.
-        if (tab->pcCrc == kNoChecksum || tab->pcCrc == vok->deviceCrc[k.table]) return Next::GoOn;
-        if (!BuildTableWrite(s_.telegram, c_.doc, n, static_cast<uint8_t>(device))) {
-            return Next::GoOn;
-        }
-        PollRecord& poll = s_.state.poll[device];
-        poll.blockReceived = 0;
-        s_.reportRequest = true;
-        s_.step = 0;
-        if (k.table >= kFirstVehicleTypeTable) poll.SetVehicleTypeListCurrent(k.table, false);
-        if (k.table == 0) c_.shared.downloadRelease = true;
+        auto m = c_.doc.LockModel();
+        if (!PrepareWrite(m, device, n)) return Next::GoOn;
     }
     const uint8_t function = s_.telegram.function;
     if (!c_.link.Exchange()) return Next::GoOn;
@@ -67,14 +75,25 @@ Run::Next Run::Table(unsigned device, unsigned n) {
     const bool accepted = s_.telegram.replyFunction == function &&
                           s_.telegram.replyAddress == device && ReplyStatusWord(reply) == 0;
     if (!accepted) return Next::GoOn;
-    if (k.table >= kFirstVehicleTypeTable) {
+    if (IsVehicleTypeTable(k.table)) {
         Print(FormatText("Vok %d table [%d] tr.[%d] uptated", {device, k.table, k.vehicleType}));
     } else {
         Print(FormatText("Vok %d table [%d] uptated", {device, k.table}));
     }
-    auto lock = c_.doc.LockModel();
-    c_.doc.Vok(device)->deviceCrc[k.table] = c_.doc.Table(n)->pcCrc;
+    auto m = c_.doc.LockModel();
+    CVokPrj* vok = m.Vok(device);
+    const CTabPrj* tab = m.Table(n);
+    if (vok != nullptr && tab != nullptr) vok->deviceCrc[k.table] = tab->pcCrc;
     return Next::GoOn;
+}
+
+void Run::AddDeviceTables(ModelAccess& m, unsigned device, std::vector<unsigned>& tables) {
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        if (SplitCatalogueNumber(n).device != device) continue;
+        const int cls = m.TableClass(n);
+        // The device's other plain tables are not part of the run.
+        if (cls == kClassParam || cls == kClassLayout) tables.push_back(n);
+    }
 }
 
 // false when the run ends here.
@@ -90,16 +109,11 @@ bool Run::Device(unsigned device) {
         tables.push_back(CatalogueNumber(t, 0, 0));
     int maxType = 0;
     {
-        auto lock = c_.doc.LockModel();
-        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-            if (SplitCatalogueNumber(n).device != device) continue;
-            const int cls = c_.doc.TableClass(n);
-            // The device's other plain tables are not part of the run.
-            if (cls == kClassParam || cls == kClassLayout) tables.push_back(n);
-        }
-        maxType = c_.doc.glob.VehicleTypeLoopMax();
+        auto m = c_.doc.LockModel();
+        AddDeviceTables(m, device, tables);
+        maxType = m.glob.VehicleTypeLoopMax();
     }
-    for (unsigned t = kFirstVehicleTypeTable; t <= 32; ++t) {
+    for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
         for (int f = 0; f <= maxType; ++f)
             tables.push_back(CatalogueNumber(t, 0, static_cast<unsigned>(f)));
     }
@@ -124,9 +138,9 @@ void Run::Over(const std::vector<uint8_t>& devices) {
     for (uint8_t device : devices) {
         unsigned lowest = 1, highest = 0;
         {
-            auto lock = c_.doc.LockModel();
-            lowest = c_.doc.glob.minDevice;
-            highest = static_cast<unsigned>(c_.doc.glob.DeviceLoopMax());
+            auto m = c_.doc.LockModel();
+            lowest = m.glob.minDevice;
+            highest = static_cast<unsigned>(m.glob.DeviceLoopMax());
         }
         if (device > highest || device < lowest) continue;
         // A restart taken while the last device was served ends the run before the next one

@@ -1,5 +1,7 @@
 #include "comm/sync_test.h"
 
+#include <optional>
+
 #include "text/format.h"
 #include "text/text_source.h"
 
@@ -52,7 +54,7 @@ class Reporter {
 // device is written back under the download release, and the device's version wins under the
 // autosync release when the table is synchronised upwards.
 void TestTable(CTabPrj& tab, uint16_t K, const Releases& r, Reporter& rep, unsigned t) {
-    const uint32_t texts = t >= kFirstVehicleTypeTable ? 2 : 0;
+    const uint32_t texts = IsVehicleTypeTable(t) ? 2 : 0;
     const uint16_t P = tab.pcCrc;
     if (K == 0xAAAA) {
         rep.Report(1 + texts, t);
@@ -74,19 +76,31 @@ void TestTable(CTabPrj& tab, uint16_t K, const Releases& r, Reporter& rep, unsig
     }
 }
 
+// The device's checksum of a table; none for a vehicle type the project does not have.
+std::optional<uint16_t> DeviceChecksum(const CVokPrj& vok, const CatalogueKey& k, int maxType) {
+    if (!IsVehicleTypeTable(k.table)) return vok.deviceCrc[k.table];
+    if (k.vehicleType > maxType) return std::nullopt;
+    return vok.VehicleTypeCrc(k.table, k.vehicleType);
+}
+
 }  // namespace
 
 void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& report,
+                 Console* console, unsigned device) {
+    auto m = doc.LockModel();
+    RunSyncTest(m, shared, report, console, device);
+}
+
+void RunSyncTest(ModelAccess& m, const SharedState& shared, SyncReportState& report,
                  Console* console, unsigned D) {
-    auto lock = doc.LockModel();
-    const CVokPrj* vok = doc.Vok(D);
+    const CVokPrj* vok = m.Vok(D);
     if (vok == nullptr || D == 0) return;
     const Releases r{shared.downloadRelease.load(), shared.uploadRelease.load(),
                      shared.autosyncRelease.load()};
     Reporter rep(report, console, D);
-    const int maxType = doc.glob.VehicleTypeLoopMax();
+    const int maxType = m.glob.VehicleTypeLoopMax();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        CTabPrj* tab = doc.Table(n);
+        CTabPrj* tab = m.Table(n);
         if (tab == nullptr) continue;
         const CatalogueKey k = SplitCatalogueNumber(n);
         if (k.device != 0 && k.device != D) continue;
@@ -96,6 +110,11 @@ void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& 
         if (tab->mode == 0 || !(tab->mode & kModeUsed)) continue;
         if (tab->mode & kModeBlocked) {
             tab->retryCounter = static_cast<uint8_t>(kDownloadBudget);
+            if (tab->mode & kModeAutosync) {
+                const std::optional<uint16_t> K = DeviceChecksum(*vok, k, maxType);
+                if (K && (*K == 0xAAAA || (tab->pcCrc != kNoChecksum && *K != tab->pcCrc)))
+                    report.blockedDiffering = true;
+            }
             continue;
         }
         if (tab->mode & kModeDownload) {
@@ -109,11 +128,8 @@ void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& 
             continue;
         }
         if (!(tab->mode & kModeAutosync)) continue;
-        if (k.table < kFirstVehicleTypeTable) {
-            TestTable(*tab, vok->deviceCrc[k.table], r, rep, k.table);
-        } else if (k.vehicleType <= maxType) {
-            TestTable(*tab, vok->VehicleTypeCrc(k.table, k.vehicleType), r, rep, k.table);
-        }
+        if (const std::optional<uint16_t> K = DeviceChecksum(*vok, k, maxType))
+            TestTable(*tab, *K, r, rep, k.table);
     }
 }
 

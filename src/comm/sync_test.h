@@ -15,6 +15,19 @@ struct SyncReportState {
     bool reportFlag = false;          // the test may print
     uint8_t lastReportedTable = 255;  // 255 = none
     bool differences = false;
+    // A synchronised table whose device copy differs is blocked after its retries: the report
+    // finds nothing to do, yet PC and device do not agree.
+    bool blockedDiffering = false;
+};
+
+// What the synchronisation test of one visit found for the selected device.
+struct SyncReport {
+    unsigned device = 0;
+    // Tables differ or jobs are pending (the report's "Tabellen stimmen nicht überein").
+    bool differences = false;
+    bool blockedDiffering = false;
+    // The one judgement of "in step": nothing to do and nothing left differing.
+    bool InStep() const { return !differences && !blockedDiffering; }
 };
 
 inline constexpr int8_t kUploadBudget = 5;
@@ -22,6 +35,9 @@ inline constexpr int8_t kDownloadBudget = 3;
 
 // Runs the test for device D (1..75) on the communication thread; takes the model lock.
 void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& report,
+                 Console* console, unsigned device);
+// The same under the held lock.
+void RunSyncTest(ModelAccess& m, const SharedState& shared, SyncReportState& report,
                  Console* console, unsigned device);
 
 }  // namespace trovana

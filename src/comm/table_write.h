@@ -14,8 +14,8 @@ namespace trovana {
 uint8_t WriteFunctionCode(unsigned table);
 
 // Builds the request to `address`; false when the table has no data or is too long to send
-// (the caller skips it for this pass). Call with the model lock held.
-bool BuildTableWrite(CTelegram& telegram, const CTrovana3Doc& doc, unsigned catalogueNumber,
-                     uint8_t address);
+// (the caller skips it for this pass).
+[[nodiscard]] bool BuildTableWrite(CTelegram& telegram, const ModelAccess& m,
+                                   unsigned catalogueNumber, uint8_t address);
 
 }  // namespace trovana

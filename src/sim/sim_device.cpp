@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/catalogue.h"
 #include "model/checksum.h"
 
 namespace trovana::sim {
@@ -25,10 +26,6 @@ void Put16Le(uint8_t* at, uint32_t v) {
 void Put32Le(uint8_t* at, uint32_t v) {
     Put16Le(at, v);
     Put16Le(at + 2, v >> 16);
-}
-
-bool IsVehicleTypeTable(unsigned t) {
-    return t >= 29 && t <= 32;
 }
 
 uint16_t Crc(const Bytes& b) {
@@ -79,21 +76,31 @@ bool SimDevice::SetTable(unsigned t, unsigned f, const Bytes& bytes) {
     return true;
 }
 
-bool SimDevice::ChangeInDevice(unsigned t, unsigned f) {
+bool SimDevice::ChangeInDevice(unsigned t, unsigned f, std::optional<size_t> length) {
     if (t >= kTables) return false;
     Bytes* bytes = nullptr;
     if (t == 0) {
+        if (length && *length != kParamBytes) return false;
         param_[4] ^= 0x01;
     } else if (t < 29) {
+        if (length && *length > kMaxTableBytes) return false;
         bytes = &tables_[t];
     } else {
-        if (f >= kVehicleTypes) return false;
+        // A vehicle-type table travels behind [0x00, vehicle type].
+        if (f >= kVehicleTypes || (length && *length > kMaxTableBytes - 2)) return false;
         bytes = &vehicleTypeTables_[t - 29][f];
         vehicleTypeChanged_[t - 29][f] = true;
     }
     if (bytes) {
-        if (bytes->empty()) bytes->push_back(0);
-        (*bytes)[0] ^= 0x01;
+        if (length) {
+            const size_t kept = std::min(*length, bytes->size());
+            bytes->resize(*length);
+            for (size_t i = kept; i < *length; ++i)
+                (*bytes)[i] = static_cast<uint8_t>(t + i);
+        } else if (bytes->empty()) {
+            bytes->push_back(0);
+        }
+        if (!bytes->empty()) (*bytes)[0] ^= 0x01;
     }
     changed_[t] = true;
     return true;

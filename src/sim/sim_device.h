@@ -44,8 +44,10 @@ class SimDevice {
     Bytes Table(unsigned table, unsigned vehicleType = 0) const;
     bool SetTable(unsigned table, unsigned vehicleType, const Bytes& bytes);
     // A change made at the device itself: it then reports 0xAAAA for the table until the PC
-    // writes it again.
-    bool ChangeInDevice(unsigned table, unsigned vehicleType);
+    // writes it again. With a length the table also takes that many bytes (the parameter table
+    // only its own 188); false for a length the table cannot take.
+    [[nodiscard]] bool ChangeInDevice(unsigned table, unsigned vehicleType,
+                                      std::optional<size_t> length = std::nullopt);
 
     // 0xFFFF for a table without data, 0xAAAA for one changed in the device.
     uint16_t TableChecksum(unsigned table) const;

@@ -86,7 +86,9 @@ const char* ControlHelp() {
            "  bad N KIND [COUNT]       spoil the next COUNT replies (default 1, 0: all until\n"
            "                           \"bad N none\"); KIND: none checksum length short noise\n"
            "                           address code foreign\n"
-           "  change N T [F]           change table T (vehicle type F) in the device; it then\n"
+           "  change N T [F] [LEN]     change table T (vehicle type F, 0 for the other tables)\n"
+           "                           in the device, to LEN bytes when given (at most 240,\n"
+           "                           238 for tables 29..32, 188 for table 0); it then\n"
            "                           reports 0xAAAA for it until the PC writes it\n"
            "  crc N [LIST]             the checksum list (0 or 29..32) the device would send\n"
            "  table N T [F]            the bytes of a table, hexadecimal\n"
@@ -192,11 +194,18 @@ std::string SimPlant::DeviceCommand(const std::vector<std::string>& w) {
             f.bad = *BadReplyNamed(w[2]);
             f.badCount = w.size() > 3 ? static_cast<int>(*arg(3, 0, 1000000)) : 1;
             out += "OK " + who + " bad " + w[2] + "\n";
-        } else if (cmd == "change" && arg(2, 0, 32) && (w.size() == 3 || arg(3, 0, 50))) {
+        } else if (cmd == "change" && arg(2, 0, 32) && (w.size() == 3 || arg(3, 0, 50)) &&
+                   (w.size() <= 4 || (w.size() == 5 && arg(4, 0, 240)))) {
             const auto t = static_cast<unsigned>(*arg(2, 0, 32));
             const auto v = w.size() > 3 ? static_cast<unsigned>(*arg(3, 0, 50)) : 0u;
-            d.ChangeInDevice(t, v);
-            out += "OK " + who + " table " + std::to_string(t) + " changed in the device\n";
+            std::optional<size_t> length;
+            if (w.size() > 4) length = static_cast<size_t>(*arg(4, 0, 240));
+            if (!d.ChangeInDevice(t, v, length)) {
+                return "ERR " + who + ": table " + std::to_string(t) + " cannot take " +
+                       std::to_string(*length) + " bytes\n";
+            }
+            out += "OK " + who + " table " + std::to_string(t) + " changed in the device";
+            out += length ? ", " + std::to_string(*length) + " bytes\n" : "\n";
         } else if (cmd == "crc" && (w.size() == 2 || arg(2, 0, 32))) {
             const auto list = static_cast<uint8_t>(w.size() > 2 ? *arg(2, 0, 32) : 0);
             const Bytes b = d.ChecksumList(list);

@@ -30,24 +30,24 @@ Bytes DataOf(const CTabPrj* table) {
 
 ProjectDevices PreloadFromDocument(SimPlant& plant, CTrovana3Doc& doc,
                                    const std::optional<std::vector<uint8_t>>& only) {
-    auto lock = doc.LockModel();
+    auto m = doc.LockModel();
     ProjectDevices result;
     result.udpPort = doc.udpPort.load();
-    const int first = std::max<int>(1, doc.glob.minDevice);
-    const int last = doc.glob.DeviceLoopMax();
-    const int maxType = doc.glob.VehicleTypeLoopMax();
+    const int first = std::max<int>(1, m.glob.minDevice);
+    const int last = m.glob.DeviceLoopMax();
+    const int maxType = m.glob.VehicleTypeLoopMax();
     for (int d = first; d <= last; ++d) {
         const auto number = static_cast<uint8_t>(d);
         if (only && std::find(only->begin(), only->end(), number) == only->end()) continue;
         SimDevice& device = plant.Add(number);
         const auto dev = static_cast<unsigned>(d);
-        device.SetTable(0, 0, DataOf(doc.Table(0, dev, 0)));
-        for (unsigned t = 1; t <= 28; ++t)
-            device.SetTable(t, 0, DataOf(doc.Table(t, dev, 0)));
-        for (unsigned t = 29; t <= 32; ++t) {
+        device.SetTable(0, 0, DataOf(m.Table(0, dev, 0)));
+        for (unsigned t = 1; t < kFirstVehicleTypeTable; ++t)
+            device.SetTable(t, 0, DataOf(m.Table(t, dev, 0)));
+        for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
             for (int f = 0; f <= maxType; ++f) {
                 const auto type = static_cast<unsigned>(f);
-                device.SetTable(t, type, DataOf(doc.Table(t, dev, type)));
+                device.SetTable(t, type, DataOf(m.Table(t, dev, type)));
             }
         }
         result.addresses.emplace_back(number, doc.ikbAddresses.LookupAddress(d));

@@ -63,13 +63,14 @@ class EvaluateReplyTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testing::LoadGermanTexts());
         ASSERT_TRUE(doc.CreateAllTables());
-        doc.glob.maxDevice = 5;
-        doc.glob.maxVehicleType = 3;
-        doc.glob.layoutBlocks = 4;  // tables 21..24 layout blocks, 25..28 plain
-        doc.glob.tables[0].byteCount = 188;
-        doc.glob.tables[5].byteCount = 4;
-        doc.glob.tables[21].byteCount = 240;
-        doc.glob.tables[29].byteCount = 4;
+        auto m = doc.LockModel();
+        m.glob.maxDevice = 5;
+        m.glob.maxVehicleType = 3;
+        m.glob.layoutBlocks = 4;  // tables 21..24 layout blocks, 25..28 plain
+        m.glob.tables[0].byteCount = 188;
+        m.glob.tables[5].byteCount = 4;
+        m.glob.tables[21].byteCount = 240;
+        m.glob.tables[29].byteCount = 4;
     }
 
     // The reply to a request with code `requestFn` (its data `sent`).
@@ -88,7 +89,16 @@ class EvaluateReplyTest : public ::testing::Test {
         return EvaluateReply(context, t);
     }
 
-    CTabPrj& Table(unsigned tab, unsigned dev, unsigned f = 0) { return *doc.Table(tab, dev, f); }
+    // The model for one statement; the evaluation takes the lock itself.
+    ModelAccess Model() { return doc.LockModel(); }
+    void SetMode(unsigned tab, unsigned dev, unsigned f, uint8_t mode) {
+        Model().Table(tab, dev, f)->mode = mode;
+    }
+    // Copies as they stand now.
+    CTabPrj TableNow(unsigned tab, unsigned dev, unsigned f = 0) {
+        return *Model().Table(tab, dev, f);
+    }
+    CVokPrj VokNow(unsigned device) { return *Model().Vok(device); }
     Lines TakeLines() {
         Lines l = console.Texts();
         console.Clear();
@@ -122,21 +132,21 @@ TEST_F(EvaluateReplyTest, AddressesAbove75AreDroppedAndPresenceOnlyCounts) {
 }
 
 TEST_F(EvaluateReplyTest, ChecksumBlock) {
-    CVokPrj& vok = *doc.Vok(2);
     PollRecord& poll = state.poll[2];
     poll.vehicleTypeListFlags = 0xF0000000;  // tables 29..32 current
     // Ten words only: nothing is taken, the block is not marked received.
     EXPECT_EQ(Evaluate(2, kFnReadCrcList, Concat({0, 3}, Bytes(20, 0x11))), 1);
     EXPECT_EQ(poll.blockReceived, 0);
     EXPECT_EQ(poll.deviceVehicleType, 0);
-    EXPECT_EQ(vok.deviceCrc[0], 0);
+    EXPECT_EQ(VokNow(2).deviceCrc[0], 0);
 
     // Table 30's word equals the PC's combined checksum: only the other lists become stale.
-    doc.crcStore.Set(2, 30, 0x100 + 30);
+    Model().crcStore.Set(2, 30, 0x100 + 30);
     EXPECT_EQ(Evaluate(2, kFnReadCrcList, CrcBlock(0x100, 3)), 1);
     EXPECT_EQ(poll.blockReceived, 1);
     EXPECT_EQ(poll.listNumber, 0);
     EXPECT_EQ(poll.deviceVehicleType, 3);
+    const CVokPrj vok = VokNow(2);
     EXPECT_EQ(vok.deviceCrc[0], 0x100);
     EXPECT_EQ(vok.deviceCrc[32], 0x100 + 32);
     EXPECT_FALSE(poll.VehicleTypeListCurrent(29));
@@ -165,7 +175,7 @@ TEST_F(EvaluateReplyTest, VehicleTypeChecksumLists) {
             words = Concat(words, Words({static_cast<uint16_t>(0x2000 + i)}));
         state.poll[4] = PollRecord{};
         EXPECT_EQ(Evaluate(4, kFnReadCrcList, Concat({29, 1}, words)), 1);
-        const CVokPrj& vok = *doc.Vok(4);
+        const CVokPrj vok = VokNow(4);
         EXPECT_TRUE(state.poll[4].VehicleTypeListCurrent(29));
         EXPECT_EQ(state.poll[4].listNumber, 29);
         EXPECT_EQ(vok.vehicleTypeListLengths[0], c.count);
@@ -176,28 +186,28 @@ TEST_F(EvaluateReplyTest, VehicleTypeChecksumLists) {
 }
 
 TEST_F(EvaluateReplyTest, ParameterTableRead) {
-    CTabPrj& param = Table(0, 2);
-    param.mode = kModeUsed;
+    SetMode(0, 2, 0, kModeUsed);
     const Bytes block(188, 0x42);
     // Not marked Upload: ignored without a message.
     Evaluate(2, kFnReadParam, block);
     EXPECT_TRUE(TakeLines().empty());
-    EXPECT_FALSE(param.HasData());
+    EXPECT_FALSE(TableNow(0, 2).HasData());
 
-    param.mode = kModeUsed | kModeUpload;
+    SetMode(0, 2, 0, kModeUsed | kModeUpload);
     Evaluate(2, kFnReadParam, Bytes(100, 1));
     EXPECT_EQ(TakeLines(), (Lines{"Receive Table: Slave:2 Parameter Len: 100", "Data ignored"}));
-    EXPECT_EQ(param.mode, kModeUsed);
+    EXPECT_EQ(TableNow(0, 2).mode, kModeUsed);
     EXPECT_FALSE(state.paramTableReceived);
 
-    param.mode = kModeUsed | kModeUpload;
-    doc.glob.tables[0].byteCount = 180;
+    SetMode(0, 2, 0, kModeUsed | kModeUpload);
+    Model().glob.tables[0].byteCount = 180;
     Evaluate(2, kFnReadParam, block);
     EXPECT_EQ(TakeLines(), (Lines{"Receive Table: Slave:2 Parameter Len: 188",
                                   "Warning: Len Cfg not correct ? Cfg:180 Received: 188"}));
+    const CTabPrj param = TableNow(0, 2);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), param.Data().begin(), param.Data().end()));
     EXPECT_EQ(param.pcCrc, TableChecksum(block));
-    EXPECT_EQ(doc.crcStore.Get(2, 0), param.pcCrc);
+    EXPECT_EQ(Model().crcStore.Get(2, 0), param.pcCrc);
     EXPECT_EQ(param.mode, kModeUsed);
     EXPECT_TRUE(state.paramTableReceived);
     EXPECT_TRUE(doc.IsModified());
@@ -258,12 +268,16 @@ TEST_F(EvaluateReplyTest, TableReads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CTabPrj& tab = Table(c.table, c.address, c.vehicleType);
-        tab.mode = kModeUsed | kModeUpload;
-        tab.retryCounter = 0;
+        {
+            auto m = doc.LockModel();
+            CTabPrj& tab = *m.Table(c.table, c.address, c.vehicleType);
+            tab.mode = kModeUsed | kModeUpload;
+            tab.retryCounter = 0;
+        }
         state.plainTableReceived = false;
         Evaluate(c.address, static_cast<uint8_t>(kFnReadTableBase + c.table), c.data);
         EXPECT_EQ(TakeLines(), c.lines);
+        const CTabPrj tab = TableNow(c.table, c.address, c.vehicleType);
         if (!c.taken) {
             EXPECT_EQ(tab.mode & kModeDownload, 0);
             continue;
@@ -278,10 +292,10 @@ TEST_F(EvaluateReplyTest, TableReads) {
         EXPECT_EQ(state.plainTableReceived, c.table != 21 && c.table < 29);
     }
     // Not marked Upload: ignored silently.
-    Table(6, 0).mode = kModeUsed;
+    SetMode(6, 0, 0, kModeUsed);
     Evaluate(3, kFnReadTableBase + 6, {1});
     EXPECT_TRUE(TakeLines().empty());
-    EXPECT_FALSE(Table(6, 0).HasData());
+    EXPECT_FALSE(TableNow(6, 0).HasData());
     // No catalogue entry: per-device table from address 0, vehicle type above 50.
     Evaluate(0, kFnReadTableBase + 22, {1});
     Evaluate(3, kFnReadTableBase + 30, {0, 51, 1});
@@ -379,14 +393,15 @@ TEST_F(EvaluateReplyTest, WriteAndCommandAcknowledgements) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CTabPrj* tab = c.table == 99 ? nullptr : doc.Table(c.table, 3, c.vehicleType);
-        if (tab) tab->mode = kModeUsed | kModeDownload;
+        const bool table = c.table != 99;
+        if (table) SetMode(c.table, 3, c.vehicleType, kModeUsed | kModeDownload);
         state.tableWritten = false;
         Evaluate(3, c.fn, c.status, c.requestFn, c.sent);
         EXPECT_EQ(TakeLines(), c.lines);
         EXPECT_EQ(state.tableWritten, c.written);
-        if (tab) {
-            EXPECT_EQ(tab->mode, c.requestFn < 0 ? kModeUsed : kModeUsed | kModeDownload);
+        if (table) {
+            EXPECT_EQ(TableNow(c.table, 3, c.vehicleType).mode,
+                      c.requestFn < 0 ? kModeUsed : kModeUsed | kModeDownload);
         }
     }
 }
@@ -394,7 +409,7 @@ TEST_F(EvaluateReplyTest, WriteAndCommandAcknowledgements) {
 TEST_F(EvaluateReplyTest, OnlineStatesTravelAsCopiesToRegisteredViews) {
     Bytes vehicle(90);
     std::iota(vehicle.begin(), vehicle.end(), 1);
-    state.vehicleView = {true, 0x1234};
+    state.views.Switch(ViewKind::VehicleByIndex, true, 7, 0x1234);
     // Echo mismatch and wrong lengths: dropped.
     state.subCommand = kSubVehicleState;
     state.subParameter = 0;
@@ -410,10 +425,16 @@ TEST_F(EvaluateReplyTest, OnlineStatesTravelAsCopiesToRegisteredViews) {
     EXPECT_EQ(ui.messages[0].record, vehicle);
     // The next reply overwrites the thread's buffer, not the posted copy.
     Evaluate(3, kFnExtended, Concat({kSubVehicleState, 7}, Bytes(90, 0xEE)));
+    ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].record, vehicle);
+    // Either vehicle view goes off with the window; its records are then kept, not posted.
+    state.views.Switch(ViewKind::VehicleByNumber, false);
+    Evaluate(3, kFnExtended, Concat({kSubVehicleState, 7}, vehicle));
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(state.vehicleState[0], 1);
 
-    state.moduleView = {true, 5};
-    state.ikbView = {false, 6};
+    state.views.Switch(ViewKind::Module, true, 2, 5);
+    state.views.Switch(ViewKind::Ikb, false);
     Evaluate(3, kFnExtended, Concat({kSubModuleState, 2}, Bytes(28, 0x28)));
     Evaluate(3, kFnExtended, Concat({kSubIkbState, 2}, Bytes(14, 0x14)));
     ASSERT_EQ(ui.messages.size(), 3u);
@@ -437,7 +458,7 @@ TEST_F(EvaluateReplyTest, OnlineStatesTravelAsCopiesToRegisteredViews) {
 TEST_F(EvaluateReplyTest, LogParameterExchange) {
     Bytes project(64);
     std::iota(project.begin(), project.end(), 0);
-    std::copy(project.begin(), project.end(), doc.glob.logParameters.begin());
+    std::copy(project.begin(), project.end(), Model().glob.logParameters.begin());
     Bytes other = project;
     other[10] = 0x80;
     struct Case {
@@ -462,7 +483,7 @@ TEST_F(EvaluateReplyTest, LogParameterExchange) {
         EXPECT_EQ(shared.logParamReadCountdown, c.readAfter);
         EXPECT_EQ(TakeLines(), c.lines);
     }
-    EXPECT_EQ(doc.glob.logParameters[10], 0x80);
+    EXPECT_EQ(Model().glob.logParameters[10], 0x80);
 }
 
 }  // namespace

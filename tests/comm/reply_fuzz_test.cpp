@@ -107,16 +107,19 @@ TEST(ReplyFuzz, EvaluationOfAnyReply) {
     ASSERT_TRUE(testing::LoadGermanTexts());
     CTrovana3Doc doc;
     ASSERT_TRUE(doc.CreateAllTables());
-    doc.glob.maxDevice = 75;
-    doc.glob.maxVehicleType = 50;
+    {
+        auto m = doc.LockModel();
+        m.glob.maxDevice = 75;
+        m.glob.maxVehicleType = 50;
+    }
     SharedState shared;
     CommState state;
     CollectingConsole console;
     NullUi ui;
     NullLog log;
-    state.vehicleView = {true, 1};
-    state.moduleView = {true, 2};
-    state.ikbView = {true, 3};
+    state.views.Switch(ViewKind::VehicleByNumber, true, 1, 1);
+    state.views.Switch(ViewKind::Module, true, 1, 2);
+    state.views.Switch(ViewKind::Ikb, true, 1, 3);
     ReplyContext context{doc, shared, state, &console, &ui, &log, nullptr};
     Fuzzer fuzz;
     std::uniform_int_distribution<int> byte(0, 255);
@@ -135,10 +138,13 @@ TEST(ReplyFuzz, EvaluationOfAnyReply) {
         }
         shared.logParamWriteCountdown = byte(fuzz.Rng()) % 4;
         shared.logParamReadCountdown = byte(fuzz.Rng()) % 4;
-        for (unsigned n :
-             {CatalogueNumber(0, 3, 0), CatalogueNumber(5, 0, 0), CatalogueNumber(21, 3, 0),
-              CatalogueNumber(29, 0, 2), CatalogueNumber(30, 0, 0)}) {
-            doc.Table(n)->mode = static_cast<uint8_t>(byte(fuzz.Rng()) | kModeUsed);
+        {
+            auto m = doc.LockModel();
+            for (unsigned n :
+                 {CatalogueNumber(0, 3, 0), CatalogueNumber(5, 0, 0), CatalogueNumber(21, 3, 0),
+                  CatalogueNumber(29, 0, 2), CatalogueNumber(30, 0, 0)}) {
+                m.Table(n)->mode = static_cast<uint8_t>(byte(fuzz.Rng()) | kModeUsed);
+            }
         }
         // Any header, any length up to the area, any contents.
         t.replyAddress = b.size() > 1 ? b[1] : 0;

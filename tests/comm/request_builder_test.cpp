@@ -15,8 +15,9 @@ class RequestBuilderTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testing::LoadGermanTexts());
         ASSERT_TRUE(doc.CreateAllTables());
-        doc.glob.maxDevice = 3;
-        doc.glob.maxVehicleType = 0;
+        auto m = doc.LockModel();
+        m.glob.maxDevice = 3;
+        m.glob.maxVehicleType = 0;
     }
     bool Build() {
         BuilderContext ctx{doc, shared, session, &console, &ui, {}};
@@ -29,6 +30,11 @@ class RequestBuilderTest : public ::testing::Test {
         p.blockReceived = 1;
         for (unsigned t = 29; t <= 32; ++t)
             p.SetVehicleTypeListCurrent(t, true);
+    }
+    // A copy of table n as it stands now.
+    CTabPrj TableNow(unsigned n) {
+        auto m = doc.LockModel();
+        return *m.Table(n);
     }
     // Runs the builder until a request is built (bounded), returns its function code or -1.
     int NextRequest(int limit = 2000) {
@@ -53,9 +59,11 @@ class RequestBuilderTest : public ::testing::Test {
 TEST_F(RequestBuilderTest, RoundRobinOverTheDevicesWhenNoneIsSelected) {
     std::vector<int> visits;
     for (int i = 0; i < 4000 && visits.size() < 4; ++i) {
-        const uint8_t before = session.step;
+        const CommStep before = session.step;
         Build();
-        if (before == 0 && session.step != 0) visits.push_back(session.currentDevice);
+        if (before == CommStep::ChooseDevice && session.step != CommStep::ChooseDevice) {
+            visits.push_back(session.currentDevice);
+        }
     }
     EXPECT_EQ(visits, (std::vector<int>{1, 2, 3, 1}));
 }
@@ -68,7 +76,7 @@ TEST_F(RequestBuilderTest, AChecksumBlockThatNeverArrivesEndsTheVisitAfterFiftyS
             session.telegram.RequestData()[0] == 0) {
             ++selects;
         }
-        if (session.step == 0 && i > 0) break;
+        if (session.step == CommStep::ChooseDevice && i > 0) break;
     }
     EXPECT_EQ(selects, 50);
     EXPECT_EQ(session.telegram.address, 2);
@@ -76,51 +84,84 @@ TEST_F(RequestBuilderTest, AChecksumBlockThatNeverArrivesEndsTheVisitAfterFiftyS
 
 TEST_F(RequestBuilderTest, NineOfTenPassesServeTheVehicleViewAndTheTenthPolls) {
     shared.selectedDevice = 1;
-    session.vehicleByNumber = true;
-    session.vehicleValue = 42;
+    session.state.views.Switch(ViewKind::VehicleByNumber, true, 42);
     ListsCurrent(1);
-    std::map<int, int> firstStep;  // step after each device choice
+    std::map<CommStep, int> firstStep;  // step after each device choice
     for (int cycle = 0; cycle < 100; ++cycle) {
-        session.step = 0;
+        session.step = CommStep::ChooseDevice;
         Build();
         ++firstStep[session.step];
         ListsCurrent(1);
     }
-    EXPECT_EQ(firstStep[13], 90);
-    EXPECT_EQ(firstStep[2], 10);  // every visit asks for the checksum block anew
+    EXPECT_EQ(firstStep[CommStep::Vehicle], 90);
+    EXPECT_EQ(firstStep[CommStep::ReadBlock], 10);  // every visit asks for the checksum block anew
 }
 
 TEST_F(RequestBuilderTest, VehicleStateRequestsByNumberAndByIndex) {
     shared.selectedDevice = 1;
-    session.step = 13;
-    session.vehicleByNumber = true;
-    session.vehicleValue = 0x0102;
+    session.step = CommStep::Vehicle;
+    session.state.views.Switch(ViewKind::VehicleByNumber, true, 0x0102);
     ASSERT_TRUE(Build());
     EXPECT_EQ(std::vector<uint8_t>(session.telegram.RequestData().begin(),
                                    session.telegram.RequestData().end()),
               (std::vector<uint8_t>{0x83, 0x00, 0x02, 0x01}));
-    session.step = 13;
-    session.vehicleByNumber = false;
-    session.vehicleByIndex = true;
-    session.vehicleValue = 5;
+    session.step = CommStep::Vehicle;
+    session.state.views.Switch(ViewKind::VehicleByIndex, true, 5);
     ASSERT_TRUE(Build());
     EXPECT_EQ(session.telegram.RequestData().size(), 2u);
     EXPECT_EQ(session.state.subCommand, 0x83);
     EXPECT_EQ(session.state.subParameter, 5);
 }
 
+TEST_F(RequestBuilderTest, EachOnlineViewIsAskedForInItsStepAndTheOthersPassOn) {
+    using Bytes = std::vector<uint8_t>;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<ViewKind, int64_t>> on;
+        std::vector<std::pair<Bytes, CommStep>> requests;  // the bytes, the step after each
+    };
+    const Case cases[] = {
+        {"all three",
+         {{ViewKind::VehicleByNumber, 0x0203}, {ViewKind::Module, 4}, {ViewKind::Ikb, 0x105}},
+         {{{0x83, 0x00, 0x03, 0x02}, CommStep::Module},
+          {{0x81, 4}, CommStep::Ikb},
+          {{0x82, 0x05}, CommStep::Log}}},
+        {"IKB alone", {{ViewKind::Ikb, 7}}, {{{0x82, 7}, CommStep::Log}}},
+        {"a vehicle view without a vehicle",
+         {{ViewKind::VehicleByIndex, 0}, {ViewKind::Module, 1}},
+         {{{0x81, 1}, CommStep::Ikb}}},
+    };
+    shared.selectedDevice = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.state.views.SwitchAllOff();
+        for (const auto& [kind, number] : c.on)
+            session.state.views.Switch(kind, true, number);
+        session.step = CommStep::Vehicle;
+        for (const auto& [bytes, after] : c.requests) {
+            ASSERT_TRUE(Build());
+            const auto sent = session.telegram.RequestData();
+            EXPECT_EQ(Bytes(sent.begin(), sent.end()), bytes);
+            EXPECT_EQ(session.step, after);
+        }
+        // Nothing else waits: the visit ends without a request.
+        EXPECT_FALSE(Build());
+        EXPECT_EQ(session.step, CommStep::ChooseDevice);
+    }
+}
+
 TEST_F(RequestBuilderTest, VehicleCommandIsSentHighByteFirstAndCleared) {
     shared.selectedDevice = 3;
     shared.logoutHard = 0x0102;
-    session.step = 0;
+    session.step = CommStep::ChooseDevice;
     Build();  // the device choice finds the command waiting
-    EXPECT_EQ(session.step, 17);
+    EXPECT_EQ(session.step, CommStep::Commands);
     ASSERT_TRUE(Build());
     EXPECT_EQ(session.telegram.function, 0x4E);
     EXPECT_EQ(session.telegram.RequestData()[0], 0x01);
     EXPECT_EQ(session.telegram.RequestData()[1], 0x02);
     EXPECT_EQ(shared.logoutHard.load(), 0);
-    EXPECT_EQ(session.step, 18);
+    EXPECT_EQ(session.step, CommStep::CommandSent);
 }
 
 class JobsTest : public RequestBuilderTest {
@@ -128,35 +169,38 @@ class JobsTest : public RequestBuilderTest {
     // Places the step machine at the job pass just before table n.
     void AtJob(unsigned n, unsigned device) {
         session.currentDevice = static_cast<uint8_t>(device);
-        session.step = 12;
+        session.step = CommStep::Jobs;
         session.cursor = static_cast<uint16_t>(n - 1);
     }
     std::vector<std::string> Lines() { return console.Texts(); }
 };
 
 TEST_F(JobsTest, AGlobalUploadWithoutASelectedDeviceIsDropped) {
-    CTabPrj& t = *doc.Table(80);
-    t.mode = kModeUsed | kModeAutosync | kModeUpload;
+    doc.LockModel().Table(80)->mode = kModeUsed | kModeAutosync | kModeUpload;
     AtJob(80, 1);
     EXPECT_FALSE(Build());
-    EXPECT_EQ(t.mode & kModeUpload, 0);
+    EXPECT_EQ(TableNow(80).mode & kModeUpload, 0);
     EXPECT_EQ(Lines().back(), "No Default Vok, Upload Table (80) canceled");
 }
 
 TEST_F(JobsTest, AGlobalDownloadWithoutASelectedDeviceIsBroadcastOnce) {
-    CTabPrj& t = *doc.Table(80);
-    t.SetTableLength(4, kClassPlain);
-    doc.glob.tables[5].byteCount = 4;
-    t.mode = kModeUsed | kModeAutosync | kModeDownload;
+    {
+        auto m = doc.LockModel();
+        CTabPrj& t = *m.Table(80);
+        t.SetTableLength(4, kClassPlain);
+        m.glob.tables[5].byteCount = 4;
+        t.mode = kModeUsed | kModeAutosync | kModeDownload;
+    }
     AtJob(80, 1);
     ASSERT_TRUE(Build());
     EXPECT_EQ(session.telegram.address, 0);
     EXPECT_EQ(session.telegram.function, 0x0F + 5);
+    const CTabPrj t = TableNow(80);
     EXPECT_EQ(t.mode & kModeDownload, 0);
     EXPECT_EQ(t.retryCounter, 0);  // no budget used
     EXPECT_EQ(Lines().front(), "Download Tabelle (80) started (Broadcast used)");
     EXPECT_EQ(Lines().back(), "Send Table: Slave:0 Index:0x14 SndLen:4");
-    EXPECT_EQ(session.step, 0);
+    EXPECT_EQ(session.step, CommStep::ChooseDevice);
     EXPECT_TRUE(session.reportRequest);
 }
 
@@ -168,19 +212,22 @@ TEST_F(JobsTest, FiveFailedUploadsAndThreeFailedDownloadsBlockTheTable) {
     };
     for (const Case c : {Case{kModeUpload, 5, "Upload Tabelle (97) gescheitert"},
                          Case{kModeDownload, 3, "Download Tabelle (97) gescheitert"}}) {
-        CTabPrj& t = *doc.Table(21, 2, 0);  // catalogue 97
-        t.SetTableLength(0, kClassLayout);
-        t.mode = kModeUsed | kModeAutosync | c.mark;
-        t.retryCounter = c.budget;
+        {
+            auto m = doc.LockModel();
+            CTabPrj& t = *m.Table(21, 2, 0);  // catalogue 97
+            t.SetTableLength(0, kClassLayout);
+            t.mode = kModeUsed | kModeAutosync | c.mark;
+            t.retryCounter = c.budget;
+        }
         console.Clear();
         int sent = 0;
         for (int i = 0; i < 10; ++i) {
             AtJob(97, 2);
             if (Build()) ++sent;
-            t.mode |= c.mark;  // no reply clears the mark
+            doc.LockModel().Table(97)->mode |= c.mark;  // no reply clears the mark
         }
         EXPECT_EQ(sent, c.budget);
-        EXPECT_TRUE(t.mode & kModeBlocked);
+        EXPECT_TRUE(TableNow(97).mode & kModeBlocked);
         const auto lines = Lines();
         ASSERT_GE(lines.size(), 2u);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.failure), lines.end());
@@ -190,30 +237,36 @@ TEST_F(JobsTest, FiveFailedUploadsAndThreeFailedDownloadsBlockTheTable) {
 
 TEST_F(JobsTest, AnUploadReadsTheTableAndKeepsItsCatalogueNumber) {
     shared.selectedDevice = 2;
-    CTabPrj& t = *doc.Table(0, 2, 0);
-    t.mode = kModeUsed | kModeAutosync | kModeUpload;
-    t.retryCounter = 5;
+    {
+        auto m = doc.LockModel();
+        CTabPrj& t = *m.Table(0, 2, 0);
+        t.mode = kModeUsed | kModeAutosync | kModeUpload;
+        t.retryCounter = 5;
+    }
     AtJob(2, 2);
     ASSERT_TRUE(Build());
     EXPECT_EQ(session.telegram.function, 0x80);
     EXPECT_EQ(session.telegram.address, 2);
     EXPECT_EQ(session.state.subCommand, 2);
-    EXPECT_EQ(t.retryCounter, 4);
-    EXPECT_EQ(session.step, 12);  // the next call goes on with the next table
+    EXPECT_EQ(TableNow(CatalogueNumber(0, 2, 0)).retryCounter, 4);
+    EXPECT_EQ(session.step, CommStep::Jobs);  // the next call goes on with the next table
 }
 
 TEST_F(JobsTest, AVehicleTypeUploadFirstSwitchesTheDevicesType) {
-    doc.glob.maxVehicleType = 4;
     shared.selectedDevice = 1;
     const unsigned n = CatalogueNumber(30, 0, 3);
-    CTabPrj& t = *doc.Table(n);
-    t.mode = kModeUsed | kModeAutosync | kModeUpload;
-    t.retryCounter = 5;
+    {
+        auto m = doc.LockModel();
+        m.glob.maxVehicleType = 4;
+        CTabPrj& t = *m.Table(n);
+        t.mode = kModeUsed | kModeAutosync | kModeUpload;
+        t.retryCounter = 5;
+    }
     AtJob(n, 1);
     EXPECT_FALSE(Build());
     EXPECT_EQ(session.state.poll[1].requestedVehicleType, 3);
     EXPECT_EQ(Lines().back(), "Switch Slave 1: FzTyp from 0 to 3");
-    EXPECT_EQ(session.step, 99);
+    EXPECT_EQ(session.step, CommStep::Idle);
     session.state.poll[1].deviceVehicleType = 3;
     AtJob(n, 1);
     ASSERT_TRUE(Build());
@@ -240,7 +293,7 @@ TEST_F(JobsTest, LogParameterCountdownFailsOnTheThirdVisit) {
     shared.logParamWriteCountdown = 4;
     int built = 0;
     for (int visit = 0; visit < 3; ++visit) {
-        session.step = 16;
+        session.step = CommStep::Log;
         if (Build() && session.telegram.RequestData()[0] == 0x85) ++built;
     }
     EXPECT_EQ(built, 2);

@@ -62,10 +62,13 @@ class CommThreadTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testing::LoadGermanTexts());
         ASSERT_TRUE(doc.CreateAllTables());
-        doc.glob.maxDevice = 2;
-        doc.glob.minDevice = 1;
-        doc.glob.maxVehicleType = 0;
-        doc.glob.commType = kCommUdp;
+        {
+            auto m = doc.LockModel();
+            m.glob.maxDevice = 2;
+            m.glob.minDevice = 1;
+            m.glob.maxVehicleType = 0;
+            m.glob.commType = kCommUdp;
+        }
         doc.udpPort = port;
         for (uint8_t d = 1; d <= 2; ++d) {
             doc.ikbAddresses.Append(d, UdpPlantPeer::Address(kBase, d));
@@ -79,24 +82,28 @@ class CommThreadTest : public ::testing::Test {
         doc.RecalcPcCrc(0, true);
         CommConfig config;
         config.udpRequestPause = 2ms;  // the schedule itself is measured in the benchmark
-        config.onReport = [this](unsigned d, bool differ) { reports.Add(d, differ); };
+        config.onReport = [this](const SyncReport& r) { reports.Add(r.device, r.differences); };
         comm.SetConfig(config);
     }
     void TearDown() override { comm.Stop(false); }
 
     void Fill(unsigned t, unsigned d, unsigned f, int length, uint8_t seed) {
-        CTabPrj& tab = *doc.Table(t, d, f);
-        tab.SetTableLength(length, doc.TableClass(CatalogueNumber(t, d, f)));
+        auto m = doc.LockModel();
+        CTabPrj& tab = *m.Table(t, d, f);
+        tab.SetTableLength(length, m.TableClass(CatalogueNumber(t, d, f)));
         for (int i = 0; i < length; ++i)
             tab.Data()[i] = static_cast<uint8_t>(seed + i);
         tab.mode = kModeUsed | kModeAutosync;
-        doc.glob.tables[t].mode = kModeUsed | kModeAutosync;
-        doc.glob.tables[t].byteCount = static_cast<uint8_t>(length);
+        m.glob.tables[t].mode = kModeUsed | kModeAutosync;
+        m.glob.tables[t].byteCount = static_cast<uint8_t>(length);
     }
     std::vector<uint8_t> PcBytes(unsigned t, unsigned d, unsigned f) {
-        auto lock = doc.LockModel();
-        const auto data = doc.Table(t, d, f)->Data();
+        auto m = doc.LockModel();
+        const auto data = m.Table(t, d, f)->Data();
         return {data.begin(), data.end()};
+    }
+    uint16_t PcCrc(unsigned t, unsigned d, unsigned f) {
+        return doc.LockModel().Table(t, d, f)->pcCrc;
     }
     bool Eventually(const std::function<bool()>& f, std::chrono::milliseconds limit = 10s) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -131,7 +138,7 @@ TEST_F(CommThreadTest, DownloadReleaseBringsTheDeviceInStep) {
         EXPECT_EQ(dev.Table(21), PcBytes(21, 1, 0));
         EXPECT_EQ(dev.Table(5), PcBytes(5, 0, 0));
         EXPECT_EQ(dev.Table(29, 0), PcBytes(29, 0, 0));
-        EXPECT_EQ(dev.TableChecksum(21), doc.Table(21, 1, 0)->pcCrc);
+        EXPECT_EQ(dev.TableChecksum(21), PcCrc(21, 1, 0));
         return 0;
     });
     EXPECT_EQ(shared.connection.load(), ConnectionStatus::Online);
@@ -152,7 +159,7 @@ TEST_F(CommThreadTest, UploadReleaseTakesTheDevicesTablesAndSettlesAChangeInTheD
         dev.SetTable(0, 0, PcBytes(0, 1, 0));
         dev.SetTable(5, 0, PcBytes(5, 0, 0));
         dev.SetTable(29, 0, PcBytes(29, 0, 0));
-        dev.ChangeInDevice(5, 0);  // reports 0xAAAA
+        EXPECT_TRUE(dev.ChangeInDevice(5, 0));  // reports 0xAAAA
         return 0;
     });
     shared.selectedDevice = 1;
@@ -161,10 +168,10 @@ TEST_F(CommThreadTest, UploadReleaseTakesTheDevicesTablesAndSettlesAChangeInTheD
     ASSERT_TRUE(Eventually([&] { return PcBytes(21, 1, 0) == deviceBlock; }, 30s));
     ASSERT_TRUE(reports.WaitForAgreement(1, 30s));
     comm.Stop(false);
-    auto lock = doc.LockModel();
-    EXPECT_EQ(doc.Table(21, 1, 0)->pcCrc, TableChecksum(deviceBlock));
+    auto m = doc.LockModel();
+    EXPECT_EQ(m.Table(21, 1, 0)->pcCrc, TableChecksum(deviceBlock));
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.Vok(1)->deviceCrc[5], doc.Table(5, 0, 0)->pcCrc);
+    EXPECT_EQ(m.Vok(1)->deviceCrc[5], m.Table(5, 0, 0)->pcCrc);
 }
 
 TEST_F(CommThreadTest, ASilentDeviceTurnsOfflineAfterFiveRequestsAndTheStopStaysShort) {

@@ -65,12 +65,15 @@ TEST(SyncRunTest, OnlyAnAcceptedWriteCountsAsUpdated) {
         SCOPED_TRACE(c.what);
         CTrovana3Doc doc;
         ASSERT_TRUE(doc.CreateAllTables());
-        doc.glob.minDevice = 1;
-        doc.glob.maxDevice = 2;
-        CTabPrj& tab = *doc.Table(5, 0, 0);
-        tab.SetTableLength(4, kClassPlain);
-        tab.mode = kModeUsed | kModeAutosync;
-        tab.pcCrc = 0x1234;
+        {
+            auto m = doc.LockModel();
+            m.glob.minDevice = 1;
+            m.glob.maxDevice = 2;
+            CTabPrj& tab = *m.Table(5, 0, 0);
+            tab.SetTableLength(4, kClassPlain);
+            tab.mode = kModeUsed | kModeAutosync;
+            tab.pcCrc = 0x1234;
+        }
         SharedState shared;
         CollectingConsole console;
         CommSession session(&console);
@@ -81,7 +84,7 @@ TEST(SyncRunTest, OnlyAnAcceptedWriteCountsAsUpdated) {
         const auto lines = console.Texts();
         EXPECT_EQ(lines, c.updated ? std::vector<std::string>{"Vok 1 table [5] uptated"}
                                    : std::vector<std::string>{});
-        EXPECT_EQ(doc.Vok(1)->deviceCrc[5], c.updated ? 0x1234 : 0);
+        EXPECT_EQ(doc.LockModel().Vok(1)->deviceCrc[5], c.updated ? 0x1234 : 0);
     }
 }
 

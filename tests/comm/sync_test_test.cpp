@@ -12,20 +12,24 @@ class SyncTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testing::LoadGermanTexts());
         ASSERT_TRUE(doc.CreateAllTables());
-        doc.glob.maxDevice = 5;
-        doc.glob.maxVehicleType = 2;
+        auto m = doc.LockModel();
+        m.glob.maxDevice = 5;
+        m.glob.maxVehicleType = 2;
         report.reportFlag = true;
     }
     // A used autosync table with PC checksum 0x1234; the device reports `deviceCrc`.
-    CTabPrj& Plain(unsigned t, unsigned d, uint16_t deviceCrc, uint32_t up = 0) {
-        CTabPrj& tab = *doc.Table(t, d, 0);
+    void Plain(unsigned t, unsigned d, uint16_t deviceCrc, uint32_t up = 0) {
+        auto m = doc.LockModel();
+        CTabPrj& tab = *m.Table(t, d, 0);
         tab.mode = kModeUsed | kModeAutosync;
         tab.pcCrc = 0x1234;
         tab.autoSyncUp = up;
-        doc.Vok(4)->deviceCrc[t] = deviceCrc;
-        return tab;
+        m.Vok(4)->deviceCrc[t] = deviceCrc;
     }
     void Run() { RunSyncTest(doc, shared, report, &console, 4); }
+    // The model for one statement; the test takes the lock itself.
+    ModelAccess Model() { return doc.LockModel(); }
+    CTabPrj TableNow(unsigned t, unsigned d, unsigned f = 0) { return *Model().Table(t, d, f); }
 
     CTrovana3Doc doc;
     SharedState shared;
@@ -55,12 +59,13 @@ TEST_F(SyncTest, ReleaseRulesForTablesUpTo28) {
         {"equal", 0x1234, 0, true, false, false, 0, 0},
     };
     for (const auto& c : cases) {
-        CTabPrj& tab = Plain(22, 4, c.deviceCrc, c.up);
-        tab.retryCounter = 0;
+        Plain(22, 4, c.deviceCrc, c.up);
+        Model().Table(22, 4, 0)->retryCounter = 0;
         shared.downloadRelease = c.download;
         shared.uploadRelease = c.upload;
         shared.autosyncRelease = c.autosync;
         Run();
+        const CTabPrj tab = TableNow(22, 4);
         EXPECT_EQ(tab.mode, kModeUsed | kModeAutosync | c.expectedMode) << c.name;
         EXPECT_EQ(tab.retryCounter, c.budget) << c.name;
         EXPECT_EQ(tab.tableNo, 22) << c.name;
@@ -68,33 +73,67 @@ TEST_F(SyncTest, ReleaseRulesForTablesUpTo28) {
     }
 }
 
+// A table blocked after its retries asks for nothing, so the report says the tables agree;
+// "in step" still sees that its device copy differs.
+TEST_F(SyncTest, ABlockedTableThatDiffersIsNotInStep) {
+    struct Case {
+        const char* name;
+        uint16_t deviceCrc;
+        uint8_t extraMode;
+        bool blockedDiffering;
+    };
+    const Case cases[] = {
+        {"blocked, differing", 0x9999, kModeBlocked, true},
+        {"blocked, changed in device", 0xAAAA, kModeBlocked, true},
+        {"blocked, equal", 0x1234, kModeBlocked, false},
+        {"not blocked, equal", 0x1234, 0, false},
+    };
+    for (const auto& c : cases) {
+        report = SyncReportState{};
+        report.reportFlag = true;
+        Plain(22, 4, c.deviceCrc);
+        Model().Table(22, 4, 0)->mode |= c.extraMode;
+        shared.downloadRelease = true;
+        Run();
+        EXPECT_EQ(report.blockedDiffering, c.blockedDiffering) << c.name;
+        EXPECT_FALSE(report.differences && c.extraMode) << c.name;
+        const SyncReport r{4, report.differences, report.blockedDiffering};
+        EXPECT_EQ(r.InStep(), c.deviceCrc == 0x1234) << c.name;
+    }
+}
+
 TEST_F(SyncTest, NoPcChecksumIsNeverMarkedByADifference) {
-    CTabPrj& tab = Plain(5, 0, 0x9999);
-    tab.pcCrc = kNoChecksum;
+    Plain(5, 0, 0x9999);
+    Model().Table(5, 0, 0)->pcCrc = kNoChecksum;
     shared.downloadRelease = true;
     Run();
-    EXPECT_EQ(tab.mode & kModeDownload, 0);
-    doc.Vok(4)->deviceCrc[5] = 0xAAAA;
+    EXPECT_EQ(TableNow(5, 0).mode & kModeDownload, 0);
+    Model().Vok(4)->deviceCrc[5] = 0xAAAA;
     shared.downloadRelease = false;
     shared.uploadRelease = true;
     Run();
-    EXPECT_EQ(tab.mode & kModeUpload, kModeUpload);
+    EXPECT_EQ(TableNow(5, 0).mode & kModeUpload, kModeUpload);
 }
 
 TEST_F(SyncTest, BlockedTablesGetTheirBudgetBackAndStayBlocked) {
-    CTabPrj& tab = Plain(22, 4, 0x9999);
-    tab.mode |= kModeBlocked;
-    tab.retryCounter = 0;
+    Plain(22, 4, 0x9999);
+    {
+        auto m = doc.LockModel();
+        m.Table(22, 4, 0)->mode |= kModeBlocked;
+        m.Table(22, 4, 0)->retryCounter = 0;
+    }
     shared.downloadRelease = true;
     Run();
+    const CTabPrj tab = TableNow(22, 4);
     EXPECT_EQ(tab.retryCounter, 3);
     EXPECT_EQ(tab.mode & (kModeBlocked | kModeDownload), kModeBlocked);
 }
 
 TEST_F(SyncTest, OtherDevicesAreLeftAlone) {
-    CTabPrj& other = Plain(22, 3, 0x9999);
+    Plain(22, 3, 0x9999);
     shared.downloadRelease = true;
     Run();
+    const CTabPrj other = TableNow(22, 3);
     EXPECT_EQ(other.mode & kModeDownload, 0);
     EXPECT_EQ(other.device, 0);  // not even addressed
 }
@@ -102,41 +141,45 @@ TEST_F(SyncTest, OtherDevicesAreLeftAlone) {
 TEST_F(SyncTest, OneReportLinePerTableNumber) {
     shared.downloadRelease = true;
     for (unsigned f = 0; f <= 2; ++f) {
-        CTabPrj& tab = *doc.Table(30, 0, f);
+        auto m = doc.LockModel();
+        CTabPrj& tab = *m.Table(30, 0, f);
         tab.mode = kModeUsed | kModeAutosync;
         tab.pcCrc = 0x1111;
-        doc.Vok(4)->vehicleTypeCrc[1][f] = 0x2222;
+        m.Vok(4)->vehicleTypeCrc[1][f] = 0x2222;
     }
     Plain(22, 4, 0x9999);
     Run();
     EXPECT_EQ(console.Texts(), (std::vector<std::string>{"Vok 4: Index 22: Tabelle im Pc neu",
                                                          "Vok 4: Index 30: Tabellen im Pc neu"}));
     EXPECT_TRUE(report.differences);
-    EXPECT_EQ(doc.Table(30, 0, 2)->mode & kModeDownload, kModeDownload);
+    EXPECT_EQ(TableNow(30, 0, 2).mode & kModeDownload, kModeDownload);
 
     // Without the report flag nothing is printed.
     console.Clear();
     report = {};
-    doc.Table(22, 4, 0)->mode = kModeUsed | kModeAutosync;
+    Model().Table(22, 4, 0)->mode = kModeUsed | kModeAutosync;
     Run();
     EXPECT_TRUE(console.Texts().empty());
 }
 
 TEST_F(SyncTest, VehicleTypesAboveTheProjectMaximumAreSkipped) {
-    CTabPrj& tab = *doc.Table(29, 0, 3);
-    tab.mode = kModeUsed | kModeAutosync;
-    tab.pcCrc = 0x1111;
-    doc.Vok(4)->vehicleTypeCrc[0][3] = 0x2222;
+    {
+        auto m = doc.LockModel();
+        CTabPrj& tab = *m.Table(29, 0, 3);
+        tab.mode = kModeUsed | kModeAutosync;
+        tab.pcCrc = 0x1111;
+        m.Vok(4)->vehicleTypeCrc[0][3] = 0x2222;
+    }
     shared.downloadRelease = true;
     Run();
-    EXPECT_EQ(tab.mode & kModeDownload, 0);
+    EXPECT_EQ(TableNow(29, 0, 3).mode & kModeDownload, 0);
 }
 
 TEST_F(SyncTest, MarkedJobsCountAsDifferences) {
-    CTabPrj& tab = Plain(22, 4, 0x1234);
-    tab.mode |= kModeDownload | kModeUpload;
+    Plain(22, 4, 0x1234);
+    Model().Table(22, 4, 0)->mode |= kModeDownload | kModeUpload;
     Run();
-    EXPECT_EQ(tab.mode & (kModeDownload | kModeUpload), kModeDownload);
+    EXPECT_EQ(TableNow(22, 4).mode & (kModeDownload | kModeUpload), kModeDownload);
     EXPECT_TRUE(report.differences);
 }
 

@@ -77,6 +77,37 @@ TEST(SimDevice, ChecksumsAsThePcComputesThem) {
     EXPECT_EQ(dev.TableChecksum(30), combined);
 }
 
+TEST(SimPlant, AChangeInTheDeviceCanGiveTheTableAnotherLength) {
+    SimPlant plant;
+    SimDevice& dev = plant.Add(1);
+    ASSERT_TRUE(dev.SetTable(5, 0, {1, 2, 3}));
+    struct Case {
+        const char* command;
+        const char* answer;
+        unsigned table, vehicleType;
+        size_t length;  // of the table afterwards
+    };
+    const Case cases[] = {
+        {"change 1 5 0 6", "OK device 1 table 5 changed in the device, 6 bytes\n", 5, 0, 6},
+        {"change 1 5 0 2", "OK device 1 table 5 changed in the device, 2 bytes\n", 5, 0, 2},
+        {"change 1 5", "OK device 1 table 5 changed in the device\n", 5, 0, 2},
+        {"change 1 30 2 238", "OK device 1 table 30 changed in the device, 238 bytes\n", 30, 2,
+         238},
+        {"change 1 30 2 239", "ERR device 1: table 30 cannot take 239 bytes\n", 30, 2, 238},
+        {"change 1 0 0 188", "OK device 1 table 0 changed in the device, 188 bytes\n", 0, 0, 188},
+        {"change 1 0 0 187", "ERR device 1: table 0 cannot take 187 bytes\n", 0, 0, 188},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(plant.Command(c.command), c.answer);
+        EXPECT_EQ(dev.Table(c.table, c.vehicleType).size(), c.length);
+        EXPECT_EQ(dev.TableChecksum(c.table), 0xAAAA);
+    }
+    // The kept bytes stay, the first of them changed.
+    EXPECT_EQ(dev.Table(5), (Bytes{0, 2}));
+    EXPECT_EQ(plant.Command("change 1 5 0 241").rfind("ERR cannot read", 0), 0u);
+}
+
 TEST(SimPlant, BroadcastsAreCarriedOutAndFaultsCountDown) {
     SimPlant plant;
     plant.Add(1);

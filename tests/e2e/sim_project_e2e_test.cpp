@@ -21,38 +21,42 @@ TEST(SimProject, DevicesStartInStepWithTheProject) {
         CTrovana3Doc doc;
         doc.SetConsole(&console);
         ASSERT_TRUE(doc.CreateAllTables());
-        CGlobPrj& g = doc.glob;
-        g.minDevice = 1;
-        g.maxDevice = 2;
-        g.maxVehicleType = 1;
-        g.maxVehicleNumber = 100;
-        g.commType = kCommUdp;
-        const uint8_t used[] = {0, 3, 21, 22, 29};
-        for (uint8_t t : used) {
-            g.tables[t].mode = kModeUsed;
-            g.tables[t].byteCount = t == 0 ? 188 : t >= 21 && t < 29 ? 240 : 8;
+        {
+            auto m = doc.LockModel();
+            CGlobPrj& g = m.glob;
+            g.minDevice = 1;
+            g.maxDevice = 2;
+            g.maxVehicleType = 1;
+            g.maxVehicleNumber = 100;
+            g.commType = kCommUdp;
+            const uint8_t used[] = {0, 3, 21, 22, 29};
+            for (uint8_t t : used) {
+                g.tables[t].mode = kModeUsed;
+                g.tables[t].byteCount = t == 0 ? 188 : t >= 21 && t < 29 ? 240 : 8;
+            }
+            for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+                const CatalogueKey k = SplitCatalogueNumber(n);
+                if (std::find(std::begin(used), std::end(used), k.table) == std::end(used))
+                    continue;
+                if (k.table != 3 && k.table != 29 && (k.device == 0 || k.device > 2)) continue;
+                if (k.table == 29 && k.vehicleType > 1) continue;
+                CTabPrj* tab = m.Table(n);
+                tab->mode = kModeUsed;
+                tab->SetTableLength(g.tables[k.table].byteCount, m.TableClass(n));
+                for (size_t i = 0; i < tab->Length(); ++i)
+                    tab->Data()[i] = static_cast<uint8_t>(n + i);
+                if (k.table == 0) CPARAM_TAB_VOK(tab->Data()).SetMaxVehicleType(1);
+            }
+            doc.ikbAddresses.StoreAddress(1, IpFromOctets(127, 0, 0, 131));
+            doc.ikbAddresses.StoreAddress(2, IpFromOctets(127, 0, 0, 132));
+            doc.udpPort = port;
+            m.location.projectName = "Plant";
+            m.location.projectDir = dir.Path() / "Plant.vok" / "";
+            m.location.mainFile = "Plant.inf";
+            m.location.selectedDevice = 1;  // the main file is written only with one
+            std::filesystem::create_directory(dir.Path() / "Plant.vok");
+            doc.RecalcPcCrc(m, 0, true);
         }
-        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-            const CatalogueKey k = SplitCatalogueNumber(n);
-            if (std::find(std::begin(used), std::end(used), k.table) == std::end(used)) continue;
-            if (k.table != 3 && k.table != 29 && (k.device == 0 || k.device > 2)) continue;
-            if (k.table == 29 && k.vehicleType > 1) continue;
-            CTabPrj* tab = doc.Table(n);
-            tab->mode = kModeUsed;
-            tab->SetTableLength(g.tables[k.table].byteCount, doc.TableClass(n));
-            for (size_t i = 0; i < tab->Length(); ++i)
-                tab->Data()[i] = static_cast<uint8_t>(n + i);
-            if (k.table == 0) CPARAM_TAB_VOK(tab->Data()).SetMaxVehicleType(1);
-        }
-        doc.ikbAddresses.StoreAddress(1, IpFromOctets(127, 0, 0, 131));
-        doc.ikbAddresses.StoreAddress(2, IpFromOctets(127, 0, 0, 132));
-        doc.udpPort = port;
-        doc.location.projectName = "Plant";
-        doc.location.projectDir = dir.Path() / "Plant.vok" / "";
-        doc.location.mainFile = "Plant.inf";
-        doc.location.selectedDevice = 1;  // the main file is written only with one
-        std::filesystem::create_directory(dir.Path() / "Plant.vok");
-        doc.RecalcPcCrc(0, true);
         const bool saved = SaveProject(doc);
         for (const auto& line : console.Texts())
             if (!saved) ADD_FAILURE() << line;
@@ -89,11 +93,12 @@ TEST(SimProject, DevicesStartInStepWithTheProject) {
             EvaluateReply(context, t);
         }
         ASSERT_EQ(state.poll[dev].blockReceived, 1);
+        auto m = doc.LockModel();
         for (unsigned t = 0; t < kDeviceTables; ++t) {
-            EXPECT_EQ(doc.Vok(dev)->deviceCrc[t], doc.crcStore.Get(dev, t)) << t;
+            EXPECT_EQ(m.Vok(dev)->deviceCrc[t], m.crcStore.Get(dev, t)) << t;
         }
-        EXPECT_NE(doc.Vok(dev)->deviceCrc[21], kNoChecksum);
-        EXPECT_NE(doc.Vok(dev)->deviceCrc[29], kNoChecksum);
+        EXPECT_NE(m.Vok(dev)->deviceCrc[21], kNoChecksum);
+        EXPECT_NE(m.Vok(dev)->deviceCrc[29], kNoChecksum);
     }
     EXPECT_EQ(sim.Stop(), 0);
 }

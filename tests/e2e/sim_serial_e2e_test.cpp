@@ -71,8 +71,11 @@ TEST_F(SimSerialTest, ASynchronisationRunAskedForOnTheSerialLineLosesNoReply) {
     EXPECT_EQ(sim.Command("slow 1 150"), "OK device 1 answers after 150 ms");
     CTrovana3Doc doc;
     ASSERT_TRUE(doc.CreateAllTables());
-    doc.glob.maxDevice = 1;
-    doc.glob.protocol = kProtocolMasterBit;
+    {
+        auto m = doc.LockModel();
+        m.glob.maxDevice = 1;
+        m.glob.protocol = kProtocolMasterBit;
+    }
     SharedState shared;
     shared.selectedDevice = 1;
     shared.loginSoft = 7;

@@ -49,12 +49,13 @@ class SimUdpTest : public ::testing::Test {
                                "--port", std::to_string(port), "--seconds", "60"}));
         ASSERT_EQ(udp.Open(port, "127.0.0.110", 0), 1) << udp.OpenError();
         ASSERT_TRUE(doc.CreateAllTables());
-        doc.glob.maxDevice = 2;
-        doc.glob.maxVehicleType = 1;
-        doc.glob.layoutBlocks = 4;
-        doc.glob.tables[0].byteCount = 188;
-        doc.glob.tables[5].byteCount = 6;
-        doc.glob.tables[29].byteCount = 4;
+        auto m = doc.LockModel();
+        m.glob.maxDevice = 2;
+        m.glob.maxVehicleType = 1;
+        m.glob.layoutBlocks = 4;
+        m.glob.tables[0].byteCount = 188;
+        m.glob.tables[5].byteCount = 6;
+        m.glob.tables[29].byteCount = 4;
     }
     void TearDown() override { EXPECT_EQ(sim.Stop(), 0); }
 
@@ -75,6 +76,9 @@ class SimUdpTest : public ::testing::Test {
         console.Clear();
         return l;
     }
+    // The model for one statement; the evaluation takes the lock itself.
+    ModelAccess Model() { return doc.LockModel(); }
+    CVokPrj VokNow(unsigned device) { return *Model().Vok(device); }
     std::string Control(const std::string& command) {
         const auto answer = sim.Command(command);
         return answer.value_or("no answer");
@@ -100,8 +104,8 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     param[39] = 1;  // the device knows vehicle types 0 and 1
     const Bytes table5{5, 4, 3, 2, 1, 0};
     const Bytes type1{9, 9, 8, 8};
-    doc.Table(0, 1, 0)->mode = kModeUsed | kModeDownload;
-    doc.Table(5, 0, 0)->mode = kModeUsed | kModeDownload;
+    Model().Table(0, 1, 0)->mode = kModeUsed | kModeDownload;
+    Model().Table(5, 0, 0)->mode = kModeUsed | kModeDownload;
 
     // Writes.
     ASSERT_TRUE(Ask(kFnWriteParam, param));
@@ -110,7 +114,7 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     EXPECT_EQ(TakeLines(), (Lines{"Receive ACK: Slave:1 Index:0x00 SndLen: 2",
                                   "Receive ACK: Slave:1 Index:0x14 SndLen: 2",
                                   "Receive ACK: Slave:1 Index:0x2C SndLen: 2"}));
-    EXPECT_EQ(doc.Table(0, 1, 0)->mode, kModeUsed);
+    EXPECT_EQ(Model().Table(0, 1, 0)->mode, kModeUsed);
     EXPECT_TRUE(state.tableWritten);
 
     // Checksum lists: the block, then the list of table 29 for vehicle type 1.
@@ -118,7 +122,7 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     ASSERT_TRUE(Ask(kFnSelectCrcList, {0, 0}));
     ASSERT_TRUE(Ask(kFnReadCrcList, {}, &result));
     EXPECT_EQ(result, 1);
-    const CVokPrj& vok = *doc.Vok(1);
+    CVokPrj vok = VokNow(1);
     EXPECT_EQ(state.poll[1].blockReceived, 1);
     EXPECT_EQ(vok.deviceCrc[0], TableChecksum(param));
     EXPECT_EQ(vok.deviceCrc[5], TableChecksum(table5));
@@ -126,6 +130,7 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     EXPECT_EQ(vok.deviceCrc[29], kNoChecksum);  // vehicle type 0 has no table 29
     ASSERT_TRUE(Ask(kFnSelectCrcList, {29, 1}));
     ASSERT_TRUE(Ask(kFnReadCrcList, {}));
+    vok = VokNow(1);
     EXPECT_TRUE(state.poll[1].VehicleTypeListCurrent(29));
     EXPECT_EQ(state.poll[1].deviceVehicleType, 1);
     EXPECT_EQ(vok.vehicleTypeListLengths[0], 2);
@@ -134,9 +139,12 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     EXPECT_TRUE(TakeLines().empty());
 
     // Reads back into the project.
-    doc.Table(0, 1, 0)->mode = kModeUsed | kModeUpload;
-    doc.Table(5, 0, 0)->mode = kModeUsed | kModeUpload;
-    doc.Table(29, 0, 1)->mode = kModeUsed | kModeUpload;
+    {
+        auto m = doc.LockModel();
+        m.Table(0, 1, 0)->mode = kModeUsed | kModeUpload;
+        m.Table(5, 0, 0)->mode = kModeUsed | kModeUpload;
+        m.Table(29, 0, 1)->mode = kModeUsed | kModeUpload;
+    }
     ASSERT_TRUE(Ask(kFnReadParam, {}));
     ASSERT_TRUE(Ask(kFnReadTableBase + 5, {}));
     ASSERT_TRUE(Ask(kFnReadTableBase + 29, {}));
@@ -144,7 +152,8 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
                                   "Receive Table: Slave:1 Index: 0x14 Len: 6",
                                   "Receive Table: Slave:1 Index: 0x2C (Typ:1) Len: 2+4"}));
     auto bytes = [&](unsigned tab, unsigned dev, unsigned f) {
-        const auto d = doc.Table(tab, dev, f)->Data();
+        auto m = doc.LockModel();
+        const auto d = m.Table(tab, dev, f)->Data();
         return Bytes(d.begin(), d.end());
     };
     EXPECT_EQ(bytes(0, 1, 0), param);
@@ -159,9 +168,9 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     EXPECT_EQ(TakeLines().size(), 6u);
 
     // Extended requests.
-    state.vehicleView = {true, 11};
-    state.moduleView = {true, 12};
-    state.ikbView = {true, 13};
+    state.views.Switch(ViewKind::VehicleByIndex, true, 0, 11);
+    state.views.Switch(ViewKind::Module, true, 3, 12);
+    state.views.Switch(ViewKind::Ikb, true, 1, 13);
     ASSERT_TRUE(Ask(kFnExtended, {kSubVehicleState, 0}));                 // poll-list index 0
     ASSERT_TRUE(Ask(kFnExtended, {kSubVehicleState, 0x00, 0x02, 0x01}));  // by number 258
     ASSERT_TRUE(Ask(kFnExtended, {kSubModuleState, 3}));
@@ -182,8 +191,11 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
 
     shared.logParamWriteCountdown = 2;
     Bytes withParams{kSubLogParameters, 0};
-    withParams.insert(withParams.end(), doc.glob.logParameters.begin(),
-                      doc.glob.logParameters.end());
+    {
+        auto m = doc.LockModel();
+        withParams.insert(withParams.end(), m.glob.logParameters.begin(),
+                          m.glob.logParameters.end());
+    }
     ASSERT_TRUE(Ask(kFnExtended, withParams));
     shared.logParamReadCountdown = 2;
     ASSERT_TRUE(Ask(kFnExtended, {kSubLogParameters, 0}));
@@ -210,7 +222,7 @@ TEST_F(SimUdpTest, ControlChangesTablesAndInjectsFaults) {
     EXPECT_EQ(Control("change 1 5"), "OK device 1 table 5 changed in the device");
     ASSERT_TRUE(Ask(kFnSelectCrcList, {0, 0}));
     ASSERT_TRUE(Ask(kFnReadCrcList, {}));
-    EXPECT_EQ(doc.Vok(1)->deviceCrc[5], 0xAAAA);
+    EXPECT_EQ(VokNow(1).deviceCrc[5], 0xAAAA);
 
     EXPECT_EQ(Control("silent 1 on"), "OK device 1 silent on");
     EXPECT_FALSE(Ask(kFnReadCrcList, {}));
