@@ -9,9 +9,9 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/qt_owned.h"
-#include "app/qt_text.h"
-#include "app/toolbar_icons.h"
+#include "guikit/qt_owned.h"
+#include "guikit/qt_text.h"
+#include "guikit/toolbar_icons.h"
 #include "views/progress_bar.h"
 #include "views/status_pane.h"
 

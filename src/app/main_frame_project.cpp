@@ -6,7 +6,7 @@
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "app/project_files.h"
-#include "app/qt_text.h"
+#include "guikit/qt_text.h"
 #include "text/text_source.h"
 #include "views/console_view.h"
 #include "views/progress_bar.h"

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <csignal>
 
-#include "app/qt_owned.h"
+#include "guikit/qt_owned.h"
 
 namespace trovana {
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QStyle>
 
-#include "app/qt_owned.h"
-#include "app/toolbar_icons.h"
+#include "guikit/qt_owned.h"
+#include "guikit/toolbar_icons.h"
 
 namespace trovana {
 
