@@ -5,7 +5,7 @@
 
 #include "app/frame_ui.h"
 #include "app/password_hash.h"
-#include "app/qt_text.h"
+#include "guikit/qt_text.h"
 
 namespace trovana {
 

@@ -1,57 +1,15 @@
 #include "app/app_settings.h"
 
 #include <QSettings>
-#include <QStringList>
 #include <QVariant>
 #include <climits>
 #include <cstdint>
 
-#include "app/qt_text.h"
 #include "comm/serial_port_name.h"
+#include "guikit/atol_like.h"
+#include "guikit/qt_text.h"
 
 namespace trovana {
-
-PaneSizes ParsePanes(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 4) return {};
-    int v[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        v[i] = parts[i].toInt(&ok);
-        if (!ok) return {};
-    }
-    return {v[0], v[1], v[2], v[3]};
-}
-
-QString FormatPanes(const PaneSizes& s) {
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(s.hiddenColumn)
-        .arg(s.size0)
-        .arg(s.hiddenRow)
-        .arg(s.size1);
-}
-
-long AtolLike(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
-    return static_cast<long>(value);
-}
-
-QString DefaultDeviceForName(const QString& name) {
-    return QString::fromStdString(ResolveSerialPortName(name.toStdString(), {}));
-}
 
 SerialPortMap AppSettings::ReadSerialPortMap() const {
     SerialPortMap map;

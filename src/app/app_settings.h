@@ -4,9 +4,9 @@
 
 #include <QString>
 #include <memory>
-#include <string_view>
 
 #include "comm/serial_port_name.h"
+#include "guikit/pane_sizes.h"
 #include "model/document.h"
 
 class QSettings;
@@ -14,25 +14,6 @@ class QSettings;
 namespace trovana {
 
 inline constexpr int kDefaultLanguage = 1;
-
-struct PaneSizes {
-    int hiddenColumn = -1;
-    int size0 = 150;
-    int hiddenRow = -1;
-    int size1 = 150;
-    bool operator==(const PaneSizes&) const = default;
-};
-
-// Four decimal integers separated by blanks; anything else gives the defaults.
-PaneSizes ParsePanes(const QString& text);
-QString FormatPanes(const PaneSizes& sizes);
-
-// Leading blanks, an optional sign and the digits that follow; saturates at the 32-bit range.
-long AtolLike(std::string_view text);
-
-// The device a logical serial port name stands for by default ("COM1" is /dev/ttyS0); a path
-// stays itself.
-QString DefaultDeviceForName(const QString& name);
 
 class AppSettings {
   public:

@@ -1,6 +1,6 @@
 #include "app/frame_ui.h"
 
-#include "app/qt_text.h"
+#include "guikit/qt_text.h"
 
 namespace trovana {
 

@@ -3,35 +3,17 @@
 // program answers with Qt dialogs (QtFrameUi); the widget tests answer from a script.
 
 #include <QString>
-#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "dialogs/password_options.h"
+#include "guikit/message_asker.h"
 #include "model/user_interface.h"
 
 namespace trovana {
 
-// The password settings dialog's presets and results.
-struct PasswordOptions {
-    enum class Change { Keep, Clear, New };
-    uint32_t adminMinutes = 15;
-    uint32_t userMinutes = 15;
-    bool adminSet = false;  // shown as a masked placeholder
-    bool userSet = false;
-    Change admin = Change::Keep;
-    Change user = Change::Keep;
-    std::string newAdmin;  // UTF-8, with Change::New
-    std::string newUser;
-};
-
-// A caption that is empty on purpose; a null caption stands for the program name.
-inline const QString kEmptyCaption = QStringLiteral("");
-
-class FrameUi : public UserInterface {
+class FrameUi : public UserInterface, public MessageAsker {
   public:
-    // caption null: the program name; kEmptyCaption: no caption at all.
-    virtual MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
-                          MsgButtons buttons) = 0;
     // Core texts (Windows-1252) go through Ask.
     MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                          MsgButtons buttons) final;

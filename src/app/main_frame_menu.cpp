@@ -9,9 +9,9 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/qt_owned.h"
-#include "app/qt_text.h"
-#include "app/toolbar_icons.h"
+#include "guikit/qt_owned.h"
+#include "guikit/qt_text.h"
+#include "guikit/toolbar_icons.h"
 #include "views/progress_bar.h"
 #include "views/status_pane.h"
 
@@ -301,7 +301,8 @@ void CMainFrame::BuildStatusBar() {
     const QString device = tr("Vok : 0 (Broadcast used)");
     devicePane_ = MakeOwned<QLabel>(bar, device);
     devicePane_->setObjectName(QStringLiteral("devicePane"));
-    devicePane_->setAccessibleName(tr("Vok"));
+    // Unnamed, the label is read by the text it shows, and Qt announces each new one.
+    devicePane_->setAccessibleDescription(tr("Vok"));
     devicePane_->setFixedWidth(devicePane_->fontMetrics().horizontalAdvance(device) + 8);
     bar->addPermanentWidget(devicePane_);
     tcpPane_ = MakeOwned<StatusPane>(bar, tr("TCP IKB"), tr("TCP IKB not connected           "));

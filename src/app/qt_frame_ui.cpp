@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "app/qt_text.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/com_port_select.h"
 #include "dialogs/lock_info_dlg.h"
 #include "dialogs/password_dlg.h"
 #include "dialogs/password_options_dlg.h"
 #include "dialogs/vok_anwahl.h"
+#include "guikit/qt_text.h"
 #include "model/document.h"
 #include "views/console_view.h"
 
@@ -141,7 +141,7 @@ std::optional<int> QtFrameUi::RunVokAnwahl(int preset, int lowest, int highest) 
 }
 
 std::optional<QString> QtFrameUi::RunComPortSelect(const QString& portName) {
-    CComPortSelect dialog(portName, PresentSerialDevices(), resolve_, parent_);
+    CComPortSelect dialog(portName, platform::PresentSerialDevices(), resolve_, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.PortName();
 }

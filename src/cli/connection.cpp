@@ -1,24 +1,17 @@
 #include "cli/connection.h"
 
-#include <csignal>
 #include <cstdlib>
+
+#include "platform/termination_signal.h"
 
 namespace trovana::cli {
 
-namespace {
-volatile std::sig_atomic_t g_interrupted = 0;
-void OnSignal(int) {
-    g_interrupted = 1;
-}
-}  // namespace
-
 void CatchInterrupts() {
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    platform::CatchTerminationSignals();
 }
 
 bool Interrupted() {
-    return g_interrupted != 0;
+    return platform::TerminationRequested();
 }
 
 bool DeviceInProject(const Command& command, OperatorSession& session, unsigned device) {

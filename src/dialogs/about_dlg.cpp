@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/qt_owned.h"
+#include "guikit/qt_owned.h"
 
 namespace trovana {
 

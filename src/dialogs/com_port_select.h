@@ -4,25 +4,15 @@
 
 #include <QDialog>
 #include <QString>
-#include <QStringList>
-#include <filesystem>
 #include <functional>
 #include <vector>
+
+#include "platform/serial_devices.h"
 
 class QComboBox;
 class QLabel;
 
 namespace trovana {
-
-struct SerialDevice {
-    QString path;         // /dev/ttyUSB0, /dev/serial/by-id/...
-    QString description;  // what the system says about it, may be empty
-};
-
-// The serial devices under /dev (or another root, for tests): ttyS* with a real port behind
-// them, ttyUSB*, ttyACM* and the links of serial/by-id.
-std::vector<SerialDevice> PresentSerialDevices(const std::filesystem::path& devRoot = "/dev",
-                                               const std::filesystem::path& sysRoot = "/sys");
 
 // The entry a port name preselects: "COM3" gives 2; -1 when the name gives no number 1..75.
 int ComEntryForName(const QString& name);
@@ -30,8 +20,9 @@ int ComEntryForName(const QString& name);
 class CComPortSelect final : public QDialog {
     Q_OBJECT
   public:
-    // resolve: the device node a logical name stands for on this machine.
-    CComPortSelect(const QString& portName, std::vector<SerialDevice> devices,
+    // devices: the serial devices present; resolve: the device node a logical name stands for
+    // on this machine (null: the default mapping).
+    CComPortSelect(const QString& portName, std::vector<platform::SerialDevice> devices,
                    std::function<QString(const QString&)> resolve, QWidget* parent = nullptr);
 
     // After OK: "COM%d" with the chosen entry (COM0 when none), or the chosen device's path.
@@ -48,7 +39,7 @@ class CComPortSelect final : public QDialog {
 
     QComboBox* box_;
     QLabel* device_;
-    std::vector<SerialDevice> devices_;
+    std::vector<platform::SerialDevice> devices_;
     std::function<QString(const QString&)> resolve_;
     QString result_;
     int number_ = 0;

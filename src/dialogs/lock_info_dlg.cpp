@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt_owned.h"
-#include "app/qt_text.h"
+#include "guikit/qt_owned.h"
+#include "guikit/qt_text.h"
 
 namespace trovana {
 

@@ -1,28 +1,18 @@
 #include "dialogs/password_dlg.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/frame_ui.h"
-#include "app/qt_owned.h"
+#include "guikit/message_asker.h"
+#include "guikit/ok_cancel_box.h"
+#include "guikit/qt_owned.h"
 
 namespace trovana {
 
 namespace {
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = MakeOwned<QDialogButtonBox>(dialog);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 QLineEdit* MaskedField(QWidget* parent, const QString& name) {
     auto* field = MakeOwned<QLineEdit>(parent);
     field->setEchoMode(QLineEdit::Password);
@@ -38,7 +28,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
     field_ = MaskedField(this, QStringLiteral("Passwort"));
     field_->setObjectName(QStringLiteral("password"));
     layout->addWidget(field_);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(MakeOkCancelBox(this));
     field_->setFocus();
 }
 
@@ -46,7 +36,7 @@ QString CPasswordDlg::Password() const {
     return field_->text();
 }
 
-CNewPasswortDlg::CNewPasswortDlg(FrameUi& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
+CNewPasswortDlg::CNewPasswortDlg(MessageAsker& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     setWindowTitle(QStringLiteral("Passwort eingeben:"));
     setObjectName(QStringLiteral("CNewPasswortDlg"));
     auto* layout = MakeOwned<QVBoxLayout>(this);
@@ -58,7 +48,7 @@ CNewPasswortDlg::CNewPasswortDlg(FrameUi& ui, QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Neues Passwort eingeben:"), first_);
     form->addRow(QStringLiteral("Passwort bestätigen:"), second_);
     layout->addLayout(form.release());
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(MakeOkCancelBox(this));
 }
 
 QString CNewPasswortDlg::Password() const {

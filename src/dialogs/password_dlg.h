@@ -7,7 +7,7 @@ class QLineEdit;
 
 namespace trovana {
 
-class FrameUi;
+class MessageAsker;
 
 class CPasswordDlg final : public QDialog {
     Q_OBJECT
@@ -22,7 +22,8 @@ class CPasswordDlg final : public QDialog {
 class CNewPasswortDlg final : public QDialog {
     Q_OBJECT
   public:
-    CNewPasswortDlg(FrameUi& ui, QWidget* parent = nullptr);
+    // ui: asks when the two texts differ.
+    CNewPasswortDlg(MessageAsker& ui, QWidget* parent = nullptr);
     QString Password() const;
     void SetTexts(const QString& first, const QString& second);
 
@@ -30,7 +31,7 @@ class CNewPasswortDlg final : public QDialog {
     void accept() override;
 
   private:
-    FrameUi& ui_;
+    MessageAsker& ui_;
     QLineEdit* first_;
     QLineEdit* second_;
 };

@@ -1,6 +1,5 @@
 #include "dialogs/password_options_dlg.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,10 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt_owned.h"
-#include "app/qt_text.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/password_dlg.h"
+#include "guikit/ok_cancel_box.h"
+#include "guikit/qt_owned.h"
+#include "guikit/qt_text.h"
 
 namespace trovana {
 
@@ -34,7 +34,7 @@ PasswordOptionsError CheckPasswordOptions(bool adminFilled, bool userFilled,
     return PasswordOptionsError::None;
 }
 
-CPasswordOptionsDlg::CPasswordOptionsDlg(FrameUi& ui, const PasswordOptions& preset,
+CPasswordOptionsDlg::CPasswordOptionsDlg(MessageAsker& ui, const PasswordOptions& preset,
                                          QWidget* parent)
     : QDialog(parent), ui_(ui), result_(preset) {
     setWindowTitle(QStringLiteral("Einstellung Passwort"));
@@ -49,12 +49,7 @@ CPasswordOptionsDlg::CPasswordOptionsDlg(FrameUi& ui, const PasswordOptions& pre
     admin_.time->setText(QString::number(preset.adminMinutes));
     user_.time->setText(QString::number(preset.userMinutes));
 
-    auto* buttons = MakeOwned<QDialogButtonBox>(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(MakeOkCancelBox(this));
 }
 
 QWidget* CPasswordOptionsDlg::MakeGroup(Group& group, const QString& title,

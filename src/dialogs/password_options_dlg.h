@@ -3,7 +3,8 @@
 
 #include <QDialog>
 
-#include "app/frame_ui.h"
+#include "dialogs/password_options.h"
+#include "guikit/message_asker.h"
 
 class QLineEdit;
 
@@ -19,7 +20,8 @@ PasswordOptionsError CheckPasswordOptions(bool adminFilled, bool userFilled,
 class CPasswordOptionsDlg final : public QDialog {
     Q_OBJECT
   public:
-    CPasswordOptionsDlg(FrameUi& ui, const PasswordOptions& preset, QWidget* parent = nullptr);
+    // ui: asks when a value is refused.
+    CPasswordOptionsDlg(MessageAsker& ui, const PasswordOptions& preset, QWidget* parent = nullptr);
     // After OK.
     PasswordOptions Result() const { return result_; }
 
@@ -41,7 +43,7 @@ class CPasswordOptionsDlg final : public QDialog {
     QWidget* MakeGroup(Group& group, const QString& title, const QString& timeLabel, bool admin);
     void AskNewPassword(bool admin);
 
-    FrameUi& ui_;
+    MessageAsker& ui_;
     Group admin_;
     Group user_;
     PasswordOptions result_;

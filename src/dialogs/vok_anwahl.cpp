@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/app_settings.h"
-#include "app/qt_owned.h"
+#include "guikit/atol_like.h"
+#include "guikit/qt_owned.h"
 
 namespace trovana {
 

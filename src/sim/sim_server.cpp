@@ -3,18 +3,18 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <optional>
 
 #include "platform/pty.h"
+#include "platform/termination_signal.h"
 #include "platform/udp_socket.h"
 #include "platform/unique_fd.h"
 
@@ -95,7 +95,7 @@ class Server {
     SimPlant& plant_;
     const ServerSetup& setup_;
     std::FILE* out_;
-    UniqueFd signals_;
+    int signals_ = -1;  // readable after SIGINT or SIGTERM
     std::vector<UniqueFd> sockets_;
     UniqueFd foreign_;
     UniqueFd control_;
@@ -109,17 +109,13 @@ class Server {
 };
 
 bool Server::Setup() {
-    sigset_t mask;
-    sigemptyset(&mask);
-    sigaddset(&mask, SIGINT);
-    sigaddset(&mask, SIGTERM);
-    sigprocmask(SIG_BLOCK, &mask, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-    signals_.Reset(signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC));
-    if (!signals_.Valid()) {
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto signals = platform::PollableTerminationSignals();
+    if (!signals) {
         Say(std::string("trovana-sim: no signal descriptor: ") + std::strerror(errno) + "\n");
         return false;
     }
+    signals_ = *signals;
     if (setup_.serial) {
         pty_ = platform::OpenPtyPair();
         if (!pty_) {
@@ -267,7 +263,7 @@ int Server::Run() {
     if (!Setup()) return 2;
     for (;;) {
         std::vector<pollfd> fds;
-        fds.push_back({signals_.Get(), POLLIN, 0});
+        fds.push_back({signals_, POLLIN, 0});
         const size_t firstSocket = fds.size();
         for (const auto& s : sockets_)
             fds.push_back({s.Get(), POLLIN, 0});
@@ -279,11 +275,7 @@ int Server::Run() {
 
         const int r = ::poll(fds.data(), fds.size(), PollTimeoutMs(Clock::now()));
         if (r < 0 && errno != EINTR) return 2;
-        if (fds[0].revents & POLLIN) {
-            signalfd_siginfo info{};
-            [[maybe_unused]] const ssize_t n = ::read(signals_.Get(), &info, sizeof info);
-            break;
-        }
+        if (platform::TerminationRequested()) break;
         for (size_t i = 0; i < sockets_.size(); ++i) {
             if (fds[firstSocket + i].revents & POLLIN) Datagram(sockets_[i].Get());
         }

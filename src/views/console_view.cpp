@@ -8,7 +8,7 @@
 #include <QTextCursor>
 #include <QThread>
 
-#include "app/qt_text.h"
+#include "guikit/qt_text.h"
 #include "model/document.h"
 
 namespace trovana {

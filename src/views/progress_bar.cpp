@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
-#include "app/qt_text.h"
+#include "guikit/qt_text.h"
 
 namespace trovana {
 

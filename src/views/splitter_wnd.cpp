@@ -1,12 +1,14 @@
 #include "views/splitter_wnd.h"
 
+#include "guikit/qt_owned.h"
+
 namespace trovana {
 
 ST_SplitterWnd::ST_SplitterWnd(int number, QWidget* lower,
                                std::function<void(int, const PaneSizes&)> save, QWidget* parent)
     : QSplitter(Qt::Vertical, parent),
       number_(number),
-      upper_(new QStackedWidget(this)),
+      upper_(MakeOwned<QStackedWidget>(this)),
       save_(std::move(save)) {
     setObjectName(QStringLiteral("splitter"));
     setChildrenCollapsible(false);

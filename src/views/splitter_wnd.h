@@ -6,7 +6,7 @@
 #include <QStackedWidget>
 #include <functional>
 
-#include "app/app_settings.h"
+#include "guikit/pane_sizes.h"
 
 namespace trovana {
 

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "app/qt_text.h"
-#include "textmodule/text_exports.h"
+#include "guikit/qt_text.h"
+#include "text/record_slots.h"
 
 namespace trovana {
 
@@ -17,8 +17,8 @@ CSecView::CSecView(QWidget* parent) : QWidget(parent) {
 
 QStringList CSecView::Lines() {
     QStringList lines;
-    for (size_t i = 0; i < textmodule::kOpeningTextSlots; ++i)
-        lines << ModuleRecordText("GetOpeningText", textmodule::kOpeningTextSlots, i);
+    for (size_t i = 0; i < kOpeningTextSlots; ++i)
+        lines << ModuleRecordText("GetOpeningText", kOpeningTextSlots, i);
     return lines;
 }
 

@@ -1,15 +1,16 @@
 // The main window's dialogs and small widgets: device and port selection, the password dialogs,
 // the splitter, the progress bar, the About dialog and the help window.
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/com_port_select.h"
@@ -17,6 +18,7 @@
 #include "dialogs/password_options_dlg.h"
 #include "dialogs/vok_anwahl.h"
 #include "gui_test_support.h"
+#include "guikit/ok_cancel_box.h"
 #include "views/help_window.h"
 #include "views/progress_bar.h"
 #include "views/splitter_wnd.h"
@@ -94,7 +96,7 @@ class DialogsTest : public QObject {
     }
 
     void portSelection() {
-        const std::vector<SerialDevice> devices{{"/dev/ttyUSB0", "FTDI FT232R"}};
+        const std::vector<platform::SerialDevice> devices{{"/dev/ttyUSB0", "FTDI FT232R"}};
         CComPortSelect d("COM3", devices, nullptr);
         QCOMPARE(d.windowTitle(), QStringLiteral("Wähle COM Port"));
         QCOMPARE(d.Box()->count(), 76);
@@ -120,39 +122,30 @@ class DialogsTest : public QObject {
         QCOMPARE(path.Box()->currentIndex(), 75);
     }
 
-    void presentSerialDevices() {
-        QTemporaryDir tmp;
-        const fs::path root = tmp.path().toStdString();
-        const fs::path dev = root / "dev", sys = root / "sys";
-        fs::create_directories(dev / "serial" / "by-id");
-        for (const char* n : {"ttyS0", "ttyS1", "ttyUSB0", "ttyACM0", "tty1"})
-            std::ofstream(dev / n).put('x');
-        auto write = [](const fs::path& p, const char* text) {
-            fs::create_directories(p.parent_path());
-            std::ofstream(p) << text << "\n";
-        };
-        write(sys / "class/tty/ttyS0/type", "4");
-        write(sys / "class/tty/ttyS1/type", "0");
-        // The USB device above the tty's interface names it.
-        write(sys / "devices/usb1/1-1/product", "FT232R USB UART");
-        write(sys / "devices/usb1/1-1/manufacturer", "FTDI");
-        fs::create_directories(sys / "devices/usb1/1-1/1-1:1.0/ttyUSB0");
-        fs::create_directories(sys / "class/tty/ttyUSB0");
-        fs::create_directory_symlink(sys / "devices/usb1/1-1/1-1:1.0/ttyUSB0",
-                                     sys / "class/tty/ttyUSB0/device");
-        fs::create_symlink(dev / "ttyUSB0", dev / "serial/by-id/usb-FTDI_FT232R-if00-port0");
-
-        const auto found = PresentSerialDevices(dev, sys);
-        QStringList paths, descriptions;
-        for (const auto& d : found) {
-            paths << QString::fromStdString(
-                fs::path(d.path.toStdString()).lexically_relative(dev).string());
-            descriptions << d.description;
+    void okCancelBox() {
+        // Every dialog that ends with OK and Cancel shows the same box.
+        ScriptedUi ui;
+        CPasswordDlg password;
+        CNewPasswortDlg newPassword(ui);
+        CPasswordOptionsDlg options(ui, PasswordOptions{});
+        CComPortSelect port("COM1", {}, nullptr);
+        for (QDialog* d : {static_cast<QDialog*>(&password), static_cast<QDialog*>(&newPassword),
+                           static_cast<QDialog*>(&options), static_cast<QDialog*>(&port)}) {
+            const auto* box = d->findChild<QDialogButtonBox*>();
+            QVERIFY2(box, qPrintable(d->objectName()));
+            QStringList texts;
+            for (const auto* b : box->buttons())
+                texts << b->text();
+            QCOMPARE(texts, (QStringList{"OK", "Abbrechen"}));
+            QVERIFY(qobject_cast<QPushButton*>(box->buttons().at(0))->isDefault());
         }
-        QCOMPARE(paths, (QStringList{"ttyACM0", "ttyS0", "ttyUSB0",
-                                     "serial/by-id/usb-FTDI_FT232R-if00-port0"}));
-        QCOMPARE(descriptions[2], QStringLiteral("FTDI FT232R USB UART"));
-        QCOMPARE(descriptions[3], QStringLiteral("ttyUSB0"));
+        QDialog plain;
+        QDialogButtonBox* box = MakeOkCancelBox(&plain);
+        QCOMPARE(box->parent(), &plain);
+        box->buttons().at(0)->click();
+        QCOMPARE(plain.result(), int(QDialog::Accepted));
+        box->buttons().at(1)->click();
+        QCOMPARE(plain.result(), int(QDialog::Rejected));
     }
 
     void newPassword() {

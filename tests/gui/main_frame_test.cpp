@@ -1,5 +1,6 @@
 // The main window's commands and its ends: the save question, the releases, the device
 // selection, the thread's messages and the shutdown with and without a running connection.
+#include <QAccessible>
 #include <QtTest>
 #include <memory>
 #include <thread>
@@ -9,9 +10,9 @@
 #include "app/main_frame.h"
 #include "app/password_hash.h"
 #include "app/storage_project_files.h"
-#include "app/toolbar_icons.h"
 #include "app/trovana_app.h"
 #include "gui_test_support.h"
+#include "guikit/toolbar_icons.h"
 #include "views/console_view.h"
 #include "views/progress_bar.h"
 #include "views/splitter_wnd.h"
@@ -382,6 +383,37 @@ class MainFrameTest : public QObject {
         h.Frame().OnCommand(kCmdSelectDevice);
         QCOMPARE(int(h.Shared().selectedDevice), 2);
         QCOMPARE(h.ui.deviceDialogs.at(1).at(0), 2);
+    }
+
+    void statusBarAccessible() {
+        // The device, TCP and connection panes are read by the value they show, before and
+        // after it changes; the caption is the description.
+        Harness h;
+        h.files.selectedDevice = 1;
+        const struct {
+            const char* pane;
+            QString before;
+            QString after;
+            QString description;
+        } panes[] = {{"devicePane", "", "Vok : 1", "Vok"},
+                     {"tcpPane", "TCP IKB not connected", "TCP IKB connected", "TCP IKB"},
+                     {"connectionPane", "OFFLINE", "ONLINE", "Verbindung"}};
+        auto access = [&h](const char* pane) {
+            auto* widget = h.Frame().findChild<QWidget*>(pane);
+            return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        };
+        for (const auto& p : panes) {
+            QVERIFY2(access(p.pane), p.pane);
+            QCOMPARE(access(p.pane)->role(), QAccessible::StaticText);
+            QCOMPARE(access(p.pane)->text(QAccessible::Name), p.before);
+            QCOMPARE(access(p.pane)->text(QAccessible::Description), p.description);
+        }
+        h.Open();
+        h.Online();
+        h.Shared().udpLinkCounter = 5;
+        h.Frame().RefreshUi();
+        for (const auto& p : panes)
+            QCOMPARE(access(p.pane)->text(QAccessible::Name), p.after);
     }
 
     void threadMessages() {

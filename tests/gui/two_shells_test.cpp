@@ -5,7 +5,7 @@
 #include "app/app_settings.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/qt_text.h"
+#include "guikit/qt_text.h"
 #include "app/storage_project_files.h"
 #include "app/trovana_app.h"
 #include "gui_test_support.h"

@@ -4,9 +4,13 @@
 
 #include "test_support.h"
 #include "text/format.h"
+#include "text/record_slots.h"
+#include "textmodule/text_exports.h"
 
 namespace trovana {
 namespace {
+
+static_assert(kOpeningTextSlots == textmodule::kOpeningTextSlots);
 
 TEST(TextSource, LooksUpByNameAndSwitchesWithoutUnloading) {
     TextSource texts;

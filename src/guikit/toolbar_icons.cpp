@@ -1,4 +1,4 @@
-#include "app/toolbar_icons.h"
+#include "guikit/toolbar_icons.h"
 
 #include <QIconEngine>
 #include <QImage>

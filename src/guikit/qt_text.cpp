@@ -1,4 +1,4 @@
-#include "app/qt_text.h"
+#include "guikit/qt_text.h"
 
 #include <QFile>
 
