@@ -34,7 +34,25 @@ struct FullProject {
         fs::create_directories(dir);
         CTrovana3Doc doc;
         doc.CreateAllTables();
-        CGlobPrj& g = doc.glob;
+        Fill(doc);
+        if (!SaveProject(doc)) std::fprintf(stderr, "the full project could not be written\n");
+        {
+            auto m = doc.LockModel();
+            mainFile = m.location.MainFilePath();
+        }
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            if (e.is_regular_file()) files.push_back(e.path().string());
+        }
+    }
+    ~FullProject() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+  private:
+    void Fill(CTrovana3Doc& doc) const {
+        auto m = doc.LockModel();
+        CGlobPrj& g = m.glob;
         g.minDevice = 1;
         g.maxDevice = 75;
         g.maxVehicleType = 50;
@@ -45,29 +63,20 @@ struct FullProject {
             g.tables[t] = {"Tabelle " + std::to_string(t), 0x05, bytes, type, 0, 0};
         }
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-            CTabPrj* tab = doc.Table(n);
+            CTabPrj* tab = m.Table(n);
             tab->mode = 0x05;
             const CatalogueKey k = SplitCatalogueNumber(n);
-            tab->SetTableLength(g.tables[k.table].byteCount, doc.TableClass(n));
+            tab->SetTableLength(g.tables[k.table].byteCount, m.TableClass(n));
             for (size_t i = 0; i < tab->Data().size(); ++i)
                 tab->Data()[i] = static_cast<uint8_t>(n * 31 + i * 7);
         }
         for (int d = 1; d <= 75; ++d)
             doc.ikbAddresses.Append(d, IpFromOctets(127, 0, 0, static_cast<uint8_t>(10 + d)));
-        doc.location.projectName = "Voll";
-        doc.location.projectDir = dir / "Voll.vok";
-        doc.location.selectedDevice = 1;
-        fs::create_directories(doc.location.projectDir);
-        doc.RecalcPcCrc(0, true);
-        if (!SaveProject(doc)) std::fprintf(stderr, "the full project could not be written\n");
-        mainFile = doc.location.MainFilePath();
-        for (const auto& e : fs::recursive_directory_iterator(dir)) {
-            if (e.is_regular_file()) files.push_back(e.path().string());
-        }
-    }
-    ~FullProject() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        m.location.projectName = "Voll";
+        m.location.projectDir = dir / "Voll.vok";
+        m.location.selectedDevice = 1;
+        fs::create_directories(m.location.projectDir);
+        doc.RecalcPcCrc(m, 0, true);
     }
 };
 
@@ -81,7 +90,8 @@ void BM_OpenFullProject(benchmark::State& state) {
     for (auto _ : state) {
         CTrovana3Doc doc;
         if (!OpenProject(doc, p.mainFile, nullptr)) state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(doc.Table(899)->pcCrc);
+        auto m = doc.LockModel();
+        benchmark::DoNotOptimize(m.Table(899)->pcCrc);
     }
     state.counters["files"] = static_cast<double>(p.files.size());
 }

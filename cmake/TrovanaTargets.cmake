@@ -5,8 +5,7 @@
 set(TROVANA_CP1252_FLAGS -finput-charset=UTF-8 -fexec-charset=CP1252)
 
 function(trovana_warnings target)
-  # TRANSITION: the store moves behind the model lock; its old members warn until then.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
 function(trovana_cp1252 target)

@@ -8,11 +8,11 @@ namespace trovana::cli {
 namespace {
 
 // What the device last reported for a table; shared tables ask the selected device.
-uint16_t DeviceChecksum(const CTrovana3Doc& doc, const CatalogueKey& k) {
-    const unsigned device = k.device != 0 ? k.device : doc.location.selectedDevice;
-    const CVokPrj* vok = device != 0 ? doc.Vok(device) : nullptr;
+uint16_t DeviceChecksum(const ModelAccess& m, const CatalogueKey& k) {
+    const unsigned device = k.device != 0 ? k.device : m.location.selectedDevice;
+    const CVokPrj* vok = device != 0 ? m.Vok(device) : nullptr;
     if (vok == nullptr) return kNoChecksum;
-    if (k.table >= kFirstVehicleTypeTable) return vok->VehicleTypeCrc(k.table, k.vehicleType);
+    if (IsVehicleTypeTable(k.table)) return vok->VehicleTypeCrc(k.table, k.vehicleType);
     return vok->deviceCrc[k.table];
 }
 
@@ -25,14 +25,14 @@ int RunCrc(Args& args) {
     ProjectSession session(stderr);
     if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
-    auto lock = doc.LockModel();
+    auto m = doc.LockModel();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        const CTabPrj* tab = doc.Table(n);
+        const CTabPrj* tab = m.Table(n);
         if (tab == nullptr || (tab->mode == 0 && !tab->HasData())) continue;
         const CatalogueKey k = SplitCatalogueNumber(n);
         const std::string line = FormatText("%u\t%u\t%u\t%u\t%s\t%04X\t%04X\n",
                                             {n, k.table, k.device, k.vehicleType, tab->ModeText(),
-                                             tab->pcCrc, DeviceChecksum(doc, k)});
+                                             tab->pcCrc, DeviceChecksum(m, k)});
         std::fputs(line.c_str(), stdout);
     }
     return std::fflush(stdout) == 0 ? kExitOk : kExitError;

@@ -1,9 +1,8 @@
 #include "model/document.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
-
-// The document's own code is the one place that holds the store directly.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace trovana {
 
@@ -17,9 +16,19 @@ ModelAccess::ModelAccess(CTrovana3Doc& doc)
       segmentClipboard(doc.segmentClipboard),
       segmentTexts(doc.segmentTexts),
       doc_(doc),
-      lock_(doc.modelMutex_) {}
+      lock_(doc.modelMutex_, std::defer_lock) {
+    if (doc.lockOwner_.load() == std::this_thread::get_id()) {
+        // Waiting here would wait for ourselves; the caller must pass its access object on.
+        std::fputs("model lock taken twice on one thread\n", stderr);
+        std::abort();
+    }
+    lock_.lock();
+    doc.lockOwner_.store(std::this_thread::get_id());
+}
 
-ModelAccess::~ModelAccess() = default;
+ModelAccess::~ModelAccess() {
+    doc_.lockOwner_.store(std::thread::id{});
+}
 
 CTabPrj* ModelAccess::Table(unsigned n) const {
     return IsValidCatalogueNumber(n) ? doc_.tables_[n].get() : nullptr;
@@ -35,22 +44,6 @@ ModelAccess CTrovana3Doc::LockModel() {
 
 CTrovana3Doc::CTrovana3Doc() = default;
 CTrovana3Doc::~CTrovana3Doc() = default;
-
-CTabPrj* CTrovana3Doc::Table(unsigned n) {
-    return IsValidCatalogueNumber(n) ? tables_[n].get() : nullptr;
-}
-
-CVokPrj* CTrovana3Doc::Vok(unsigned d) {
-    return d <= kMaxDevices ? &voks_[d] : nullptr;
-}
-
-const CTabPrj* CTrovana3Doc::Table(unsigned n) const {
-    return IsValidCatalogueNumber(n) ? tables_[n].get() : nullptr;
-}
-
-const CVokPrj* CTrovana3Doc::Vok(unsigned d) const {
-    return d <= kMaxDevices ? &voks_[d] : nullptr;
-}
 
 bool CTrovana3Doc::CreateAllTables(ModelAccess&) {
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {

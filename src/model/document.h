@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "model/anlage_tabelle_edit.h"
@@ -69,30 +70,6 @@ class CTrovana3Doc {
     // to show them or changes them. Never taken twice on one thread.
     [[nodiscard]] ModelAccess LockModel();
 
-    // --- The store (TRANSITION: moving behind LockModel(); becomes private) --------------
-#define TROVANA_STORE [[deprecated("reach the store through LockModel()")]]
-    TROVANA_STORE CGlobPrj glob;
-    TROVANA_STORE CLastCfg location;
-    TROVANA_STORE CTabCrc crcStore;
-    TROVANA_STORE CAnlageTabelleEdit layoutEdit;
-    // Store fingerprints of the table files (by catalogue number) and device record files.
-    TROVANA_STORE std::array<uint16_t, kCatalogueSize + 1> tableFingerprint{};
-    TROVANA_STORE std::array<uint16_t, kMaxDevices + 1> vokFingerprint{};
-    // Rows last copied from the segment list: the texts of columns 1..15 of each row.
-    TROVANA_STORE std::vector<std::array<std::string, 15>> segmentClipboard;
-    // Segment descriptions of the devices that have been loaded.
-    TROVANA_STORE CAnlTabSegmTextAyObj segmentTexts;
-    TROVANA_STORE CTabPrj* Table(unsigned n);
-    TROVANA_STORE CTabPrj* Table(unsigned t, unsigned d, unsigned f) {
-        return Table(CatalogueNumber(t, d, f));
-    }
-    TROVANA_STORE CVokPrj* Vok(unsigned d);
-    TROVANA_STORE const CTabPrj* Table(unsigned n) const;
-    TROVANA_STORE const CVokPrj* Vok(unsigned d) const;
-    TROVANA_STORE uint8_t LayoutBlockCount() { return glob.LayoutBlockCount(); }
-    TROVANA_STORE int MaxSegmentCount() { return glob.MaxSegmentCount(); }
-    TROVANA_STORE int TableClass(unsigned n) { return glob.TableClass(n); }
-#undef TROVANA_STORE
     // IP addresses of the devices' IKB modules and the UDP port of all of them.
     CIkbAddrList ikbAddresses;
     std::atomic<uint32_t> udpPort{kDefaultUdpPort};
@@ -143,10 +120,24 @@ class CTrovana3Doc {
 
   private:
     friend class ModelAccess;
+    // --- The store: reachable only through LockModel() -----------------------------------
+    CGlobPrj glob;
+    CLastCfg location;
+    CTabCrc crcStore;
+    CAnlageTabelleEdit layoutEdit;
+    // Store fingerprints of the table files (by catalogue number) and device record files.
+    std::array<uint16_t, kCatalogueSize + 1> tableFingerprint{};
+    std::array<uint16_t, kMaxDevices + 1> vokFingerprint{};
+    // Rows last copied from the segment list: the texts of columns 1..15 of each row.
+    std::vector<std::array<std::string, 15>> segmentClipboard;
+    // Segment descriptions of the devices that have been loaded.
+    CAnlTabSegmTextAyObj segmentTexts;
     uint16_t CheckedChecksum(unsigned n, CTabPrj& table);
     void ReportCrcChanged(unsigned n);
 
-    mutable std::recursive_mutex modelMutex_;
+    std::mutex modelMutex_;
+    // The thread that holds the lock: a second lock on that thread is a fault, not a wait.
+    std::atomic<std::thread::id> lockOwner_{};
     std::array<std::unique_ptr<CTabPrj>, kCatalogueSize + 1> tables_;
     std::array<CVokPrj, kMaxDevices + 1> voks_;
     std::atomic<bool> tablesCreated_{false};
@@ -197,7 +188,7 @@ class ModelAccess {
     explicit ModelAccess(CTrovana3Doc& doc);
 
     CTrovana3Doc& doc_;
-    std::unique_lock<std::recursive_mutex> lock_;
+    std::unique_lock<std::mutex> lock_;
 };
 
 }  // namespace trovana

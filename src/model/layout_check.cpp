@@ -35,69 +35,98 @@ class TestOutput {
     std::string* file_;
 };
 
+// A wrong reference in the neighbouring device that the console form offers to correct.
+struct Correction {
+    std::string question;
+    unsigned neighbour;
+    int entry;   // the neighbour's entry pointing at us
+    int local;   // our coupling segment
+    int remote;  // the neighbour's segment
+};
+
+// One run of the test. The console form asks its questions with the model lock released, so
+// the run goes in stretches under the lock; between them it keeps only its own state.
+struct TestRun {
+    TestRun(CTrovana3Doc& doc, int device, std::string* file, bool asks)
+        : d(device), out(doc, file), mayAsk(asks) {}
+
+    const int d;
+    TestOutput out;
+    const bool mayAsk;
+    int usable = 0;
+    int64_t lmin = 0;
+    uint16_t count = 0;
+    bool madeDummies = false;
+    int nextCoupling = 0;
+    std::optional<Correction> question;
+};
+
+// One stretch of a run under the held lock.
 class LayoutTest {
   public:
-    LayoutTest(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit, TestOutput& out)
-        : doc_(doc),
-          d_(d),
-          edit_(edit),
-          out_(out),
-          usable_(doc.glob.UsableSegmentCount()),
-          lmin_(doc.glob.minVehicleLength) {}
+    LayoutTest(ModelAccess& m, CAnlageTabelleEdit& edit, TestRun& run)
+        : m_(m), edit_(edit), run_(run), d_(run.d) {}
 
-    uint16_t Run();
+    // Header, normalisation and the segment rules.
+    void Begin();
+    // The couplings from the next one on, up to the end or up to a question.
+    void Couplings();
+    // Applies the user's answer to the open question and finishes that coupling.
+    void Answer(bool yes);
+    void End();
 
   private:
-    void Count() { ++count_; }
+    void Count() { ++run_.count; }
     void Finding(uint32_t index, std::initializer_list<FmtArg> args) {
-        out_.Finding(FormatText(TestText(index), args));
+        run_.out.Finding(FormatText(TestText(index), args));
     }
-    bool IsSegment(int s) const { return s >= 1 && s <= usable_ && edit_.Row(s)->segment != 0; }
+    bool IsSegment(int s) const { return s >= 1 && s <= run_.usable && edit_.Row(s)->segment != 0; }
     void NormaliseAndFillGaps();
     void CheckSegment(int i);
     void CheckCouplingLength(int i, const CANL_TAB& row, int64_t length);
-    void CheckCoupling(int k);
+    // false when the coupling waits for an answer.
+    bool CheckCoupling(int k);
+    void CheckCombinedLength(int s, unsigned r, int q);
     std::optional<int64_t> NeighbourLength(unsigned r, int q);
-    bool AskCorrection(const std::string& question);
 
-    CTrovana3Doc& doc_;
-    const int d_;
+    ModelAccess& m_;
     CAnlageTabelleEdit& edit_;
-    TestOutput& out_;
-    const int usable_;
-    const int64_t lmin_;
-    uint16_t count_ = 0;
-    bool madeDummies_ = false;
+    TestRun& run_;
+    const int d_;
 };
 
-uint16_t LayoutTest::Run() {
-    if (out_.ToConsole()) out_.Line("", kColourCurrent);
-    out_.Line("Test", kColourCurrent);
-    if (lmin_ < 700) {
-        out_.Finding(TestText(0));
-        out_.Finding(TestText(1));
+void LayoutTest::Begin() {
+    run_.usable = m_.glob.UsableSegmentCount();
+    run_.lmin = m_.glob.minVehicleLength;
+    TestOutput& out = run_.out;
+    if (out.ToConsole()) out.Line("", kColourCurrent);
+    out.Line("Test", kColourCurrent);
+    if (run_.lmin < 700) {
+        out.Finding(TestText(0));
+        out.Finding(TestText(1));
         Count();
     }
     NormaliseAndFillGaps();
-    for (int i = 1; i <= usable_; ++i) {
+    for (int i = 1; i <= run_.usable; ++i) {
         if (IsSegment(i)) CheckSegment(i);
     }
-    for (int k = 0; k < kIkbCouplings; ++k)
-        CheckCoupling(k);
-    out_.Line(FormatText(TestText(27), {count_}), count_ == 0 ? kColourGreen : kColourRed);
-    if (out_.ToConsole()) {
-        out_.Line("", kColourCurrent);
-        if (madeDummies_) {
-            if (ViewUpdater* views = doc_.GetViewUpdater())
-                views->UpdateAllViews(kHintLayoutView, nullptr);
-        }
+}
+
+void LayoutTest::Couplings() {
+    while (run_.nextCoupling < kIkbCouplings) {
+        if (!CheckCoupling(run_.nextCoupling++)) return;
     }
-    return count_;
+}
+
+void LayoutTest::End() {
+    const uint16_t count = run_.count;
+    run_.out.Line(FormatText(TestText(27), {count}), count == 0 ? kColourGreen : kColourRed);
+    if (run_.out.ToConsole()) run_.out.Line("", kColourCurrent);
 }
 
 void LayoutTest::NormaliseAndFillGaps() {
     int highest = 0;
-    for (int s = usable_; s >= 1; --s) {
+    for (int s = run_.usable; s >= 1; --s) {
         CANL_TAB& row = *edit_.Row(s);
         row.segment = row.Valid() ? 1 : 0;
         if (row.segment != 0 && highest == 0) highest = s;
@@ -111,7 +140,7 @@ void LayoutTest::NormaliseAndFillGaps() {
         row.posPkt = static_cast<uint16_t>(9000 + s);
         row.begin = static_cast<uint32_t>(140000 + s);
         row.end = static_cast<uint32_t>(140001 + s);
-        madeDummies_ = true;
+        run_.madeDummies = true;
     }
 }
 
@@ -119,7 +148,7 @@ void LayoutTest::CheckSegment(int i) {
     const CANL_TAB& row = *edit_.Row(i);
     const int64_t bi = row.begin;
     const int64_t ei = row.end;
-    for (int j = 1; j <= usable_; ++j) {
+    for (int j = 1; j <= run_.usable; ++j) {
         if (j == i || !IsSegment(j)) continue;
         const int64_t bj = edit_.Row(j)->begin;
         const int64_t ej = edit_.Row(j)->end;
@@ -129,7 +158,7 @@ void LayoutTest::CheckSegment(int i) {
             Count();
         }
     }
-    const unsigned bits = doc_.glob.positionBits;
+    const unsigned bits = m_.glob.positionBits;
     if (row.end > PositionLimit(bits)) {
         Finding(28, {d_, i, row.end, PositionBitsText(bits)});
         Count();
@@ -154,13 +183,14 @@ void LayoutTest::CheckSegment(int i) {
 }
 
 void LayoutTest::CheckCouplingLength(int i, const CANL_TAB& row, int64_t length) {
+    const int64_t lmin = run_.lmin;
     const bool exit = row.N1 == 0 && row.N2 == 0;
     const bool entry = !exit && row.P1 == 0 && row.P2 == 0;
-    const bool tooLong = lmin_ >= 700 && length > lmin_ - 700;
+    const bool tooLong = lmin >= 700 && length > lmin - 700;
     if (exit) {
         if (tooLong) {
             Finding(7, {d_, i});
-            Finding(8, {length, lmin_ - 700});
+            Finding(8, {length, lmin - 700});
             Count();
         } else if (length < 1000) {
             Finding(9, {d_, i});
@@ -170,7 +200,7 @@ void LayoutTest::CheckCouplingLength(int i, const CANL_TAB& row, int64_t length)
     } else if (entry) {
         if (tooLong) {
             Finding(11, {d_, i});
-            Finding(12, {length, lmin_ - 700});
+            Finding(12, {length, lmin - 700});
             Count();
         } else if (length < 300) {
             Finding(13, {d_, i});
@@ -189,8 +219,8 @@ void LayoutTest::CheckCouplingLength(int i, const CANL_TAB& row, int64_t length)
 std::optional<int64_t> LayoutTest::NeighbourLength(unsigned r, int q) {
     if (q < 1 || q > kMaxEditSegment) return std::nullopt;
     const int t = kFirstLayoutTable + (q - 1) / kRowsPerBlock;
-    if (t >= kFirstLayoutTable + doc_.LayoutBlockCount()) return std::nullopt;
-    const CTabPrj* block = doc_.Table(static_cast<unsigned>(t), r, 0);
+    if (t >= kFirstLayoutTable + m_.LayoutBlockCount()) return std::nullopt;
+    const CTabPrj* block = m_.Table(static_cast<unsigned>(t), r, 0);
     if (block == nullptr) return std::nullopt;
     const auto bytes = block->Row((q - 1) % kRowsPerBlock);
     if (bytes.empty()) return std::nullopt;
@@ -199,100 +229,101 @@ std::optional<int64_t> LayoutTest::NeighbourLength(unsigned r, int q) {
     return end - begin;
 }
 
-bool LayoutTest::AskCorrection(const std::string& question) {
-    UserInterface* ui = doc_.GetUserInterface();
-    if (!out_.ToConsole() || ui == nullptr) return false;
-    return ui->MessageBox(question, "", MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
-}
-
-void LayoutTest::CheckCoupling(int k) {
+bool LayoutTest::CheckCoupling(int k) {
     const CPAR_IKBKOPP c = edit_.param.couplings[static_cast<size_t>(k)];
     const int s = c.localSegment;
     const unsigned r = c.neighbourDevice;
     const int q = c.neighbourSegment;
-    if (s == 0 && c.address == 0) return;
+    if (s == 0 && c.address == 0) return true;
     if (s == 0) {
         Finding(17, {k + 1});
         Count();
-        return;
+        return true;
     }
     if (c.address == 0) {
         Finding(18, {k + 1});
         Count();
     }
-    if (q == kDeletedSegment) return;
+    if (q == kDeletedSegment) return true;
     if (q == 0 || r == 0) {
         Finding(19, {k + 1, r, q});
         Count();
-        return;
+        return true;
     }
 
+    const uint16_t n = CatalogueNumber(0, r, 0);
+    const CTabPrj* tab = m_.Table(n);
+    uint32_t error = 0;
+    if (n == 0) {
+        error = 20;
+    } else if (tab == nullptr) {
+        error = 21;
+    } else if (!tab->HasData()) {
+        error = 22;
+    } else if (tab->Length() != kParamTableBytes) {
+        error = 23;
+    }
+    if (error != 0) {
+        Finding(error, {k + 1, r});
+        Count();
+        return true;
+    }
+    std::vector<uint8_t> bytes(tab->Data().begin(), tab->Data().end());
+    const CPARAM_TAB_VOK image(bytes);
     std::optional<CPAR_IKBKOPP> theirs;
-    int m = -1;
-    {
-        auto lock = doc_.LockModel();
-        const uint16_t n = CatalogueNumber(0, r, 0);
-        const CTabPrj* tab = doc_.Table(n);
-        uint32_t error = 0;
-        if (n == 0) {
-            error = 20;
-        } else if (tab == nullptr) {
-            error = 21;
-        } else if (!tab->HasData()) {
-            error = 22;
-        } else if (tab->Length() != kParamTableBytes) {
-            error = 23;
-        }
-        if (error != 0) {
-            Finding(error, {k + 1, r});
-            Count();
-            return;
-        }
-        std::vector<uint8_t> bytes(tab->Data().begin(), tab->Data().end());
-        const CPARAM_TAB_VOK image(bytes);
-        for (int i = 0; i < kIkbCouplings && !theirs; ++i) {
-            const CPAR_IKBKOPP cand = image.Coupling(i);
-            if (cand.neighbourDevice == d_ && cand.localSegment == q) {
-                theirs = cand;
-                m = i;
-            }
+    int entry = -1;
+    for (int i = 0; i < kIkbCouplings && !theirs; ++i) {
+        const CPAR_IKBKOPP cand = image.Coupling(i);
+        if (cand.neighbourDevice == d_ && cand.localSegment == q) {
+            theirs = cand;
+            entry = i;
         }
     }
     if (!theirs) {
         Finding(24, {k + 1, s, r, q});
         Count();
-        return;
+        return true;
     }
     if (theirs->neighbourSegment != s) {
-        const std::string text =
-            FormatText(TestText(25), {k + 1, r, q, d_, theirs->neighbourSegment});
-        if (AskCorrection(text)) {
-            auto lock = doc_.LockModel();
-            CTabPrj* tab = doc_.Table(0, r, 0);
-            // The table may have changed while the question was open.
-            if (tab != nullptr && tab->Length() == kParamTableBytes) {
-                CPARAM_TAB_VOK image(tab->Data());
-                CPAR_IKBKOPP fixed = image.Coupling(m);
-                fixed.neighbourSegment = static_cast<uint8_t>(s);
-                image.SetCoupling(m, fixed);
-                doc_.SetModified();
-            }
-        } else {
-            out_.Finding(text);
+        std::string text = FormatText(TestText(25), {k + 1, r, q, d_, theirs->neighbourSegment});
+        if (run_.mayAsk) {
+            run_.question = Correction{std::move(text), r, entry, s, q};
+            return false;
         }
+        run_.out.Finding(text);
         Count();
     }
+    CheckCombinedLength(s, r, q);
+    return true;
+}
 
-    const CANL_TAB* local = s <= usable_ ? edit_.Row(s) : nullptr;
-    std::optional<int64_t> remote;
-    {
-        auto lock = doc_.LockModel();
-        remote = NeighbourLength(r, q);
+void LayoutTest::Answer(bool yes) {
+    const Correction c = std::move(*run_.question);
+    run_.question.reset();
+    if (yes) {
+        CTabPrj* tab = m_.Table(0, c.neighbour, 0);
+        // The table may have changed while the question was open.
+        if (tab != nullptr && tab->Length() == kParamTableBytes) {
+            CPARAM_TAB_VOK image(tab->Data());
+            CPAR_IKBKOPP fixed = image.Coupling(c.entry);
+            fixed.neighbourSegment = static_cast<uint8_t>(c.local);
+            image.SetCoupling(c.entry, fixed);
+            m_.Doc().SetModified();
+        }
+    } else {
+        run_.out.Finding(c.question);
     }
+    Count();
+    CheckCombinedLength(c.local, c.neighbour, c.remote);
+}
+
+void LayoutTest::CheckCombinedLength(int s, unsigned r, int q) {
+    const CANL_TAB* local = s <= run_.usable ? edit_.Row(s) : nullptr;
+    const std::optional<int64_t> remote = NeighbourLength(r, q);
     if (local == nullptr || !remote) return;
     const int64_t sum = (int64_t{local->end} - int64_t{local->begin}) + *remote;
-    if (sum > lmin_) {
-        Finding(26, {d_, s, r, q, sum, lmin_});
+    if (sum > run_.lmin) {
+        Finding(26, {d_, s, r, q, sum, run_.lmin});
         Count();
     }
 }
@@ -300,13 +331,43 @@ void LayoutTest::CheckCoupling(int k) {
 }  // namespace
 
 uint16_t TestLayout(CTrovana3Doc& doc, int device) {
-    TestOutput out(doc, nullptr);
-    return LayoutTest(doc, device, doc.layoutEdit, out).Run();
+    UserInterface* ui = doc.GetUserInterface();
+    TestRun run(doc, device, nullptr, ui != nullptr);
+    {
+        auto m = doc.LockModel();
+        LayoutTest test(m, m.layoutEdit, run);
+        test.Begin();
+        test.Couplings();
+        if (!run.question) test.End();
+    }
+    while (run.question) {
+        const bool yes = ui->MessageBox(run.question->question, "", MsgIcon::Exclamation,
+                                        MsgButtons::YesNo) == MsgAnswer::Yes;
+        auto m = doc.LockModel();
+        LayoutTest test(m, m.layoutEdit, run);
+        test.Answer(yes);
+        test.Couplings();
+        if (!run.question) test.End();
+    }
+    if (run.madeDummies) {
+        if (ViewUpdater* views = doc.GetViewUpdater())
+            views->UpdateAllViews(kHintLayoutView, nullptr);
+    }
+    return run.count;
+}
+
+uint16_t TestLayout(ModelAccess& m, int device, CAnlageTabelleEdit& edit, std::string& text) {
+    TestRun run(m.Doc(), device, &text, false);
+    LayoutTest test(m, edit, run);
+    test.Begin();
+    test.Couplings();
+    test.End();
+    return run.count;
 }
 
 uint16_t TestLayout(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit, std::string& text) {
-    TestOutput out(doc, &text);
-    return LayoutTest(doc, device, edit, out).Run();
+    auto m = doc.LockModel();
+    return TestLayout(m, device, edit, text);
 }
 
 }  // namespace trovana

@@ -1,7 +1,6 @@
 #include "model/layout_edit.h"
 
 #include "model/document.h"
-#include "storage/segment_text_file.h"
 #include "text/format.h"
 #include "text/text_source.h"
 
@@ -18,9 +17,10 @@ bool IsLayoutBlockType(uint8_t type) {
 }
 
 // Steps 3..8: the parameter part, corrected against the project and adopted into the record.
-void BuildParameterPart(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit) {
+void BuildParameterPart(ModelAccess& m, int d, CAnlageTabelleEdit& edit) {
+    CTrovana3Doc& doc = m.Doc();
     const unsigned dev = static_cast<unsigned>(d);
-    const CTabPrj* tab = doc.Table(CatalogueNumber(0, dev, 0));
+    const CTabPrj* tab = m.Table(CatalogueNumber(0, dev, 0));
     if (tab == nullptr) {
         doc.AddConsoleLine(FormatText(BuildText(4), {d}));
         return;
@@ -40,7 +40,7 @@ void BuildParameterPart(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit) {
     p.autosyncMask = device.autosyncMask;
     for (int k = 0; k < 32; ++k) {
         const uint32_t bit = uint32_t{1} << k;
-        const bool defSync = doc.glob.tables[static_cast<size_t>(k + 1)].mode & kModeAutosync;
+        const bool defSync = m.glob.tables[static_cast<size_t>(k + 1)].mode & kModeAutosync;
         if ((p.autosyncMask & bit) && !defSync) {
             doc.AddConsoleLine(FormatText(BuildText(7), {d, k + 1}));
             p.autosyncMask &= ~bit;
@@ -51,27 +51,27 @@ void BuildParameterPart(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit) {
     }
     for (int k = 0; k < 32; ++k) {
         const uint8_t devBytes = device.tableBytes[static_cast<size_t>(k)];
-        const uint8_t defBytes = doc.glob.tables[static_cast<size_t>(k + 1)].byteCount;
+        const uint8_t defBytes = m.glob.tables[static_cast<size_t>(k + 1)].byteCount;
         if (devBytes != defBytes) {
             doc.AddConsoleLine(FormatText(BuildText(9), {d, k + 1, devBytes, defBytes}));
         }
         p.tableBytes[static_cast<size_t>(k)] = defBytes;
     }
-    if (device.maxVehicleNumber != doc.glob.maxVehicleNumber) {
+    if (device.maxVehicleNumber != m.glob.maxVehicleNumber) {
         doc.AddConsoleLine(
-            FormatText(BuildText(10), {d, device.maxVehicleNumber, doc.glob.maxVehicleNumber}));
+            FormatText(BuildText(10), {d, device.maxVehicleNumber, m.glob.maxVehicleNumber}));
     }
-    p.maxVehicleNumber = doc.glob.maxVehicleNumber;
-    if (device.maxVehicleType != doc.glob.maxVehicleType) {
+    p.maxVehicleNumber = m.glob.maxVehicleNumber;
+    if (device.maxVehicleType != m.glob.maxVehicleType) {
         doc.AddConsoleLine(
-            FormatText(BuildText(11), {d, device.maxVehicleType, doc.glob.maxVehicleType}));
+            FormatText(BuildText(11), {d, device.maxVehicleType, m.glob.maxVehicleType}));
     }
-    p.maxVehicleType = doc.glob.maxVehicleType;
+    p.maxVehicleType = m.glob.maxVehicleType;
 
     p.firstIkbAddress = device.firstIkbAddress;
     p.powerModuleOffset = device.powerModuleOffset;
     p.typeCode = device.typeCode;
-    if (CVokPrj* rec = doc.Vok(dev)) {
+    if (CVokPrj* rec = m.Vok(dev)) {
         if (device.firstIkbAddress != rec->firstIkbAddress) {
             doc.AddConsoleLine(
                 FormatText(BuildText(12), {d, rec->firstIkbAddress, device.firstIkbAddress}));
@@ -94,18 +94,18 @@ void BuildParameterPart(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit) {
 
 }  // namespace
 
-void BuildLayoutEdit(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit) {
-    auto lock = doc.LockModel();
+void BuildLayoutEdit(ModelAccess& m, int d, CAnlageTabelleEdit& edit) {
+    CTrovana3Doc& doc = m.Doc();
     edit.Clear();
     edit.device = static_cast<uint8_t>(d >= 0 && d <= kMaxDevices ? d : 0);
     const unsigned dev = d >= 0 ? static_cast<unsigned>(d) : 0u;
-    const int blocks = doc.LayoutBlockCount();
+    const int blocks = m.LayoutBlockCount();
     int c = 1;
     bool unshown = false;
     for (int t = kFirstLayoutTable; t < kFirstLayoutTable + blocks && t <= 28; ++t) {
-        if (!IsLayoutBlockType(doc.glob.tables[static_cast<size_t>(t)].type)) continue;
+        if (!IsLayoutBlockType(m.glob.tables[static_cast<size_t>(t)].type)) continue;
         const uint16_t n = CatalogueNumber(static_cast<unsigned>(t), dev, 0);
-        const CTabPrj* tab = doc.Table(n);
+        const CTabPrj* tab = m.Table(n);
         if (tab == nullptr) {
             doc.AddConsoleLine(FormatText(BuildText(0), {d, t}));
             doc.AddConsoleLine(BuildText(1));
@@ -140,12 +140,12 @@ void BuildLayoutEdit(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit) {
                        "erhalten) !",
                        {d, kMaxEditSegment}));
     }
-    BuildParameterPart(doc, d, edit);
+    BuildParameterPart(m, d, edit);
 }
 
-void LoadLayoutEdit(CTrovana3Doc& doc, int device) {
-    BuildLayoutEdit(doc, device, doc.layoutEdit);
-    if (device >= 0 && device < 77) LoadSegmentTexts(doc, device);
+void BuildLayoutEdit(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit) {
+    auto m = doc.LockModel();
+    BuildLayoutEdit(m, device, edit);
 }
 
 }  // namespace trovana

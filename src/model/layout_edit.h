@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "model/anl_tab.h"
 #include "model/anlage_tabelle_edit.h"
@@ -12,6 +14,7 @@
 namespace trovana {
 
 class CTrovana3Doc;
+class ModelAccess;
 
 // Field columns of an edit row (also the column order of the layout view).
 enum LayoutColumn : int {
@@ -40,14 +43,15 @@ inline constexpr uint8_t kDeletedSegment = 99;
 CANL_TAB EditRowFromDevice(std::span<const uint8_t> deviceRow);
 void DeviceRowFromEdit(const CANL_TAB& row, std::span<uint8_t> deviceRow);
 
-// Builds the document's layout edit model of device d and reads d's segment descriptions again.
-void LoadLayoutEdit(CTrovana3Doc& doc, int device);
-// The same conversion into another edit model (exports build their own); descriptions are not
-// touched. Adoptions into the device record and the console warnings happen as usual.
+// Builds the edit model of device d from its layout blocks and parameter table (the document's
+// own model is m.layoutEdit). Adoptions into the device record and the console warnings happen
+// here; segment descriptions are read by the storage layer (LoadLayoutEdit).
+void BuildLayoutEdit(ModelAccess& m, int device, CAnlageTabelleEdit& edit);
 void BuildLayoutEdit(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit);
 
 // Writes the document's layout edit model back into device d's layout blocks and parameter
 // table, then recomputes all checksums.
+void StoreLayoutEdit(ModelAccess& m, int device);
 void StoreLayoutEdit(CTrovana3Doc& doc, int device);
 
 // One value into the edit model by column; 8-bit fields take the low byte, the position point
@@ -58,8 +62,20 @@ void SetPowerModuleField(CAnlageTabelleEdit& edit, int entry, int column, int64_
 // Columns: 0 IKB address, 1 local segment, 2 neighbouring device, 3 neighbouring segment.
 void SetCouplingField(CAnlageTabelleEdit& edit, int entry, int column, int64_t value);
 
-// Renumber the references of the document's edit model after the view removed or inserted row
-// s. 1 when the view must redraw, else 0.
+// Renumbering the references of the document's edit model after the view removed or inserted
+// row s: whether the view must redraw, and the texts for neighbouring devices whose coupling
+// could not follow (shown with ShowNeighbourErrors once the lock is released).
+struct SegmentRenumbering {
+    bool redraw = false;
+    std::vector<std::string> errors;
+};
+[[nodiscard]] SegmentRenumbering DeleteSegment(ModelAccess& m, int segment, int device,
+                                               bool updateNeighbours);
+[[nodiscard]] SegmentRenumbering InsertSegment(ModelAccess& m, int segment, int device,
+                                               bool updateNeighbours);
+// A message box each, or console lines without a user interface.
+void ShowNeighbourErrors(CTrovana3Doc& doc, const std::vector<std::string>& errors);
+// Renumber and show the errors: 1 when the view must redraw, else 0.
 int DeleteSegment(CTrovana3Doc& doc, int segment, int device, bool updateNeighbours);
 int InsertSegment(CTrovana3Doc& doc, int segment, int device, bool updateNeighbours);
 

@@ -13,7 +13,8 @@ bool IsLayoutBlockType(uint8_t type) {
 }
 
 // Rows below the highest segment must all hold one: the device reads the block up to it.
-void FillGaps(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit, int usable) {
+void FillGaps(ModelAccess& m, int d, CAnlageTabelleEdit& edit, int usable) {
+    CTrovana3Doc& doc = m.Doc();
     int highest = 0;
     for (int s = usable; s >= 1; --s) {
         if (edit.Row(s)->segment != 0) {
@@ -33,13 +34,14 @@ void FillGaps(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit, int usable) {
     }
 }
 
-void StoreBlocks(CTrovana3Doc& doc, int d, const CAnlageTabelleEdit& edit) {
+void StoreBlocks(ModelAccess& m, int d, const CAnlageTabelleEdit& edit) {
+    CTrovana3Doc& doc = m.Doc();
     const unsigned dev = d >= 0 ? static_cast<unsigned>(d) : 0u;
-    const int blocks = doc.LayoutBlockCount();
+    const int blocks = m.LayoutBlockCount();
     int c = 1;
     for (int t = kFirstLayoutTable; t < kFirstLayoutTable + blocks && t <= 28; ++t) {
-        if (!IsLayoutBlockType(doc.glob.tables[static_cast<size_t>(t)].type)) continue;
-        CTabPrj* tab = doc.Table(CatalogueNumber(static_cast<unsigned>(t), dev, 0));
+        if (!IsLayoutBlockType(m.glob.tables[static_cast<size_t>(t)].type)) continue;
+        CTabPrj* tab = m.Table(CatalogueNumber(static_cast<unsigned>(t), dev, 0));
         if (tab == nullptr) {
             doc.AddConsoleLine(
                 FormatText("Warning: Anlagentabelle Vok:%d Index:%d Kein Zugriff !", {d, t}));
@@ -72,9 +74,10 @@ void StoreBlocks(CTrovana3Doc& doc, int d, const CAnlageTabelleEdit& edit) {
     }
 }
 
-void StoreParameters(CTrovana3Doc& doc, int d, const CAnlageTabelleEdit& edit) {
+void StoreParameters(ModelAccess& m, int d, const CAnlageTabelleEdit& edit) {
+    CTrovana3Doc& doc = m.Doc();
     const unsigned dev = d >= 0 ? static_cast<unsigned>(d) : 0u;
-    CTabPrj* tab = doc.Table(CatalogueNumber(0, dev, 0));
+    CTabPrj* tab = m.Table(CatalogueNumber(0, dev, 0));
     if (tab == nullptr) {
         doc.AddConsoleLine(FormatText("Warning: Trovana Vok:%d nicht vorhanden !", {d}));
         return;
@@ -98,7 +101,7 @@ void StoreParameters(CTrovana3Doc& doc, int d, const CAnlageTabelleEdit& edit) {
     // The device keeps the language of its texts in the top bits of the type code.
     image[42] = static_cast<uint8_t>(language | ((p.typeCode >> 8) & 0x1F));
     image[43] = static_cast<uint8_t>(p.typeCode);
-    if (CVokPrj* rec = doc.Vok(dev)) {
+    if (CVokPrj* rec = m.Vok(dev)) {
         rec->firstIkbAddress = p.firstIkbAddress;
         rec->powerModuleOffset = p.powerModuleOffset;
         rec->typeCode = static_cast<uint16_t>((rec->typeCode & 0xE000u) | (p.typeCode & 0x1FFFu));
@@ -107,15 +110,17 @@ void StoreParameters(CTrovana3Doc& doc, int d, const CAnlageTabelleEdit& edit) {
 
 }  // namespace
 
+void StoreLayoutEdit(ModelAccess& m, int device) {
+    CAnlageTabelleEdit& edit = m.layoutEdit;
+    FillGaps(m, device, edit, m.glob.UsableSegmentCount());
+    StoreBlocks(m, device, edit);
+    StoreParameters(m, device, edit);
+    m.Doc().RecalcPcCrc(m, 0, false);
+}
+
 void StoreLayoutEdit(CTrovana3Doc& doc, int device) {
-    {
-        auto lock = doc.LockModel();
-        CAnlageTabelleEdit& edit = doc.layoutEdit;
-        FillGaps(doc, device, edit, doc.glob.UsableSegmentCount());
-        StoreBlocks(doc, device, edit);
-        StoreParameters(doc, device, edit);
-    }
-    doc.RecalcPcCrc(0, false);
+    auto m = doc.LockModel();
+    StoreLayoutEdit(m, device);
 }
 
 }  // namespace trovana

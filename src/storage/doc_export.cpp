@@ -13,8 +13,8 @@ namespace trovana {
 
 namespace {
 
-uint16_t PcChecksum(const CTrovana3Doc& doc, unsigned table, unsigned device) {
-    const CTabPrj* tab = doc.Table(CatalogueNumber(table, device, 0));
+uint16_t PcChecksum(ModelAccess& m, unsigned table, unsigned device) {
+    const CTabPrj* tab = m.Table(CatalogueNumber(table, device, 0));
     return tab ? tab->pcCrc : kNoChecksum;
 }
 
@@ -22,16 +22,16 @@ bool IsLayoutBlockType(uint8_t type) {
     return type == kTypeLayout || type == kTypeUndefined;
 }
 
-void PutChecksums(CTrovana3Doc& doc, unsigned d, std::string& out) {
+void PutChecksums(ModelAccess& m, unsigned d, std::string& out) {
     out += "FCS:\n";
-    out += FormatText("Tab  0: %04X\n", {PcChecksum(doc, 0, d)});
-    out += FormatText("Tab 21: %04X\n", {PcChecksum(doc, 21, d)});
-    const unsigned n = doc.LayoutBlockCount();
+    out += FormatText("Tab  0: %04X\n", {PcChecksum(m, 0, d)});
+    out += FormatText("Tab 21: %04X\n", {PcChecksum(m, 21, d)});
+    const unsigned n = m.LayoutBlockCount();
     for (unsigned t = 22; t <= 26; ++t) {
         if (t == 25 && n <= 4) continue;
         if (t == 26 && n <= 5) continue;
-        if (!IsLayoutBlockType(doc.glob.tables[t].type)) continue;
-        out += FormatText("Tab %d: %04X\n", {t, PcChecksum(doc, t, d)});
+        if (!IsLayoutBlockType(m.glob.tables[t].type)) continue;
+        out += FormatText("Tab %d: %04X\n", {t, PcChecksum(m, t, d)});
     }
 }
 
@@ -63,14 +63,11 @@ std::string SegmentLine(const CAnlageTabelleEdit& edit, int s, const CAnlTabSegm
 
 }  // namespace
 
-std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
+std::string DeviceReport(ModelAccess& m, int d, CAnlageTabelleEdit& edit,
                          const CAnlTabSegmTextObj& texts) {
     const unsigned dev = d >= 0 ? static_cast<unsigned>(d) : 0u;
     std::string out = FormatText("#Konfiguration Vok : %d\n\n", {d});
-    {
-        auto lock = doc.LockModel();
-        PutChecksums(doc, dev, out);
-    }
+    PutChecksums(m, dev, out);
     const CPARAM_TAB& p = edit.param;
     out += FormatText("Adresse des 1. IKB-Moduls: %d\n", {p.firstIkbAddress});
     out += FormatText("Offset Leistungsmodule:    %d\n", {p.powerModuleOffset});
@@ -78,18 +75,18 @@ std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
     out += "\n";
     out += "Anlagentabelle:\n";
     out += "Seg: PosPkt Anfang   Ende  H  D  A Vf Vh Vd Flg P1 P2 N1 N2 :Laenge Lnk Mod\n";
-    const int usable = doc.glob.UsableSegmentCount();
+    const int usable = m.glob.UsableSegmentCount();
     for (int s = 1; s <= usable; ++s) {
         if (edit.Row(s)->segment != 0) out += SegmentLine(edit, s, texts);
     }
     out += "\nLeistungsmodule:\n";
     out += "LMod: LogAdr Adr Typ Seg Para\n";
     for (int k = 0; k < kPowerModules; ++k) {
-        const CPAR_LSTMODUL& m = p.modules[static_cast<size_t>(k)];
-        if (!m.Present()) continue;
-        out += FormatText(
-            "[%2d] (%3d) %4d  %02Xh %3d  %02Xh\n",
-            {k + 1, m.address + p.powerModuleOffset, m.address, m.type, m.segment, m.param});
+        const CPAR_LSTMODUL& power = p.modules[static_cast<size_t>(k)];
+        if (!power.Present()) continue;
+        out += FormatText("[%2d] (%3d) %4d  %02Xh %3d  %02Xh\n",
+                          {k + 1, power.address + p.powerModuleOffset, power.address, power.type,
+                           power.segment, power.param});
     }
     out += "\nIKB-Kopplungen:\n";
     out += "Ikb:   Adr   Seg <-> Vok Seg\n";
@@ -101,7 +98,8 @@ std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
                        {k + 1, c.address, c.localSegment, c.neighbourDevice, c.neighbourSegment});
     }
     out += "\nTestergebnis:\n";
-    TestLayout(doc, d, edit, out);
+    // The findings are part of the report.
+    TestLayout(m, d, edit, out);
     out += "--- Ready ---\n";
     FileText file;
     PutCommonHeader(file);
@@ -109,8 +107,20 @@ std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
     return file.Bytes();
 }
 
+std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
+                         const CAnlTabSegmTextObj& texts) {
+    auto m = doc.LockModel();
+    return DeviceReport(m, d, edit, texts);
+}
+
 bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool perDevice) {
-    const std::filesystem::path base = doc.location.ParentDir();
+    std::filesystem::path base;
+    std::filesystem::path projectDir;
+    {
+        auto m = doc.LockModel();
+        base = m.location.ParentDir();
+        projectDir = m.location.projectDir;
+    }
     const std::filesystem::path docDir = ExportFolder(base, "Doc");
     const std::filesystem::path combined =
         platform::ResolveCaseInsensitive(docDir, "VokGlobalDocu.txt");
@@ -126,11 +136,16 @@ bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool
     for (const int d : ExportDeviceList(list)) {
         // A private model and descriptions as stored on disk: what the layout view shows and
         // the descriptions it has not written yet stay untouched.
-        CAnlageTabelleEdit edit;
-        BuildLayoutEdit(doc, d, edit);
         CAnlTabSegmTextObj texts(static_cast<int16_t>(d));
-        if (d < 77) ReadSegmentTextFile(texts, doc.location.projectDir);
-        const std::string report = DeviceReport(doc, d, edit, texts);
+        // Without a file the report shows no descriptions.
+        if (d < 77) (void)ReadSegmentTextFile(texts, projectDir);
+        std::string report;
+        {
+            auto m = doc.LockModel();
+            CAnlageTabelleEdit edit;
+            BuildLayoutEdit(m, d, edit);
+            report = DeviceReport(m, d, edit, texts);
+        }
         if (!perDevice) {
             reports += report;
             continue;

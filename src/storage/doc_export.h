@@ -12,6 +12,7 @@
 namespace trovana {
 
 class CTrovana3Doc;
+class ModelAccess;
 class CAnlageTabelleEdit;
 class CAnlTabSegmTextObj;
 
@@ -19,13 +20,16 @@ class CAnlTabSegmTextObj;
 // ExportDeviceList): appended to "VokGlobalDocu.txt", or one "Vok_NN.txt" per device. Works on
 // its own layout edit model and descriptions read from disk; the document's layout edit model
 // and description sets stay as they are. false after "Can't open %s".
-bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> devices, bool perDevice);
+[[nodiscard]] bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> devices,
+                                       bool perDevice);
 
 // The value lists into "<base>/Doc" for the project folder "<base>/<project name>.vok".
 void ExportTableDocumentation(CTrovana3Doc& doc, const std::filesystem::path& base);
 
 // The report of one device from its edit model and descriptions, with Windows line ends. Runs
-// the consistency test on the model.
+// the consistency test on the model. The second form takes the model lock itself.
+std::string DeviceReport(ModelAccess& m, int device, CAnlageTabelleEdit& edit,
+                         const CAnlTabSegmTextObj& texts);
 std::string DeviceReport(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit,
                          const CAnlTabSegmTextObj& texts);
 

@@ -26,11 +26,16 @@ std::vector<int> ExportDeviceList(std::span<const uint32_t> entries) {
     return devices;
 }
 
-std::vector<uint32_t> ProjectDeviceList(const CTrovana3Doc& doc) {
+std::vector<uint32_t> ProjectDeviceList(ModelAccess& m) {
     std::vector<uint32_t> list;
-    for (int d = std::max<int>(doc.glob.minDevice, 1); d <= doc.glob.DeviceLoopMax(); ++d)
+    for (int d = std::max<int>(m.glob.minDevice, 1); d <= m.glob.DeviceLoopMax(); ++d)
         list.push_back(static_cast<uint32_t>(d));
     return list;
+}
+
+std::vector<uint32_t> ProjectDeviceList(CTrovana3Doc& doc) {
+    auto m = doc.LockModel();
+    return ProjectDeviceList(m);
 }
 
 std::string_view ExportNotice() {

@@ -12,12 +12,14 @@
 namespace trovana {
 
 class CTrovana3Doc;
+class ModelAccess;
 
 // A device list of the export commands: at most 75 entries, ended early by 255; the device is
 // the low 8 bits of an entry.
 std::vector<int> ExportDeviceList(std::span<const uint32_t> entries);
 // The devices of the project (minimum to maximum device number, at most 75) as such a list.
-std::vector<uint32_t> ProjectDeviceList(const CTrovana3Doc& doc);
+std::vector<uint32_t> ProjectDeviceList(ModelAccess& m);
+std::vector<uint32_t> ProjectDeviceList(CTrovana3Doc& doc);
 
 // The maker's notice of the export headers (with the year 2004) and the PLC author short name:
 // build settings.

@@ -101,18 +101,58 @@ void ReadLine(CGlobPrj& glob, int32_t number, std::string_view line) {
     }
 }
 
+std::string GlobText(const CGlobPrj& g) {
+    FileText out;
+    PutCommonHeader(out);
+    const auto single = [&](int line, int64_t value) { out.LineNo(line).Field(value).BlankEnd(); };
+    single(1, g.firstValue);
+    single(2, g.maxDevice);
+    single(3, g.maxVehicleType);
+    single(4, g.maxVehicleNumber);
+    single(5, g.minVehicleLength);
+    single(6, g.positionBits);
+    // 32-bit values are written as signed decimals, as they are read back.
+    single(10, static_cast<int32_t>(g.reserved2));
+    single(11, static_cast<int32_t>(g.reserved1));
+    single(12, g.protocol);
+    single(13, static_cast<int32_t>(g.language));
+    single(14, g.minDevice);
+    single(15, g.commType);
+    out.LineNo(16);
+    for (uint8_t octet : g.networkAddress)
+        out.Field(octet);
+    out.BlankEnd();
+    out.LineNo(kPerDeviceLine);
+    for (uint8_t b : g.perDeviceBytes)
+        out.Field(b);
+    out.BlankEnd();
+    for (int t = 0; t < kDeviceTables; ++t) {
+        const CTableDef& def = g.tables[static_cast<size_t>(t)];
+        out.LineNo(kDefinitionLine + t)
+            .Field(def.byteCount)
+            .Field(def.mode)
+            .Field(def.name)
+            .Field(def.type)
+            .Field(def.headerBytes)
+            .Field(static_cast<int32_t>(def.autoSyncUp))
+            .Field(static_cast<int32_t>(g.releaseFlags[static_cast<size_t>(t)]))
+            .BlankEnd();
+    }
+    for (size_t k = 0; k < g.logParameters.size(); ++k)
+        single(kLogParameterLine + static_cast<int>(k), g.logParameters[k]);
+    return out.Bytes();
+}
+
+std::filesystem::path GlobFile(const std::filesystem::path& dir) {
+    return FindProjectFile(dir, "GlobPrj.inf");
+}
+
 }  // namespace
 
-bool LoadGlobalPrj(CTrovana3Doc& doc) {
-    std::filesystem::path dir;
-    {
-        auto lock = doc.LockModel();
-        dir = doc.location.projectDir;
-    }
-    const auto content = ReadProjectFile(FindProjectFile(dir, "globprj.inf"));
+bool LoadGlobalPrj(ModelAccess& m) {
+    const auto content = ReadProjectFile(FindProjectFile(m.location.projectDir, "globprj.inf"));
     if (!content) return false;
-    auto lock = doc.LockModel();
-    CGlobPrj& glob = doc.glob;
+    CGlobPrj& glob = m.glob;
     glob.ResetParameters(0);
     glob.layoutBlocks = 0;
     ForEachLine(*content, [&](std::string_view line) {
@@ -121,52 +161,22 @@ bool LoadGlobalPrj(CTrovana3Doc& doc) {
     return true;
 }
 
+bool LoadGlobalPrj(CTrovana3Doc& doc) {
+    auto m = doc.LockModel();
+    return LoadGlobalPrj(m);
+}
+
+bool SaveGlobalPrj(ModelAccess& m, const std::filesystem::path& dir) {
+    return WriteProjectFile(GlobFile(dir), GlobText(m.glob));
+}
+
 bool SaveGlobalPrj(CTrovana3Doc& doc, const std::filesystem::path& dir) {
-    FileText out;
+    std::string bytes;
     {
-        auto lock = doc.LockModel();
-        const CGlobPrj& g = doc.glob;
-        PutCommonHeader(out);
-        const auto single = [&](int line, int64_t value) {
-            out.LineNo(line).Field(value).BlankEnd();
-        };
-        single(1, g.firstValue);
-        single(2, g.maxDevice);
-        single(3, g.maxVehicleType);
-        single(4, g.maxVehicleNumber);
-        single(5, g.minVehicleLength);
-        single(6, g.positionBits);
-        // 32-bit values are written as signed decimals, as they are read back.
-        single(10, static_cast<int32_t>(g.reserved2));
-        single(11, static_cast<int32_t>(g.reserved1));
-        single(12, g.protocol);
-        single(13, static_cast<int32_t>(g.language));
-        single(14, g.minDevice);
-        single(15, g.commType);
-        out.LineNo(16);
-        for (uint8_t octet : g.networkAddress)
-            out.Field(octet);
-        out.BlankEnd();
-        out.LineNo(kPerDeviceLine);
-        for (uint8_t b : g.perDeviceBytes)
-            out.Field(b);
-        out.BlankEnd();
-        for (int t = 0; t < kDeviceTables; ++t) {
-            const CTableDef& def = g.tables[static_cast<size_t>(t)];
-            out.LineNo(kDefinitionLine + t)
-                .Field(def.byteCount)
-                .Field(def.mode)
-                .Field(def.name)
-                .Field(def.type)
-                .Field(def.headerBytes)
-                .Field(static_cast<int32_t>(def.autoSyncUp))
-                .Field(static_cast<int32_t>(g.releaseFlags[static_cast<size_t>(t)]))
-                .BlankEnd();
-        }
-        for (size_t k = 0; k < g.logParameters.size(); ++k)
-            single(kLogParameterLine + static_cast<int>(k), g.logParameters[k]);
+        auto m = doc.LockModel();
+        bytes = GlobText(m.glob);
     }
-    return WriteProjectFile(FindProjectFile(dir, "GlobPrj.inf"), out.Bytes());
+    return WriteProjectFile(GlobFile(dir), bytes);
 }
 
 }  // namespace trovana

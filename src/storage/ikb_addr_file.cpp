@@ -10,14 +10,10 @@ namespace {
 constexpr std::string_view kFileName = "IpConfig.tab";
 }
 
-bool LoadIpConfig(CTrovana3Doc& doc) {
-    std::filesystem::path dir;
-    {
-        auto lock = doc.LockModel();
-        dir = doc.location.projectDir;
-    }
-    const auto content = ReadProjectFile(FindProjectFile(dir, kFileName));
+bool LoadIpConfig(ModelAccess& m) {
+    const auto content = ReadProjectFile(FindProjectFile(m.location.projectDir, kFileName));
     if (!content) return false;
+    CTrovana3Doc& doc = m.Doc();
     ForEachLine(*content, [&](std::string_view line) {
         const auto number = LineNumberOf(line);
         if (!number) return;
@@ -29,6 +25,11 @@ bool LoadIpConfig(CTrovana3Doc& doc) {
         }
     });
     return true;
+}
+
+bool LoadIpConfig(CTrovana3Doc& doc) {
+    auto m = doc.LockModel();
+    return LoadIpConfig(m);
 }
 
 bool SaveIpConfig(CTrovana3Doc& doc, const std::filesystem::path& dir) {

@@ -26,9 +26,37 @@ std::vector<std::string> SynupLines(const std::filesystem::path& file) {
     return lines;
 }
 
+// The file's own lines and where they go, taken from the location.
+struct MainFileHead {
+    std::filesystem::path target;
+    FileText text;
+};
+
+std::optional<MainFileHead> HeadOf(ModelAccess& m, bool evenWithoutDevice) {
+    const CLastCfg& loc = m.location;
+    if (loc.projectName.empty() || !loc.HasLocation()) return std::nullopt;
+    if (loc.selectedDevice == 0 && !evenWithoutDevice) return std::nullopt;
+    MainFileHead head;
+    head.target = FindProjectFile(loc.ParentDir(), loc.mainFile);
+    PutCommonHeader(head.text);
+    head.text.LineNo(1).Field(loc.firstValue).BlankEnd();
+    head.text.LineNo(2).Field(loc.projectName).BlankEnd();
+    head.text.LineNo(3).Field(loc.selectedDevice).BlankEnd();
+    return head;
+}
+
+MainFileWrite WriteHead(std::optional<MainFileHead> head,
+                        const std::filesystem::path* synupSource) {
+    if (!head) return MainFileWrite::Refused;
+    for (const auto& line : SynupLines(synupSource ? *synupSource : head->target))
+        head->text.Put(line).End();
+    return WriteProjectFile(head->target, head->text.Bytes()) ? MainFileWrite::Written
+                                                              : MainFileWrite::Failed;
+}
+
 }  // namespace
 
-bool LoadLastCfg(CTrovana3Doc& doc, const std::filesystem::path& mainFile) {
+bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile) {
     std::error_code ec;
     const auto path = platform::ResolvePathCaseInsensitive(std::filesystem::absolute(mainFile, ec));
     const auto content = ReadProjectFile(path);
@@ -55,6 +83,7 @@ bool LoadLastCfg(CTrovana3Doc& doc, const std::filesystem::path& mainFile) {
                 break;
         }
     });
+    CTrovana3Doc& doc = m.Doc();
     if (!name) {
         doc.AddConsoleLine(FormatText("LoadLastCfg(): No project name <%s>", {path.string()}));
         return false;
@@ -65,8 +94,7 @@ bool LoadLastCfg(CTrovana3Doc& doc, const std::filesystem::path& mainFile) {
                        {*name, path.parent_path().string()}));
         return false;
     }
-    auto lock = doc.LockModel();
-    CLastCfg& loc = doc.location;
+    CLastCfg& loc = m.location;
     loc.mainFile = path.filename().string();
     loc.firstValue = firstValue;
     loc.projectName = *name;
@@ -77,28 +105,27 @@ bool LoadLastCfg(CTrovana3Doc& doc, const std::filesystem::path& mainFile) {
     return true;
 }
 
-bool WriteMainFile(CTrovana3Doc& doc, bool evenWithoutDevice,
-                   const std::filesystem::path* synupSource) {
-    FileText out;
-    std::filesystem::path target;
+bool LoadLastCfg(CTrovana3Doc& doc, const std::filesystem::path& mainFile) {
+    auto m = doc.LockModel();
+    return LoadLastCfg(m, mainFile);
+}
+
+MainFileWrite WriteMainFile(CTrovana3Doc& doc, bool evenWithoutDevice,
+                            const std::filesystem::path* synupSource) {
+    std::optional<MainFileHead> head;
     {
-        auto lock = doc.LockModel();
-        const CLastCfg& loc = doc.location;
-        if (loc.projectName.empty() || !loc.HasLocation()) return false;
-        if (loc.selectedDevice == 0 && !evenWithoutDevice) return false;
-        target = FindProjectFile(loc.ParentDir(), loc.mainFile);
-        PutCommonHeader(out);
-        out.LineNo(1).Field(loc.firstValue).BlankEnd();
-        out.LineNo(2).Field(loc.projectName).BlankEnd();
-        out.LineNo(3).Field(loc.selectedDevice).BlankEnd();
+        auto m = doc.LockModel();
+        head = HeadOf(m, evenWithoutDevice);
     }
-    for (const auto& line : SynupLines(synupSource ? *synupSource : target))
-        out.Put(line).End();
-    return WriteProjectFile(target, out.Bytes());
+    return WriteHead(std::move(head), synupSource);
+}
+
+bool SaveLastCfg(ModelAccess& m, bool evenWithoutDevice) {
+    return WriteHead(HeadOf(m, evenWithoutDevice), nullptr) == MainFileWrite::Written;
 }
 
 bool SaveLastCfg(CTrovana3Doc& doc, bool evenWithoutDevice) {
-    return WriteMainFile(doc, evenWithoutDevice, nullptr);
+    return WriteMainFile(doc, evenWithoutDevice, nullptr) == MainFileWrite::Written;
 }
 
 }  // namespace trovana

@@ -1,7 +1,9 @@
 #pragma once
 // The document's project operations: open, new, save, save as, rename and close a project.
-// They run on the user-interface thread with the communication thread stopped; dialogs are
-// calls of the document's UserInterface, messages lines of its console.
+// They run on the user-interface thread with the communication thread stopped (a save may also
+// run while it works); dialogs are calls of the document's UserInterface, messages lines of its
+// console. Each takes the model lock itself for the parts that touch the model and releases it
+// around the dialogs, the progress display and the writing of a save.
 
 #include <filesystem>
 #include <string>
@@ -14,32 +16,36 @@ namespace trovana {
 // Opens the project of a main project file (progress may be null). A failed open leaves no
 // project: the tables are released and nothing is written. On success the caller refreshes the
 // rest of the main window's project state (releases, connection, views).
-bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress* progress);
+[[nodiscard]] bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile,
+                               Progress* progress);
 
 // Creates a project: the project settings dialog, then the choice of the main project file;
-// writes the new project. Cancel in either leaves no project.
-bool NewProject(CTrovana3Doc& doc);
+// writes the new project. Cancel in either leaves no project. false also when a file of the new
+// project could not be written (reported; the project stays open and modified).
+[[nodiscard]] bool NewProject(CTrovana3Doc& doc);
 
 // Saves the open project, skipping unchanged table and device record files. false when any
 // file could not be written; the project then stays marked modified.
-bool SaveProject(CTrovana3Doc& doc);
+[[nodiscard]] bool SaveProject(CTrovana3Doc& doc);
 
 // Saves the project as "<dir>/<name>.inf" with the folder "<dir>/<name>.vok" and makes that the
 // open project. The folders must exist up to dir.
-bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const std::string& name);
+[[nodiscard]] bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir,
+                                 const std::string& name);
 
 // After the project name was changed in the settings: asks for a new main project file, copies
 // the project there under the new name and saves it.
-bool RenameProject(CTrovana3Doc& doc);
+[[nodiscard]] bool RenameProject(CTrovana3Doc& doc);
 
 // Writes the main project file and releases the project model.
 void CloseProject(CTrovana3Doc& doc);
 
 // Copies the vehicle limits into device d's parameter table, saves that table and recomputes
-// all checksums.
-void WriteVehicleLimits(CTrovana3Doc& doc, unsigned device);
+// all checksums. false when the table could not be written (reported).
+[[nodiscard]] bool WriteVehicleLimits(CTrovana3Doc& doc, unsigned device);
 
 // "Vok Parameter - <name>  (<main project file>)"
+std::string ProjectTitle(ModelAccess& m);
 std::string ProjectTitle(CTrovana3Doc& doc);
 
 }  // namespace trovana

@@ -25,14 +25,15 @@ void SwitchLanguage(CTrovana3Doc& doc) {
     const unsigned program = language->CurrentLanguage();
     uint32_t project = 0;
     {
-        auto lock = doc.LockModel();
-        project = doc.glob.language;
+        auto m = doc.LockModel();
+        project = m.glob.language;
         if (project == program) return;
         if (project == kLanguageNotSet) {
-            doc.glob.language = program;
+            m.glob.language = program;
             return;
         }
     }
+    // Unlocked: the switch belongs to the user interface.
     language->LoadLanguage(project);
 }
 
@@ -74,66 +75,123 @@ class OpenProgress {
     int count_ = 0;
 };
 
+// The progress display may let the user interface run: the lock is released for every step.
 void LoadStore(CTrovana3Doc& doc, Progress* progress) {
     int minDevice = 0;
     int maxDevice = 0;
     uint8_t storedMax = 0;
     std::filesystem::path dir;
     {
-        auto lock = doc.LockModel();
-        minDevice = DeviceLoopMin(doc.glob);
-        maxDevice = doc.glob.DeviceLoopMax();
-        storedMax = doc.glob.maxDevice;
-        dir = doc.location.projectDir;
+        auto m = doc.LockModel();
+        minDevice = DeviceLoopMin(m.glob);
+        maxDevice = m.glob.DeviceLoopMax();
+        storedMax = m.glob.maxDevice;
+        dir = m.location.projectDir;
     }
     const DirectoryIndex files(dir);
     const int devices = maxDevice >= minDevice ? maxDevice - minDevice + 1 : 0;
     OpenProgress steps(progress, devices + kCatalogueSize + 2);
     for (int d = minDevice; d <= maxDevice; ++d) {
         const auto device = static_cast<unsigned>(d);
-        LoadVokPrjFrom(doc, device, files.Find(VokFileName(device)));
+        const auto file = files.Find(VokFileName(device));
+        {
+            auto m = doc.LockModel();
+            // A device without a readable record keeps the empty one the reader leaves.
+            (void)LoadVokPrjFrom(m, device, file);
+        }
         steps.Count();
     }
     steps.Count();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         const CatalogueKey key = SplitCatalogueNumber(n);
-        const bool loaded = LoadTabStoreFrom(doc, n, files.Find(TableFileName(key))) == 0;
-        steps.Count();
-        if (loaded && key.table == 0 && key.device <= storedMax) {
-            auto lock = doc.LockModel();
-            doc.Table(n)->mode |= kModeUsed | kModeAutosync;
-            doc.glob.tables[0].mode |= kModeUsed | kModeAutosync;
+        const auto file = files.Find(TableFileName(key));
+        {
+            auto m = doc.LockModel();
+            const bool loaded = LoadTabStoreFrom(m, n, file) == 0;
+            if (loaded && key.table == 0 && key.device <= storedMax) {
+                m.Table(n)->mode |= kModeUsed | kModeAutosync;
+                m.glob.tables[0].mode |= kModeUsed | kModeAutosync;
+            }
         }
+        steps.Count();
     }
+}
+
+// The model part of an open: the tables, the location and the project parameters. false after
+// the reason is on the console.
+bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile) {
+    CTrovana3Doc& doc = m.Doc();
+    if (!doc.CreateAllTables(m) || !LoadLastCfg(m, mainFile)) return false;
+    if (LoadGlobalPrj(m)) return true;
+    doc.AddConsoleLine(FormatText("Directory %s not found!", {m.location.projectDir.string()}));
+    return false;
+}
+
+// What the settings dialog left, made a project beside the chosen main file; false (reported)
+// for a name that would lead outside its folder.
+bool PlaceNewProject(ModelAccess& m, const std::filesystem::path& mainFile) {
+    const std::string name = m.location.projectName;
+    if (!IsSafeProjectName(name)) {
+        m.Doc().AddConsoleLine(FormatText("NewProject(): Project name refused <%s>", {name}));
+        return false;
+    }
+    m.location.mainFile = mainFile.filename().string();
+    // Always "<name>.vok", the spelling every reader looks for.
+    m.location.projectDir = FindProjectDir(mainFile.parent_path(), name);
+    const CGlobPrj& glob = m.glob;
+    for (int d = DeviceLoopMin(glob); d <= glob.DeviceLoopMax(); ++d) {
+        const auto device = static_cast<unsigned>(d);
+        CTabPrj* param = m.Table(0, device, 0);
+        param->SetTableLength(kParamTableBytes, kClassParam);
+        CPARAM_TAB_VOK image(param->Data());
+        for (int t = 1; t < kDeviceTables; ++t)
+            image.SetTableBytes(t, glob.tables[static_cast<size_t>(t)].byteCount);
+        image.SetMaxVehicleNumber(glob.maxVehicleNumber);
+        image.SetMaxVehicleType(glob.maxVehicleType);
+        for (unsigned t = 1; t < kDeviceTables; ++t)
+            m.Table(t, device, 0)->mode = glob.tables[t].mode;
+    }
+    for (unsigned n = 1; n <= kCatalogueSize; ++n)
+        m.Table(n)->pcCrc = kNoChecksum;
+    return true;
 }
 
 }  // namespace
 
+std::string ProjectTitle(ModelAccess& m) {
+    return "Vok Parameter - " + m.location.projectName + "  (" +
+           m.location.MainFilePath().string() + ")";
+}
+
 std::string ProjectTitle(CTrovana3Doc& doc) {
-    auto lock = doc.LockModel();
-    return "Vok Parameter - " + doc.location.projectName + "  (" +
-           doc.location.MainFilePath().string() + ")";
+    auto m = doc.LockModel();
+    return ProjectTitle(m);
 }
 
 bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress* progress) {
-    if (!doc.CreateAllTables()) return Abandon(doc);
-    if (!LoadLastCfg(doc, mainFile)) return Abandon(doc);
-    if (!LoadGlobalPrj(doc)) {
-        doc.AddConsoleLine(
-            FormatText("Directory %s not found!", {doc.location.projectDir.string()}));
-        return Abandon(doc);
+    bool head = false;
+    {
+        auto m = doc.LockModel();
+        head = ReadProjectHead(m, mainFile);
     }
+    if (!head) return Abandon(doc);
     SwitchLanguage(doc);
     LoadStore(doc, progress);
     doc.AddConsoleLine("Done");
-    doc.RecalcPcCrc(0, true);
-    LoadIpConfig(doc);
+    std::string name;
+    std::string mainPath;
+    std::string title;
     {
-        auto lock = doc.LockModel();
-        PutRecentProject(doc.settings, doc.location.projectName,
-                         doc.location.MainFilePath().string());
+        auto m = doc.LockModel();
+        doc.RecalcPcCrc(m, 0, true);
+        // A project without an address file keeps the default port and has no addresses.
+        (void)LoadIpConfig(m);
+        name = m.location.projectName;
+        mainPath = m.location.MainFilePath().string();
+        title = ProjectTitle(m);
     }
-    doc.SetTitle(ProjectTitle(doc));
+    PutRecentProject(doc.settings, name, mainPath);
+    doc.SetTitle(title);
     return true;
 }
 
@@ -141,65 +199,62 @@ bool NewProject(CTrovana3Doc& doc) {
     UserInterface* ui = doc.GetUserInterface();
     if (ui == nullptr) return false;
     if (!doc.CreateAllTables()) return Abandon(doc);
+    // The dialogs run unlocked: the settings dialog reads and writes the model itself.
     if (!ui->RunProjectSettings(doc, true)) return Abandon(doc);
     const auto chosen = ui->ChooseSaveFile(MainFileChoice({}));
     if (!chosen) return Abandon(doc);
     const std::filesystem::path mainFile = WithMainFileSuffix(*chosen);
-    const std::string name = doc.location.projectName;
-    if (!IsSafeProjectName(name)) {
-        doc.AddConsoleLine(FormatText("NewProject(): Project name refused <%s>", {name}));
-        return Abandon(doc);
-    }
+    bool placed = false;
     std::filesystem::path dir;
     {
-        auto lock = doc.LockModel();
-        doc.location.mainFile = mainFile.filename().string();
-        // Always "<name>.vok", the spelling every reader looks for.
-        doc.location.projectDir = FindProjectDir(mainFile.parent_path(), name);
-        dir = doc.location.projectDir;
-        CGlobPrj& glob = doc.glob;
-        for (int d = DeviceLoopMin(glob); d <= glob.DeviceLoopMax(); ++d) {
-            const auto device = static_cast<unsigned>(d);
-            CTabPrj* param = doc.Table(0, device, 0);
-            param->SetTableLength(kParamTableBytes, kClassParam);
-            CPARAM_TAB_VOK image(param->Data());
-            for (int t = 1; t < kDeviceTables; ++t)
-                image.SetTableBytes(t, glob.tables[static_cast<size_t>(t)].byteCount);
-            image.SetMaxVehicleNumber(glob.maxVehicleNumber);
-            image.SetMaxVehicleType(glob.maxVehicleType);
-            for (unsigned t = 1; t < kDeviceTables; ++t)
-                doc.Table(t, device, 0)->mode = glob.tables[t].mode;
-        }
-        for (unsigned n = 1; n <= kCatalogueSize; ++n)
-            doc.Table(n)->pcCrc = kNoChecksum;
+        auto m = doc.LockModel();
+        placed = PlaceNewProject(m, mainFile);
+        dir = m.location.projectDir;
     }
-    SaveLastCfg(doc);
+    if (!placed) return Abandon(doc);
+    bool written = true;
+    // No main file without a selected device is the rule, not a failed write.
+    if (WriteMainFile(doc, false, nullptr) == MainFileWrite::Failed) {
+        doc.AddConsoleLine(kMainFileNotWritten);
+        written = false;
+    }
     std::error_code ec;
     std::filesystem::create_directory(dir, ec);
     if (ec) {
         doc.AddConsoleLine(FormatText("NewProject(): Directory %s not created", {dir.string()}));
         return Abandon(doc);
     }
-    SaveGlobalPrj(doc, dir);
+    if (!SaveGlobalPrj(doc, dir)) {
+        doc.AddConsoleLine(kGlobalFileNotWritten);
+        written = false;
+    }
     doc.SetTitle(ProjectTitle(doc));
     doc.RecalcPcCrc(0, true);
     const bool saved = SaveProject(doc);
+    // A file that was not written keeps the project modified, as after a failed save.
+    if (!written) doc.SetModified();
     doc.SetTitle(ProjectTitle(doc) + (doc.IsModified() ? "*" : ""));
-    return saved;
+    return written && saved;
 }
 
 void CloseProject(CTrovana3Doc& doc) {
-    SaveLastCfg(doc);
+    // The project is released whatever the write gives: a main file that is refused (no
+    // selected device) or cannot be written keeps its last state.
+    (void)SaveLastCfg(doc);
     doc.ReleaseProjectModel();
 }
 
-void WriteVehicleLimits(CTrovana3Doc& doc, unsigned device) {
-    doc.CopyVehicleLimits(device);
-    // The fingerprint sees new data only through its checksum: without it the save would skip
-    // the table.
-    if (const unsigned n = CatalogueNumber(0, device, 0)) doc.RecalcPcCrc(n, false);
-    SaveTabStore(doc, 0, 0, device, 0);
+bool WriteVehicleLimits(CTrovana3Doc& doc, unsigned device) {
+    {
+        auto m = doc.LockModel();
+        doc.CopyVehicleLimits(m, device);
+        // The fingerprint sees new data only through its checksum: without it the save would
+        // skip the table.
+        if (const unsigned n = CatalogueNumber(0, device, 0)) doc.RecalcPcCrc(m, n, false);
+    }
+    const bool saved = SaveTabStore(doc, 0, 0, device, 0) != WriteResult::Failed;
     doc.RecalcPcCrc(0, false);
+    return saved;
 }
 
 }  // namespace trovana

@@ -2,11 +2,19 @@
 // What the project operations share.
 
 #include <filesystem>
+#include <string_view>
 
 #include "model/glob_prj.h"
 #include "model/user_interface.h"
 
 namespace trovana {
+
+// The console lines of a save whose main project file or "GlobPrj.inf" was not written. The
+// file name in the first has always been the default one.
+inline constexpr std::string_view kMainFileNotWritten =
+    "SaveLastCfg(): File not opened <VokCfg.inf>";
+inline constexpr std::string_view kGlobalFileNotWritten =
+    "SaveGlobalPrj(): File not opened <GlobPrj.inf>";
 
 // The save-file choice of a new main project file (new project, rename).
 FileChoice MainFileChoice(const std::filesystem::path& initialDir);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "storage/doc_export.h"
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
-#include "storage/doc_export.h"
 #include "storage/project_files_internal.h"
 #include "storage/project_ops_internal.h"
 #include "storage/project_paths.h"
@@ -31,82 +31,78 @@ struct SaveTarget {
     bool otherDir = false;
 };
 
-struct Ranges {
-    int minDevice = 1;
-    int maxDevice = 0;
-    int maxVehicleType = 0;
-};
-
-Ranges LoopRanges(CTrovana3Doc& doc) {
-    auto lock = doc.LockModel();
-    return {DeviceLoopMin(doc.glob), doc.glob.DeviceLoopMax(), doc.glob.VehicleTypeLoopMax()};
+// A table that never was used creates no file.
+bool NeverUsed(ModelAccess& m, unsigned n) {
+    const CTabPrj* tab = m.Table(n);
+    if (tab == nullptr) return false;
+    const uint8_t defMode = m.glob.tables[SplitCatalogueNumber(n).table].mode;
+    return tab->mode == 0 && defMode == 0 && tab->mode == tab->modeAsRead;
 }
 
-// A table that never was used creates no file.
-bool NeverUsed(CTrovana3Doc& doc, unsigned n) {
-    auto lock = doc.LockModel();
-    const CTabPrj* tab = doc.Table(n);
-    if (tab == nullptr) return false;
-    const uint8_t defMode = doc.glob.tables[SplitCatalogueNumber(n).table].mode;
-    return tab->mode == 0 && defMode == 0 && tab->mode == tab->modeAsRead;
+// What the store part of a save writes, in order, taken under the lock: the device records,
+// the tables and copies of the description sets of the devices in range.
+struct SavePlan {
+    std::vector<unsigned> devices;
+    std::vector<unsigned> tables;
+    std::vector<std::unique_ptr<CAnlTabSegmTextObj>> texts;
+};
+
+SavePlan PlanSave(ModelAccess& m) {
+    SavePlan plan;
+    for (int d = DeviceLoopMin(m.glob); d <= m.glob.DeviceLoopMax(); ++d)
+        plan.devices.push_back(static_cast<unsigned>(d));
+    for (const unsigned d : plan.devices)
+        plan.tables.push_back(CatalogueNumber(0, d, 0));
+    const auto add = [&](unsigned n) {
+        if (!NeverUsed(m, n)) plan.tables.push_back(n);
+    };
+    for (unsigned t = 1; t < kFirstLayoutTable; ++t)
+        add(CatalogueNumber(t, 0, 0));
+    for (unsigned t = kFirstLayoutTable; t < kFirstVehicleTypeTable; ++t) {
+        for (const unsigned d : plan.devices)
+            add(CatalogueNumber(t, d, 0));
+    }
+    const int maxVehicleType = m.glob.VehicleTypeLoopMax();
+    for (unsigned t = kFirstVehicleTypeTable; t < kDeviceTables; ++t) {
+        for (int f = 0; f <= maxVehicleType; ++f)
+            add(CatalogueNumber(t, 0, static_cast<unsigned>(f)));
+    }
+    for (const unsigned d : plan.devices) {
+        if (const CAnlTabSegmTextObj* set = m.segmentTexts.Find(static_cast<int>(d)))
+            plan.texts.push_back(std::make_unique<CAnlTabSegmTextObj>(*set));
+    }
+    return plan;
 }
 
 WriteResult SaveTable(CTrovana3Doc& doc, const SaveTarget& target, unsigned n) {
     return target.otherDir ? SaveTabStoreTo(doc, n, 0, 0, 0, target.dir) : SaveTabStore(doc, n);
 }
 
+// Every file is written with the lock released.
 void SaveStore(CTrovana3Doc& doc, const SaveTarget& target, SaveTally& tally) {
-    const Ranges r = LoopRanges(doc);
-    for (int d = r.minDevice; d <= r.maxDevice; ++d) {
-        const auto device = static_cast<unsigned>(d);
-        tally.Note(target.otherDir ? SaveVokPrjTo(doc, device, target.dir)
-                                   : SaveVokPrj(doc, device));
-    }
-    for (int d = r.minDevice; d <= r.maxDevice; ++d)
-        tally.Note(SaveTable(doc, target, CatalogueNumber(0, static_cast<unsigned>(d), 0)));
-    const auto save = [&](unsigned n) {
-        if (!NeverUsed(doc, n)) tally.Note(SaveTable(doc, target, n));
-    };
-    for (unsigned t = 1; t < kFirstLayoutTable; ++t)
-        save(CatalogueNumber(t, 0, 0));
-    for (unsigned t = kFirstLayoutTable; t < kFirstVehicleTypeTable; ++t) {
-        for (int d = r.minDevice; d <= r.maxDevice; ++d)
-            save(CatalogueNumber(t, static_cast<unsigned>(d), 0));
-    }
-    for (unsigned t = kFirstVehicleTypeTable; t < kDeviceTables; ++t) {
-        for (int f = 0; f <= r.maxVehicleType; ++f)
-            save(CatalogueNumber(t, 0, static_cast<unsigned>(f)));
-    }
-    // The description sets of the devices in range.
-    std::vector<std::unique_ptr<CAnlTabSegmTextObj>> sets;
+    SavePlan plan;
     {
-        auto lock = doc.LockModel();
-        for (int d = r.minDevice; d <= r.maxDevice; ++d) {
-            if (const CAnlTabSegmTextObj* set = doc.segmentTexts.Find(d))
-                sets.push_back(std::make_unique<CAnlTabSegmTextObj>(*set));
-        }
+        auto m = doc.LockModel();
+        plan = PlanSave(m);
     }
-    for (const auto& set : sets)
+    for (const unsigned d : plan.devices)
+        tally.Note(target.otherDir ? SaveVokPrjTo(doc, d, target.dir) : SaveVokPrj(doc, d));
+    for (const unsigned n : plan.tables)
+        tally.Note(SaveTable(doc, target, n));
+    for (const auto& set : plan.texts)
         tally.Note(WriteSegmentTextFile(*set, target.dir));
-}
-
-bool MainFileRefused(CTrovana3Doc& doc, bool evenWithoutDevice) {
-    auto lock = doc.LockModel();
-    return doc.location.projectName.empty() ||
-           (doc.location.selectedDevice == 0 && !evenWithoutDevice);
 }
 
 void SaveHead(CTrovana3Doc& doc, const std::filesystem::path& dir, bool evenWithoutDevice,
               const std::filesystem::path* synupSource, SaveTally& tally) {
-    const bool refused = MainFileRefused(doc, evenWithoutDevice);
-    if (!WriteMainFile(doc, evenWithoutDevice, synupSource)) {
-        // The file name in this message has always been the default one.
-        doc.AddConsoleLine("SaveLastCfg(): File not opened <VokCfg.inf>");
+    const MainFileWrite head = WriteMainFile(doc, evenWithoutDevice, synupSource);
+    if (head != MainFileWrite::Written) {
+        doc.AddConsoleLine(kMainFileNotWritten);
         // No main file without a selected device is the rule, not a failed write.
-        if (!refused) tally.Note(false);
+        if (head == MainFileWrite::Failed) tally.Note(false);
     }
     if (!SaveGlobalPrj(doc, dir)) {
-        doc.AddConsoleLine("SaveGlobalPrj(): File not opened <GlobPrj.inf>");
+        doc.AddConsoleLine(kGlobalFileNotWritten);
         tally.Note(false);
     }
 }
@@ -119,20 +115,26 @@ bool Finish(CTrovana3Doc& doc, const std::filesystem::path& dir, SaveTally& tall
     return tally.ok;
 }
 
-bool HasProject(CTrovana3Doc& doc) {
-    auto lock = doc.LockModel();
-    return doc.TablesCreated() && doc.location.HasLocation();
+bool HasProject(ModelAccess& m) {
+    return m.Doc().TablesCreated() && m.location.HasLocation();
+}
+
+// The model part of every save: the parameters normalised and the checksums recomputed.
+void PrepareSave(ModelAccess& m) {
+    CTrovana3Doc& doc = m.Doc();
+    doc.ClearModified();
+    doc.NormaliseParameters(m);
+    doc.RecalcPcCrc(m, 0, false);
 }
 
 bool SaveInPlace(CTrovana3Doc& doc, bool mainFileEvenWithoutDevice) {
-    if (!HasProject(doc)) return false;
-    doc.ClearModified();
-    doc.NormaliseParameters();
-    doc.RecalcPcCrc(0, false);
-    const std::filesystem::path dir = [&] {
-        auto lock = doc.LockModel();
-        return doc.location.projectDir;
-    }();
+    std::filesystem::path dir;
+    {
+        auto m = doc.LockModel();
+        if (!HasProject(m)) return false;
+        PrepareSave(m);
+        dir = m.location.projectDir;
+    }
     SaveTally tally;
     SaveHead(doc, dir, mainFileEvenWithoutDevice, nullptr, tally);
     SaveStore(doc, {dir, false}, tally);
@@ -194,7 +196,10 @@ bool SaveProject(CTrovana3Doc& doc) {
 }
 
 bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const std::string& name) {
-    if (!HasProject(doc)) return false;
+    {
+        auto m = doc.LockModel();
+        if (!HasProject(m)) return false;
+    }
     if (!IsSafeProjectName(name)) {
         doc.AddConsoleLine(FormatText("SaveProjectAs(): Project name refused <%s>", {name}));
         return false;
@@ -205,18 +210,16 @@ bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const st
     if (ec) return false;  // the chosen folder does not exist
 
     doc.SetTitle(name);
-    doc.ClearModified();
-    doc.NormaliseParameters();
-    doc.RecalcPcCrc(0, false);
     std::filesystem::path oldDir;
     std::filesystem::path oldMainFile;
     {
-        auto lock = doc.LockModel();
-        oldDir = doc.location.projectDir;
-        oldMainFile = doc.location.MainFilePath();
-        doc.location.projectDir = newDir;
-        doc.location.projectName = name;
-        doc.location.mainFile = name + ".inf";
+        auto m = doc.LockModel();
+        PrepareSave(m);
+        oldDir = m.location.projectDir;
+        oldMainFile = m.location.MainFilePath();
+        m.location.projectDir = newDir;
+        m.location.projectName = name;
+        m.location.mainFile = name + ".inf";
     }
     SaveTally tally;
     // The copy gets its main file also without a selected device, with the old file's
@@ -231,15 +234,16 @@ bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const st
 
 bool RenameProject(CTrovana3Doc& doc) {
     UserInterface* ui = doc.GetUserInterface();
-    if (ui == nullptr || !HasProject(doc)) return false;
+    if (ui == nullptr) return false;
     std::filesystem::path oldDir;
     std::filesystem::path oldMainFile;
     std::string name;
     {
-        auto lock = doc.LockModel();
-        oldDir = doc.location.projectDir;
-        oldMainFile = doc.location.MainFilePath();
-        name = doc.location.projectName;
+        auto m = doc.LockModel();
+        if (!HasProject(m)) return false;
+        oldDir = m.location.projectDir;
+        oldMainFile = m.location.MainFilePath();
+        name = m.location.projectName;
     }
     if (!IsSafeProjectName(name)) {
         doc.AddConsoleLine(FormatText("RenameProject(): Project name refused <%s>", {name}));
@@ -256,10 +260,10 @@ bool RenameProject(CTrovana3Doc& doc) {
     SaveTally tally;
     CopyFolderFiles(doc, oldDir, newDir, false, tally);
     {
-        auto lock = doc.LockModel();
-        doc.location.projectDir = newDir;
+        auto m = doc.LockModel();
+        m.location.projectDir = newDir;
         // The chosen file is the one that names the renamed project from now on.
-        doc.location.mainFile = mainFile.filename().string();
+        m.location.mainFile = mainFile.filename().string();
     }
     const bool saved = SaveInPlace(doc, true);
     if (!tally.ok) doc.SetModified();

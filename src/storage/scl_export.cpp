@@ -79,8 +79,8 @@ bool IsLayoutBlockType(uint8_t type) {
 }
 
 // The layout blocks the project has, at most tables 21..28.
-int BlockCount(CTrovana3Doc& doc) {
-    return std::min<int>(doc.LayoutBlockCount(), 28 - kFirstLayoutTable + 1);
+int BlockCount(ModelAccess& m) {
+    return std::min<int>(m.LayoutBlockCount(), 28 - kFirstLayoutTable + 1);
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ CSclFormat::CSclFormat(CTrovana3Doc& doc, std::span<const uint32_t> entries) : d
 std::string CSclFormat::ParameterFile() const {
     std::string out =
         Header("DB_VK_ParameterTableVK", "VKParamTab for the Configuration of the VK");
-    auto lock = doc_.LockModel();
-    const auto& defs = doc_.glob.tables;
+    auto m = doc_.LockModel();
+    const auto& defs = m.glob.tables;
     out += "\n\nSTRUCT\n";
     out += "\tVK: ARRAY [1..75] OF STRUCT\t// Number of Vok\n";
     for (const char* field : {"AutoSyncTab", "LengthTab"}) {
@@ -133,13 +133,13 @@ std::string CSclFormat::ParameterFile() const {
     out += "\n";
     out += "BEGIN\n";
     for (const int d : devices_)
-        PutDeviceParameters(out, d);
+        PutDeviceParameters(m, out, d);
     out += "END_DATA_BLOCK";
     return out;
 }
 
-void CSclFormat::PutDeviceParameters(std::string& out, int d) const {
-    const auto& defs = doc_.glob.tables;
+void CSclFormat::PutDeviceParameters(ModelAccess& m, std::string& out, int d) {
+    const auto& defs = m.glob.tables;
     for (int k = 0; k < 32; ++k) {
         const bool used = defs[static_cast<size_t>(k + 1)].mode != 0;
         out += FormatText(
@@ -150,10 +150,10 @@ void CSclFormat::PutDeviceParameters(std::string& out, int d) const {
         out += FormatText("VK[%d].LengthTab_0x%X :=b#16#%X;\n",
                           {d, 0x10 + k, defs[static_cast<size_t>(k + 1)].byteCount});
     }
-    out += FormatText("VK[%d].NumberOfTrolleyType := b#16#%X;\n", {d, doc_.glob.maxVehicleType});
-    out += FormatText("VK[%d].HighestQuarnel_TrolleyNo :=w#16#%04X;\n",
-                      {d, doc_.glob.maxVehicleNumber});
-    const CTabPrj* tab = doc_.Table(0, static_cast<unsigned>(d), 0);
+    out += FormatText("VK[%d].NumberOfTrolleyType := b#16#%X;\n", {d, m.glob.maxVehicleType});
+    out +=
+        FormatText("VK[%d].HighestQuarnel_TrolleyNo :=w#16#%04X;\n", {d, m.glob.maxVehicleNumber});
+    const CTabPrj* tab = m.Table(0, static_cast<unsigned>(d), 0);
     if (tab == nullptr || !tab->HasData()) return;
     std::vector<uint8_t> bytes(tab->Data().begin(), tab->Data().end());
     const CPARAM_TAB_VOK image(bytes);
@@ -184,8 +184,8 @@ void CSclFormat::PutDeviceParameters(std::string& out, int d) const {
 
 std::string CSclFormat::LayoutFile() const {
     std::string out = Header("DB_VK_LayoutTable", "Code tables of the trolley");
-    auto lock = doc_.LockModel();
-    const int blocks = BlockCount(doc_);
+    auto m = doc_.LockModel();
+    const int blocks = BlockCount(m);
     out += "\n";
     out += "STRUCT\n";
     out += "\tVK:\tARRAY [1..75] OF STRUCT\t//Anzahl der Datenkonzentratoren\n";
@@ -203,15 +203,15 @@ std::string CSclFormat::LayoutFile() const {
     out += "\n";
     out += "BEGIN\n";
     for (const int d : devices_)
-        PutDeviceLayout(out, d, blocks);
+        PutDeviceLayout(m, out, d, blocks);
     out += "END_DATA_BLOCK";
     return out;
 }
 
-void CSclFormat::PutDeviceLayout(std::string& out, int d, int blocks) const {
+void CSclFormat::PutDeviceLayout(ModelAccess& m, std::string& out, int d, int blocks) {
     for (int t = kFirstLayoutTable; t < kFirstLayoutTable + blocks; ++t) {
-        if (!IsLayoutBlockType(doc_.glob.tables[static_cast<size_t>(t)].type)) continue;
-        const CTabPrj* tab = doc_.Table(static_cast<unsigned>(t), static_cast<unsigned>(d), 0);
+        if (!IsLayoutBlockType(m.glob.tables[static_cast<size_t>(t)].type)) continue;
+        const CTabPrj* tab = m.Table(static_cast<unsigned>(t), static_cast<unsigned>(d), 0);
         if (tab == nullptr) continue;
         const int b = t - 20;
         for (int r = 0; r < kRowsPerBlock; ++r) {
@@ -227,9 +227,9 @@ std::string CSclFormat::PairTable(const char* block, const char* title,
                                   const std::string& declaration, unsigned table,
                                   const char* lineHigh, const char* lineLow) const {
     std::string out = Header(block, title) + declaration;
-    auto lock = doc_.LockModel();
-    const CTabPrj* tab = doc_.Table(table, 0, 0);
-    const unsigned entries = std::min(doc_.glob.tables[table].byteCount / 2u, kPairEntries);
+    auto m = doc_.LockModel();
+    const CTabPrj* tab = m.Table(table, 0, 0);
+    const unsigned entries = std::min(m.glob.tables[table].byteCount / 2u, kPairEntries);
     for (const int d : devices_) {
         if (tab == nullptr) break;
         const auto data = tab->Data();
@@ -285,7 +285,12 @@ std::string CSclFormat::DistanceFile() const {
 }
 
 bool ExportPlcSource(CTrovana3Doc& doc, std::span<const uint32_t> devices) {
-    const std::filesystem::path dir = ExportFolder(doc.location.ParentDir(), "Scl");
+    std::filesystem::path base;
+    {
+        auto m = doc.LockModel();
+        base = m.location.ParentDir();
+    }
+    const std::filesystem::path dir = ExportFolder(base, "Scl");
     const CSclFormat scl(doc, devices);
     struct Output {
         const char* file;

@@ -11,9 +11,10 @@
 namespace trovana {
 
 class CTrovana3Doc;
+class ModelAccess;
 
 // One export run: the sources of the four data blocks for a list of devices, from the project
-// in memory. Texts use "\n" line ends.
+// in memory. Texts use "\n" line ends. Each text takes the model lock while it is made.
 class CSclFormat {
   public:
     // entries as for ExportDeviceList; devices outside 1..75 (which the data blocks' arrays do
@@ -26,8 +27,8 @@ class CSclFormat {
     std::string DistanceFile() const;
 
   private:
-    void PutDeviceParameters(std::string& out, int d) const;
-    void PutDeviceLayout(std::string& out, int d, int blocks) const;
+    static void PutDeviceParameters(ModelAccess& m, std::string& out, int d);
+    static void PutDeviceLayout(ModelAccess& m, std::string& out, int d, int blocks);
     std::string PairTable(const char* block, const char* title, const std::string& declaration,
                           unsigned table, const char* lineHigh, const char* lineLow) const;
 
@@ -37,6 +38,6 @@ class CSclFormat {
 
 // Writes the four files into "Scl" (created when missing) with a console line for each and
 // "Done". false when a file could not be written (the others are still written).
-bool ExportPlcSource(CTrovana3Doc& doc, std::span<const uint32_t> devices);
+[[nodiscard]] bool ExportPlcSource(CTrovana3Doc& doc, std::span<const uint32_t> devices);
 
 }  // namespace trovana

@@ -27,9 +27,11 @@ std::string_view NextField(std::string_view& rest) {
     return field;
 }
 
-std::filesystem::path ProjectDirOf(CTrovana3Doc& doc) {
-    auto lock = doc.LockModel();
-    return doc.location.projectDir;
+std::unique_ptr<CAnlTabSegmTextObj> ReadSet(int device, const std::filesystem::path& dir) {
+    auto set = std::make_unique<CAnlTabSegmTextObj>(static_cast<int16_t>(device));
+    // Without a file the device gets an empty set.
+    (void)ReadSegmentTextFile(*set, dir);
+    return set;
 }
 
 }  // namespace
@@ -78,50 +80,84 @@ bool WriteSegmentTextFile(const CAnlTabSegmTextObj& set, const std::filesystem::
     return WriteProjectFile(FindProjectFile(dir, SegmentTextFileName(set.Device())), out.Bytes());
 }
 
+void LoadSegmentTexts(ModelAccess& m, int device) {
+    m.segmentTexts.Replace(ReadSet(device, m.location.projectDir));
+}
+
 void LoadSegmentTexts(CTrovana3Doc& doc, int device) {
-    auto set = std::make_unique<CAnlTabSegmTextObj>(static_cast<int16_t>(device));
-    ReadSegmentTextFile(*set, ProjectDirOf(doc));
-    auto lock = doc.LockModel();
-    doc.segmentTexts.Replace(std::move(set));
+    std::filesystem::path dir;
+    {
+        auto m = doc.LockModel();
+        dir = m.location.projectDir;
+    }
+    auto set = ReadSet(device, dir);
+    auto m = doc.LockModel();
+    m.segmentTexts.Replace(std::move(set));
+}
+
+bool SaveSegmentTexts(ModelAccess& m, int device) {
+    const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
+    return set == nullptr || WriteSegmentTextFile(*set, m.location.projectDir);
 }
 
 bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
-    const auto dir = ProjectDirOf(doc);
+    std::filesystem::path dir;
     std::unique_ptr<CAnlTabSegmTextObj> copy;
     {
-        auto lock = doc.LockModel();
-        const CAnlTabSegmTextObj* set = doc.segmentTexts.Find(device);
+        auto m = doc.LockModel();
+        const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
         if (set == nullptr) return true;
         copy = std::make_unique<CAnlTabSegmTextObj>(*set);
+        dir = m.location.projectDir;
     }
     return WriteSegmentTextFile(*copy, dir);
 }
 
-std::string SegmentTextOf(CTrovana3Doc& doc, int32_t positionPoint) {
-    auto lock = doc.LockModel();
-    const CAnlTabSegmTextObj* set = doc.segmentTexts.Find(doc.location.selectedDevice);
+std::string SegmentTextOf(ModelAccess& m, int32_t positionPoint) {
+    const CAnlTabSegmTextObj* set = m.segmentTexts.Find(m.location.selectedDevice);
     return set ? set->TextOf(positionPoint) : std::string();
 }
 
-std::string SegmentTextAt(CTrovana3Doc& doc, int device, int64_t index) {
-    auto lock = doc.LockModel();
-    const CAnlTabSegmTextObj* set = doc.segmentTexts.Find(device);
+std::string SegmentTextOf(CTrovana3Doc& doc, int32_t positionPoint) {
+    auto m = doc.LockModel();
+    return SegmentTextOf(m, positionPoint);
+}
+
+std::string SegmentTextAt(ModelAccess& m, int device, int64_t index) {
+    const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
     return set ? set->TextAt(index) : std::string();
 }
 
+std::string SegmentTextAt(CTrovana3Doc& doc, int device, int64_t index) {
+    auto m = doc.LockModel();
+    return SegmentTextAt(m, device, index);
+}
+
+void ClearSegmentTexts(ModelAccess& m, int device) {
+    if (CAnlTabSegmTextObj* set = m.segmentTexts.Find(device)) set->Clear();
+}
+
 void ClearSegmentTexts(CTrovana3Doc& doc, int device) {
-    auto lock = doc.LockModel();
-    if (CAnlTabSegmTextObj* set = doc.segmentTexts.Find(device)) set->Clear();
+    auto m = doc.LockModel();
+    ClearSegmentTexts(m, device);
+}
+
+void PutSegmentText(ModelAccess& m, int device, const CSegmentTextRecord& record) {
+    if (CAnlTabSegmTextObj* set = m.segmentTexts.Find(device)) set->Put(record);
 }
 
 void PutSegmentText(CTrovana3Doc& doc, int device, const CSegmentTextRecord& record) {
-    auto lock = doc.LockModel();
-    if (CAnlTabSegmTextObj* set = doc.segmentTexts.Find(device)) set->Put(record);
+    auto m = doc.LockModel();
+    PutSegmentText(m, device, record);
+}
+
+void ClearAllSegmentTexts(ModelAccess& m) {
+    m.segmentTexts.ClearAll();
 }
 
 void ClearAllSegmentTexts(CTrovana3Doc& doc) {
-    auto lock = doc.LockModel();
-    doc.segmentTexts.ClearAll();
+    auto m = doc.LockModel();
+    ClearAllSegmentTexts(m);
 }
 
 }  // namespace trovana

@@ -18,6 +18,7 @@ std::vector<std::string> ReadSyncChoice(const std::filesystem::path& mainFile);
 // choice; what precedes the first SYNUP line is kept byte for byte.
 std::string WithSyncChoice(std::string_view content, const std::vector<std::string>& items);
 // Rewrites the main file (through a temporary file); false when it cannot be read or written.
-bool WriteSyncChoice(const std::filesystem::path& mainFile, const std::vector<std::string>& items);
+[[nodiscard]] bool WriteSyncChoice(const std::filesystem::path& mainFile,
+                                   const std::vector<std::string>& items);
 
 }  // namespace trovana

@@ -128,84 +128,114 @@ unsigned SaveIndex(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsign
     return n;
 }
 
-WriteResult WriteTable(CTrovana3Doc& doc, unsigned n, const std::filesystem::path& dir,
-                       bool skipUnchanged) {
-    const std::string name = TableFileName(SplitCatalogueNumber(n));
-    const auto path = FindProjectFile(dir, name);
+// A table's write: what goes where, taken under the lock; done when the save ends without
+// writing.
+struct TableImage {
+    std::optional<WriteResult> done;
+    std::filesystem::path path;
     std::string bytes;
     uint16_t fingerprint = 0;
     bool noData = false;
-    {
-        auto lock = doc.LockModel();
-        const CTabPrj* tab = doc.Table(n);
-        if (tab == nullptr) {
-            // Nothing is written: an empty file would replace the table's last saved state.
-            doc.AddConsoleLine(FormatText("SaveTabStore(%d): No Table <%s>", {n, path.string()}));
-            return WriteResult::Failed;
-        }
-        fingerprint = TableFingerprint(*tab);
-        if (skipUnchanged && fingerprint == doc.tableFingerprint[n] && tab->changed == 0) {
-            return WriteResult::Unchanged;
-        }
-        noData = !tab->HasData();
-        if (noData) {
-            FileText header;
-            PutCommonHeader(header);
-            bytes = header.Bytes();
-        } else {
-            bytes = TableText(*tab);
-        }
+};
+
+// dir null: the project folder, skipping a table unchanged since it was last read or written.
+TableImage PrepareTable(ModelAccess& m, unsigned n, const std::filesystem::path* dir) {
+    TableImage image;
+    image.path =
+        FindProjectFile(dir ? *dir : m.location.projectDir, TableFileName(SplitCatalogueNumber(n)));
+    const CTabPrj* tab = m.Table(n);
+    if (tab == nullptr) {
+        // Nothing is written: an empty file would replace the table's last saved state.
+        m.Doc().AddConsoleLine(
+            FormatText("SaveTabStore(%d): No Table <%s>", {n, image.path.string()}));
+        image.done = WriteResult::Failed;
+        return image;
     }
-    const bool ok = WriteProjectFile(path, bytes);
-    {
-        auto lock = doc.LockModel();
-        // Only a file that was written counts as saved.
-        doc.tableFingerprint[n] = ok ? fingerprint : kUnknownFingerprint;
-        if (ok) {
-            if (CTabPrj* tab = doc.Table(n)) tab->changed = 0;
-        }
+    image.fingerprint = TableFingerprint(*tab);
+    if (dir == nullptr && image.fingerprint == m.tableFingerprint[n] && tab->changed == 0) {
+        image.done = WriteResult::Unchanged;
+        return image;
     }
-    if (!ok) {
+    image.noData = !tab->HasData();
+    if (image.noData) {
+        FileText header;
+        PutCommonHeader(header);
+        image.bytes = header.Bytes();
+    } else {
+        image.bytes = TableText(*tab);
+    }
+    return image;
+}
+
+WriteResult RecordTable(ModelAccess& m, unsigned n, const TableImage& image, bool written) {
+    // Only a file that was written counts as saved.
+    m.tableFingerprint[n] = written ? image.fingerprint : kUnknownFingerprint;
+    CTrovana3Doc& doc = m.Doc();
+    if (!written) {
         doc.AddConsoleLine(
-            FormatText("SaveTabStore(%d): File not opened <%s>", {n, path.string()}));
+            FormatText("SaveTabStore(%d): File not opened <%s>", {n, image.path.string()}));
         return WriteResult::Failed;
     }
+    if (CTabPrj* tab = m.Table(n)) tab->changed = 0;
     // Said of the file written, which then holds only the header.
-    if (noData)
-        doc.AddConsoleLine(FormatText("SaveTabStore(%d): No Data <%s>", {n, path.string()}));
+    if (image.noData)
+        doc.AddConsoleLine(FormatText("SaveTabStore(%d): No Data <%s>", {n, image.path.string()}));
     return WriteResult::Written;
+}
+
+WriteResult WriteTable(ModelAccess& m, unsigned n, const std::filesystem::path* dir) {
+    const TableImage image = PrepareTable(m, n, dir);
+    if (image.done) return *image.done;
+    return RecordTable(m, n, image, WriteProjectFile(image.path, image.bytes));
+}
+
+// The file is written with the lock released.
+WriteResult WriteTable(CTrovana3Doc& doc, unsigned n, const std::filesystem::path* dir) {
+    TableImage image;
+    {
+        auto m = doc.LockModel();
+        image = PrepareTable(m, n, dir);
+    }
+    if (image.done) return *image.done;
+    const bool written = WriteProjectFile(image.path, image.bytes);
+    auto m = doc.LockModel();
+    return RecordTable(m, n, image, written);
+}
+
+// The catalogue number of a reader's arguments; 0 after reporting a wrong index.
+unsigned LoadIndex(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
+    if (n != 0) return n;
+    n = CatalogueNumber(t, d, f);
+    if (n == 0)
+        doc.AddConsoleLine(FormatText("LoadTabStore(%d,%d,%d,%d): Index wrong", {0, t, d, f}));
+    return n;
 }
 
 }  // namespace
 
-uint16_t LoadTabStoreFrom(CTrovana3Doc& doc, unsigned n,
+uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
                           const std::optional<std::filesystem::path>& file) {
+    CTrovana3Doc& doc = m.Doc();
     if (n >= kCatalogueSize + 1) {
         doc.AddConsoleLine(FormatText("LoadTabStore(%d): (tab>TAB_ANZ)", {n}));
         return kInvalidCatalogueNumber;
     }
-    {
-        auto lock = doc.LockModel();
-        CTabPrj* tab = doc.Table(n);
-        if (tab == nullptr) {
-            doc.AddConsoleLine(FormatText("LoadTabStore(%d): (Ptr==NULL)", {n}));
-            return kInvalidCatalogueNumber;
-        }
-        doc.tableFingerprint[n] = kUnknownFingerprint;
-        tab->mode = 0;
-        tab->pcCrc = 0;
-        tab->tableNo = 0;
-        tab->device = 0;
-        tab->vehicleType = 0;
-        tab->retryCounter = 0;
+    CTabPrj* tab = m.Table(n);
+    if (tab == nullptr) {
+        doc.AddConsoleLine(FormatText("LoadTabStore(%d): (Ptr==NULL)", {n}));
+        return kInvalidCatalogueNumber;
     }
+    m.tableFingerprint[n] = kUnknownFingerprint;
+    tab->mode = 0;
+    tab->pcCrc = 0;
+    tab->tableNo = 0;
+    tab->device = 0;
+    tab->vehicleType = 0;
+    tab->retryCounter = 0;
     const auto content = file ? ReadProjectFile(*file) : std::nullopt;
     if (!content) return kInvalidCatalogueNumber;
 
-    auto lock = doc.LockModel();
-    CTabPrj* tab = doc.Table(n);
-    if (tab == nullptr) return kInvalidCatalogueNumber;
-    TableReader reader{doc, *tab, n, doc.TableClass(n)};
+    TableReader reader{doc, *tab, n, m.TableClass(n)};
     bool ok = true;
     ForEachLine(*content, [&](std::string_view line) {
         if (!ok) return;
@@ -220,45 +250,44 @@ uint16_t LoadTabStoreFrom(CTrovana3Doc& doc, unsigned n,
         tab->mode = reader.modeRead;
         tab->modeAsRead = reader.modeRead;
     }
-    doc.tableFingerprint[n] = TableFingerprint(*tab);
+    m.tableFingerprint[n] = TableFingerprint(*tab);
     return 0;
 }
 
-uint16_t LoadTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
-    if (n == 0) {
-        n = CatalogueNumber(t, d, f);
-        if (n == 0) {
-            doc.AddConsoleLine(FormatText("LoadTabStore(%d,%d,%d,%d): Index wrong", {0, t, d, f}));
-            return kInvalidCatalogueNumber;
-        }
-    }
-    std::filesystem::path dir;
-    {
-        auto lock = doc.LockModel();
-        dir = doc.location.projectDir;
-    }
+uint16_t LoadTabStore(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsigned f) {
+    n = LoadIndex(m.Doc(), n, t, d, f);
+    if (n == 0) return kInvalidCatalogueNumber;
     std::optional<std::filesystem::path> file;
     if (IsValidCatalogueNumber(n))
-        file = FindProjectFile(dir, TableFileName(SplitCatalogueNumber(n)));
-    return LoadTabStoreFrom(doc, n, file);
+        file = FindProjectFile(m.location.projectDir, TableFileName(SplitCatalogueNumber(n)));
+    return LoadTabStoreFrom(m, n, file);
+}
+
+uint16_t LoadTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
+    auto m = doc.LockModel();
+    return LoadTabStore(m, n, t, d, f);
+}
+
+WriteResult SaveTabStore(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsigned f) {
+    n = SaveIndex(m.Doc(), n, t, d, f);
+    return n == 0 ? WriteResult::Failed : WriteTable(m, n, nullptr);
 }
 
 WriteResult SaveTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
     n = SaveIndex(doc, n, t, d, f);
-    if (n == 0) return WriteResult::Failed;
-    std::filesystem::path dir;
-    {
-        auto lock = doc.LockModel();
-        dir = doc.location.projectDir;
-    }
-    return WriteTable(doc, n, dir, true);
+    return n == 0 ? WriteResult::Failed : WriteTable(doc, n, nullptr);
+}
+
+WriteResult SaveTabStoreTo(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsigned f,
+                           const std::filesystem::path& dir) {
+    n = SaveIndex(m.Doc(), n, t, d, f);
+    return n == 0 ? WriteResult::Failed : WriteTable(m, n, &dir);
 }
 
 WriteResult SaveTabStoreTo(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f,
                            const std::filesystem::path& dir) {
     n = SaveIndex(doc, n, t, d, f);
-    if (n == 0) return WriteResult::Failed;
-    return WriteTable(doc, n, dir, false);
+    return n == 0 ? WriteResult::Failed : WriteTable(doc, n, &dir);
 }
 
 }  // namespace trovana

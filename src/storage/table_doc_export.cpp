@@ -99,6 +99,33 @@ std::vector<int64_t> FileValues(const std::filesystem::path& tableFile, uint8_t 
     return bytes ? TableValues(*bytes, type) : std::vector<int64_t>();
 }
 
+struct ListedTable {
+    unsigned table = 0;
+    std::string name;
+    uint8_t type = 0;
+};
+
+// What the lists are made of, copied from the model; nullopt when the project has no device.
+struct ValueListPlan {
+    std::string projectName;
+    std::vector<ListedTable> tables;
+};
+
+std::optional<ValueListPlan> PlanValueLists(ModelAccess& m) {
+    if (m.glob.minDevice > m.glob.DeviceLoopMax()) return std::nullopt;
+    const unsigned device = m.glob.minDevice;
+    ValueListPlan plan;
+    plan.projectName = m.location.projectName;
+    for (unsigned t = 1; t <= 32; ++t) {
+        if (t >= kFirstLayoutTable && t < kFirstVehicleTypeTable) continue;
+        const CTabPrj* tab = m.Table(t, device, 0);
+        const CTableDef& def = m.glob.tables[t];
+        if (tab == nullptr || tab->ModeText() != "Autosync" || def.name.empty()) continue;
+        plan.tables.push_back({t, def.name, def.type});
+    }
+    return plan;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadTableFileBytes(const std::filesystem::path& path) {
@@ -161,27 +188,23 @@ std::vector<int64_t> TableValues(std::span<const uint8_t> b, uint8_t type) {
 }
 
 void ExportTableDocumentation(CTrovana3Doc& doc, const std::filesystem::path& base) {
+    std::optional<ValueListPlan> plan;
+    {
+        auto m = doc.LockModel();
+        plan = PlanValueLists(m);
+    }
     // The lists do not depend on the device; they are written when the project has one.
-    if (doc.glob.minDevice > doc.glob.DeviceLoopMax()) return;
-    const unsigned device = doc.glob.minDevice;
+    if (!plan) return;
     const std::filesystem::path docDir = ExportFolder(base, "Doc");
-    const std::filesystem::path projectDir = FindProjectDir(base, doc.location.projectName);
-    for (unsigned t = 1; t <= 32; ++t) {
-        if (t >= kFirstLayoutTable && t < kFirstVehicleTypeTable) continue;
-        std::string name;
-        uint8_t type = 0;
-        {
-            auto lock = doc.LockModel();
-            const CTabPrj* tab = doc.Table(t, device, 0);
-            name = doc.glob.tables[t].name;
-            type = doc.glob.tables[t].type;
-            if (tab == nullptr || tab->ModeText() != "Autosync" || name.empty()) continue;
-        }
-        const std::string stem = FormatText("%02d ", {t}) + ExportFileStem(name);
+    const std::filesystem::path projectDir = FindProjectDir(base, plan->projectName);
+    for (const ListedTable& listed : plan->tables) {
+        const unsigned t = listed.table;
+        const std::string stem = FormatText("%02d ", {t}) + ExportFileStem(listed.name);
         if (t < kFirstLayoutTable) {
             const std::string file = FormatText("00_%02d_00", {t});
-            WriteList(docDir / (stem + ".txt"), name,
-                      FileValues(platform::ResolveCaseInsensitive(projectDir, file + ".tab"), type),
+            WriteList(docDir / (stem + ".txt"), listed.name,
+                      FileValues(platform::ResolveCaseInsensitive(projectDir, file + ".tab"),
+                                 listed.type),
                       platform::ResolveCaseInsensitive(projectDir, file + ".txd"));
             continue;
         }
@@ -193,7 +216,8 @@ void ExportTableDocumentation(CTrovana3Doc& doc, const std::filesystem::path& ba
             const auto bytes =
                 ReadTableFileBytes(platform::ResolveCaseInsensitive(projectDir, file + ".tab"));
             if (!bytes) continue;
-            WriteList(folder / FormatText("FrzTyp_%02d.txt", {f}), name, TableValues(*bytes, type),
+            WriteList(folder / FormatText("FrzTyp_%02d.txt", {f}), listed.name,
+                      TableValues(*bytes, listed.type),
                       platform::ResolveCaseInsensitive(projectDir, file + ".txd"));
         }
     }

@@ -79,83 +79,107 @@ std::string VokText(const CVokPrj& vok) {
     return out.Bytes();
 }
 
-// Writes the record into dir; skipUnchanged compares with the stored fingerprint first.
-WriteResult WriteVok(CTrovana3Doc& doc, unsigned device, const std::filesystem::path& dir,
-                     bool skipUnchanged) {
-    if (device > kMaxDevices) {
-        doc.AddConsoleLine(FormatText("SaveVokPrj(%d): VokNr zu gross", {device}));
-        return WriteResult::Failed;
-    }
+// A record's write: what goes where, taken under the lock; done when the save ends without
+// writing.
+struct VokImage {
+    std::optional<WriteResult> done;
+    std::filesystem::path path;
     std::string bytes;
     uint16_t fingerprint = 0;
-    {
-        auto lock = doc.LockModel();
-        const CVokPrj& vok = *doc.Vok(device);
-        fingerprint = VokFingerprint(vok);
-        if (skipUnchanged && fingerprint == doc.vokFingerprint[device]) {
-            return WriteResult::Unchanged;
-        }
-        bytes = VokText(vok);
+};
+
+// dir null: the project folder, skipping a record unchanged since it was last read or written.
+VokImage PrepareVok(ModelAccess& m, unsigned device, const std::filesystem::path* dir) {
+    VokImage image;
+    if (device > kMaxDevices) {
+        m.Doc().AddConsoleLine(FormatText("SaveVokPrj(%d): VokNr zu gross", {device}));
+        image.done = WriteResult::Failed;
+        return image;
     }
-    const auto path = FindProjectFile(dir, VokFileName(device));
-    const bool ok = WriteProjectFile(path, bytes);
-    {
-        auto lock = doc.LockModel();
-        // Only a file that was written counts as saved.
-        doc.vokFingerprint[device] = ok ? fingerprint : kUnknownFingerprint;
+    const CVokPrj& vok = *m.Vok(device);
+    image.fingerprint = VokFingerprint(vok);
+    if (dir == nullptr && image.fingerprint == m.vokFingerprint[device]) {
+        image.done = WriteResult::Unchanged;
+        return image;
     }
-    if (!ok) {
-        doc.AddConsoleLine(
-            FormatText("SaveVokPrj(%d): File not opened <%s>", {device, path.string()}));
+    image.bytes = VokText(vok);
+    image.path = FindProjectFile(dir ? *dir : m.location.projectDir, VokFileName(device));
+    return image;
+}
+
+WriteResult RecordVok(ModelAccess& m, unsigned device, const VokImage& image, bool written) {
+    // Only a file that was written counts as saved.
+    m.vokFingerprint[device] = written ? image.fingerprint : kUnknownFingerprint;
+    if (!written) {
+        m.Doc().AddConsoleLine(
+            FormatText("SaveVokPrj(%d): File not opened <%s>", {device, image.path.string()}));
         return WriteResult::Failed;
     }
     return WriteResult::Written;
 }
 
+WriteResult WriteVok(ModelAccess& m, unsigned device, const std::filesystem::path* dir) {
+    const VokImage image = PrepareVok(m, device, dir);
+    if (image.done) return *image.done;
+    return RecordVok(m, device, image, WriteProjectFile(image.path, image.bytes));
+}
+
+// The file is written with the lock released.
+WriteResult WriteVok(CTrovana3Doc& doc, unsigned device, const std::filesystem::path* dir) {
+    VokImage image;
+    {
+        auto m = doc.LockModel();
+        image = PrepareVok(m, device, dir);
+    }
+    if (image.done) return *image.done;
+    const bool written = WriteProjectFile(image.path, image.bytes);
+    auto m = doc.LockModel();
+    return RecordVok(m, device, image, written);
+}
+
 }  // namespace
 
-int LoadVokPrjFrom(CTrovana3Doc& doc, unsigned device,
+int LoadVokPrjFrom(ModelAccess& m, unsigned device,
                    const std::optional<std::filesystem::path>& file) {
     if (device > kMaxDevices) return -1;
-    {
-        auto lock = doc.LockModel();
-        doc.Vok(device)->Reset();
-        doc.vokFingerprint[device] = kUnknownFingerprint;
-    }
+    CVokPrj& vok = *m.Vok(device);
+    vok.Reset();
+    m.vokFingerprint[device] = kUnknownFingerprint;
     const auto content = file ? ReadProjectFile(*file) : std::nullopt;
     if (!content) return -1;
-    auto lock = doc.LockModel();
-    CVokPrj& vok = *doc.Vok(device);
     uint8_t deviceValue = 0;
     ForEachLine(*content, [&](std::string_view line) {
         if (const auto number = LineNumberOf(line)) ReadLine(vok, *number, line, deviceValue);
     });
     vok.deviceValue = deviceValue;
-    doc.vokFingerprint[device] = VokFingerprint(vok);
+    m.vokFingerprint[device] = VokFingerprint(vok);
     return 0;
 }
 
-int LoadVokPrj(CTrovana3Doc& doc, unsigned device) {
+int LoadVokPrj(ModelAccess& m, unsigned device) {
     if (device > kMaxDevices) return -1;
-    std::filesystem::path dir;
-    {
-        auto lock = doc.LockModel();
-        dir = doc.location.projectDir;
-    }
-    return LoadVokPrjFrom(doc, device, FindProjectFile(dir, VokFileName(device)));
+    return LoadVokPrjFrom(m, device, FindProjectFile(m.location.projectDir, VokFileName(device)));
+}
+
+int LoadVokPrj(CTrovana3Doc& doc, unsigned device) {
+    auto m = doc.LockModel();
+    return LoadVokPrj(m, device);
+}
+
+WriteResult SaveVokPrj(ModelAccess& m, unsigned device) {
+    return WriteVok(m, device, nullptr);
 }
 
 WriteResult SaveVokPrj(CTrovana3Doc& doc, unsigned device) {
-    std::filesystem::path dir;
-    {
-        auto lock = doc.LockModel();
-        dir = doc.location.projectDir;
-    }
-    return WriteVok(doc, device, dir, true);
+    return WriteVok(doc, device, nullptr);
+}
+
+WriteResult SaveVokPrjTo(ModelAccess& m, unsigned device, const std::filesystem::path& dir) {
+    return WriteVok(m, device, &dir);
 }
 
 WriteResult SaveVokPrjTo(CTrovana3Doc& doc, unsigned device, const std::filesystem::path& dir) {
-    return WriteVok(doc, device, dir, false);
+    return WriteVok(doc, device, &dir);
 }
 
 }  // namespace trovana

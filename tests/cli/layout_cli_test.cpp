@@ -10,6 +10,7 @@
 #include "model/layout_check.h"
 #include "model/layout_edit.h"
 #include "process.h"
+#include "storage/layout_edit_load.h"
 #include "storage/project.h"
 #include "test_support.h"
 #include "text/win1252.h"

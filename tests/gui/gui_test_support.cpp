@@ -101,14 +101,17 @@ std::optional<QString> ScriptedUi::RunComPortSelect(const QString&) {
 bool FakeFiles::Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress*) {
     opened.push_back(mainFile);
     if (!openResult) return false;
-    doc.CreateAllTables();
-    doc.location.projectName = "Demo";
-    doc.location.projectDir = mainFile.parent_path() / "Demo.vok";
-    doc.location.selectedDevice = selectedDevice;
-    doc.glob.minDevice = 1;
-    doc.glob.maxDevice = 3;
-    doc.glob.maxVehicleNumber = 100;
-    doc.glob.commType = commType;
+    {
+        auto m = doc.LockModel();
+        if (!doc.CreateAllTables(m)) return false;
+        m.location.projectName = "Demo";
+        m.location.projectDir = mainFile.parent_path() / "Demo.vok";
+        m.location.selectedDevice = selectedDevice;
+        m.glob.minDevice = 1;
+        m.glob.maxDevice = 3;
+        m.glob.maxVehicleNumber = 100;
+        m.glob.commType = commType;
+    }
     doc.udpPort = udpPort;
     if (addressBase != 0) {
         for (uint8_t d = 1; d <= 3; ++d)

@@ -8,6 +8,7 @@
 
 #include "layout_fixture.h"
 #include "model/layout_edit.h"
+#include "storage/layout_edit_load.h"
 
 namespace trovana {
 namespace {
@@ -16,6 +17,7 @@ using testing::DeviceRow;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::LayoutProject;
+using testing::LockProbingUi;
 
 struct Seg {
     int row;
@@ -152,8 +154,11 @@ TEST(LayoutCheck, RulesInTheFileForm) {
     for (const RuleCase& c : kRuleCases) {
         SCOPED_TRACE(c.name);
         LayoutProject p(3);
-        p.doc.glob.minVehicleLength = c.minLength;
-        p.doc.glob.positionBits = c.positionBits;
+        {
+            auto m = p.doc.LockModel();
+            m.glob.minVehicleLength = c.minLength;
+            m.glob.positionBits = c.positionBits;
+        }
         CAnlageTabelleEdit edit;
         for (const Seg& s : c.segments)
             Put(edit, s);
@@ -189,15 +194,31 @@ TEST(LayoutCheck, GapRepairAndNormalisationChangeOnlyTheModel) {
 class NeighbourCheck : public ::testing::Test {
   protected:
     void SetUp() override {
-        p.doc.glob.minVehicleLength = 3000;
-        // Device 1: exit coupling segment 1 towards device 2, segment 18 (block 22, row 2).
-        Put(p.doc.layoutEdit, {1, 1000, 2299, 1});
-        p.doc.layoutEdit.param.couplings[0] = {7, 1, 2, 18};
+        {
+            auto m = p.doc.LockModel();
+            m.glob.minVehicleLength = 3000;
+            // Device 1: exit coupling segment 1 towards device 2, segment 18 (block 22, row 2).
+            Put(m.layoutEdit, {1, 1000, 2299, 1});
+            m.layoutEdit.param.couplings[0] = {7, 1, 2, 18};
+        }
         p.SetRow(2, 18, DeviceRow{18, 5000, 5800});
     }
-    void PartnerPointsAt(uint8_t segment) { p.Param(2).SetCoupling(4, {9, 18, 1, segment}); }
+    void PartnerPointsAt(uint8_t segment, uint8_t theirSegment = 18) {
+        auto m = p.doc.LockModel();
+        p.Param(m, 2).SetCoupling(4, {9, theirSegment, 1, segment});
+    }
+    uint8_t PartnerSegment() {
+        auto m = p.doc.LockModel();
+        return p.Param(m, 2).Coupling(4).neighbourSegment;
+    }
+    // Changes the edit model of device 1 under the lock.
+    template <typename F>
+    void Edit(F change) {
+        auto m = p.doc.LockModel();
+        change(m.layoutEdit);
+    }
     std::vector<std::string> RunFileForm() {
-        CAnlageTabelleEdit copy = p.doc.layoutEdit;
+        CAnlageTabelleEdit copy = p.doc.LockModel().layoutEdit;
         std::string text;
         TestLayout(p.doc, 1, copy, text);
         return Findings(SplitLines(text));
@@ -209,14 +230,14 @@ TEST_F(NeighbourCheck, MissingPartnerTablesAndEntries) {
     PartnerPointsAt(1);
     EXPECT_TRUE(RunFileForm().empty());
 
-    p.doc.layoutEdit.param.couplings[0].neighbourDevice = 80;
+    Edit([](CAnlageTabelleEdit& e) { e.param.couplings[0].neighbourDevice = 80; });
     EXPECT_THAT(RunFileForm(), ElementsAre("Kopplung 1 Error: No RemVok Tabelle RemVok:80"));
-    p.doc.layoutEdit.param.couplings[0].neighbourDevice = 3;
+    Edit([](CAnlageTabelleEdit& e) { e.param.couplings[0].neighbourDevice = 3; });
     EXPECT_THAT(RunFileForm(), ElementsAre("Warning: Kopplung 1 Not Found: Segment 1 -> "
                                            "RemVok:3 Segment: 18"));
-    p.doc.Table(0, 3, 0)->SetTableLength(100, kClassPlain);
+    p.doc.LockModel().Table(0, 3, 0)->SetTableLength(100, kClassPlain);
     EXPECT_THAT(RunFileForm(), ElementsAre("Kopplung 1 Error: RemVok Table Size: RemVok:3"));
-    p.doc.Table(0, 3, 0)->ReleaseTableData(kClassPlain);
+    p.doc.LockModel().Table(0, 3, 0)->ReleaseTableData(kClassPlain);
     EXPECT_THAT(RunFileForm(), ElementsAre("Kopplung 1 Error: No RemVok Data: RemVok:3"));
     p.doc.DestroyAllTables();
     EXPECT_THAT(RunFileForm(), ElementsAre("Kopplung 1 Error: No RemVok Tabelle: RemVok:3"));
@@ -224,19 +245,19 @@ TEST_F(NeighbourCheck, MissingPartnerTablesAndEntries) {
 
 TEST_F(NeighbourCheck, CombinedLengthOfBothCouplingSegments) {
     PartnerPointsAt(1);
-    p.doc.glob.minVehicleLength = 2000;
+    p.doc.LockModel().glob.minVehicleLength = 2000;
     // 1299 here and 800 there, measured without the + 1.
     EXPECT_THAT(RunFileForm(), ElementsAre("Error : (Vok:1 Segment:1 Länge + Vok:2 Segment:18 "
                                            "Länge) = 2099 > Min. Fz. Länge = 2000"));
     // The first row of a block is tested as well.
-    p.doc.layoutEdit.param.couplings[0].neighbourSegment = 16;
-    p.Param(2).SetCoupling(4, {9, 16, 1, 1});
+    Edit([](CAnlageTabelleEdit& e) { e.param.couplings[0].neighbourSegment = 16; });
+    PartnerPointsAt(1, 16);
     p.SetRow(2, 16, DeviceRow{16, 5000, 5800});
     EXPECT_THAT(RunFileForm(), ElementsAre("Error : (Vok:1 Segment:1 Länge + Vok:2 Segment:16 "
                                            "Länge) = 2099 > Min. Fz. Länge = 2000"));
     // A neighbouring segment beyond the neighbour's layout blocks is not measured.
-    p.doc.layoutEdit.param.couplings[0].neighbourSegment = 61;
-    p.Param(2).SetCoupling(4, {9, 61, 1, 1});
+    Edit([](CAnlageTabelleEdit& e) { e.param.couplings[0].neighbourSegment = 61; });
+    PartnerPointsAt(1, 61);
     EXPECT_TRUE(RunFileForm().empty());
 }
 
@@ -246,7 +267,7 @@ TEST_F(NeighbourCheck, WrongReferenceIsCorrectedOnlyAfterYes) {
         "Warning: Kopplung 1: Verweis im Nachbar-Vok ist Falsch 2:18 -> 1:5, Korrigieren ?";
     EXPECT_THAT(RunFileForm(), ElementsAre(question));
     EXPECT_TRUE(p.ui.boxes.empty());
-    EXPECT_EQ(p.Param(2).Coupling(4).neighbourSegment, 5);
+    EXPECT_EQ(PartnerSegment(), 5);
 
     // Console, No: the question becomes a finding.
     EXPECT_EQ(TestLayout(p.doc, 1), 1);
@@ -257,33 +278,68 @@ TEST_F(NeighbourCheck, WrongReferenceIsCorrectedOnlyAfterYes) {
     // Console, Yes: the neighbour is corrected and the project is modified.
     p.console.Clear();
     p.ui.answers.push_back(MsgAnswer::Yes);
-    const uint16_t crc = p.doc.Table(0, 2, 0)->pcCrc;
+    const uint16_t crc = p.doc.LockModel().Table(0, 2, 0)->pcCrc;
     EXPECT_EQ(TestLayout(p.doc, 1), 1);
     EXPECT_THAT(p.Lines(), ElementsAre("Test", "Done: 1 Errors/Warnings"));
-    EXPECT_EQ(p.Param(2).Coupling(4).neighbourSegment, 1);
+    EXPECT_EQ(PartnerSegment(), 1);
     EXPECT_TRUE(p.doc.IsModified());
-    EXPECT_EQ(p.doc.Table(0, 2, 0)->pcCrc, crc);
+    EXPECT_EQ(p.doc.LockModel().Table(0, 2, 0)->pcCrc, crc);
     EXPECT_EQ(TestLayout(p.doc, 1), 0);
 
     // Without a user interface the console form answers No.
     PartnerPointsAt(5);
     p.doc.SetUserInterface(nullptr);
     EXPECT_EQ(TestLayout(p.doc, 1), 1);
-    EXPECT_EQ(p.Param(2).Coupling(4).neighbourSegment, 5);
+    EXPECT_EQ(PartnerSegment(), 5);
+}
+
+// The questions are asked with the model lock released: another thread may change the model
+// meanwhile, and an answer is applied to what is there afterwards.
+TEST_F(NeighbourCheck, QuestionsAreAskedWithTheModelUnlocked) {
+    PartnerPointsAt(5);
+    // A second coupling of ours whose partner points back at the wrong segment as well.
+    Edit([](CAnlageTabelleEdit& e) {
+        Put(e, {2, 3000, 4299, 1});
+        e.param.couplings[1] = {8, 2, 2, 17};
+    });
+    p.SetRow(2, 17, DeviceRow{17, 6000, 6800});
+    {
+        auto m = p.doc.LockModel();
+        p.Param(m, 2).SetCoupling(5, {10, 17, 1, 9});
+    }
+
+    LockProbingUi probe(p.doc, p.ui);
+    p.doc.SetUserInterface(&probe);
+    int asked = 0;
+    // While the second question is open the neighbour's parameter table loses its data.
+    probe.meanwhile = [&asked](ModelAccess& m) {
+        if (asked++ == 1) m.Table(0, 2, 0)->ReleaseTableData(kClassParam);
+    };
+    p.ui.answers = {MsgAnswer::No, MsgAnswer::Yes};
+    EXPECT_EQ(TestLayout(p.doc, 1), 2);
+    EXPECT_THAT(probe.lockFree, ElementsAre(true, true));
+    ASSERT_EQ(p.ui.boxes.size(), 2u);
+    // The first answer's finding comes in its place, before the total.
+    EXPECT_THAT(p.Lines(), ElementsAre("Test", p.ui.boxes[0], "Done: 2 Errors/Warnings"));
+    EXPECT_FALSE(p.doc.IsModified());
+    EXPECT_FALSE(p.doc.LockModel().Table(0, 2, 0)->HasData());
 }
 
 TEST(LayoutCheck, ConsoleAndFileFormGiveTheSameFindings) {
     LayoutProject p(3);
-    p.doc.glob.minVehicleLength = 500;
-    CAnlageTabelleEdit& e = p.doc.layoutEdit;
-    Put(e, {1, 1, 999});
-    Put(e, {2, 999, 1999, 1});
-    Put(e, {4, 3000, 3100, 1, 0, 0, 1, 0});
-    e.param.couplings[0] = {7, 2, 2, 18};
-    e.param.couplings[1] = {0, 3, 9, 0};
-    p.Param(2).SetCoupling(4, {9, 18, 1, 5});
-
-    CAnlageTabelleEdit copy = e;
+    CAnlageTabelleEdit copy;
+    {
+        auto m = p.doc.LockModel();
+        m.glob.minVehicleLength = 500;
+        CAnlageTabelleEdit& e = m.layoutEdit;
+        Put(e, {1, 1, 999});
+        Put(e, {2, 999, 1999, 1});
+        Put(e, {4, 3000, 3100, 1, 0, 0, 1, 0});
+        e.param.couplings[0] = {7, 2, 2, 18};
+        e.param.couplings[1] = {0, 3, 9, 0};
+        p.Param(m, 2).SetCoupling(4, {9, 18, 1, 5});
+        copy = e;
+    }
     std::string text;
     const uint16_t fileCount = TestLayout(p.doc, 1, copy, text);
     const uint16_t consoleCount = TestLayout(p.doc, 1);
@@ -301,7 +357,7 @@ TEST(LayoutCheck, ConsoleAndFileFormGiveTheSameFindings) {
 
 TEST(LayoutCheck, CleanLayoutEndsGreenOnTheConsole) {
     LayoutProject p(1);
-    Put(p.doc.layoutEdit, {1, 1, 999});
+    Put(p.doc.LockModel().layoutEdit, {1, 1, 999});
     EXPECT_EQ(TestLayout(p.doc, 1), 0);
     const auto lines = p.console.Lines();
     ASSERT_EQ(lines.size(), 4u);
@@ -315,10 +371,14 @@ TEST(LayoutCheck, SevenBlocksStayInsideTheModel) {
     for (int s = 1; s <= 105; ++s)
         p.SetRow(1, s, DeviceRow{static_cast<uint16_t>(s), 1000u * s, 1000u * s + 999});
     LoadLayoutEdit(p.doc, 1);
-    // References from a file may point anywhere.
-    p.doc.layoutEdit.param.couplings[0] = {7, 200, 2, 100};
+    CAnlageTabelleEdit copy;
+    {
+        auto m = p.doc.LockModel();
+        // References from a file may point anywhere.
+        m.layoutEdit.param.couplings[0] = {7, 200, 2, 100};
+        copy = m.layoutEdit;
+    }
     std::string text;
-    CAnlageTabelleEdit copy = p.doc.layoutEdit;
     EXPECT_EQ(TestLayout(p.doc, 1, copy, text), 1);
     EXPECT_EQ(TestLayout(p.doc, 1), 1);
 }

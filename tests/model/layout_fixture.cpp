@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "model/anl_tab.h"
 #include "test_support.h"
 
@@ -10,7 +12,8 @@ namespace trovana::testing {
 LayoutProject::LayoutProject(int maxDevice, int blocks) {
     EXPECT_TRUE(LoadGermanTexts());
     EXPECT_TRUE(doc.CreateAllTables());
-    CGlobPrj& g = doc.glob;
+    auto m = doc.LockModel();
+    CGlobPrj& g = m.glob;
     g.maxDevice = static_cast<uint8_t>(maxDevice);
     g.minDevice = 1;
     g.maxVehicleNumber = 200;
@@ -29,7 +32,7 @@ LayoutProject::LayoutProject(int maxDevice, int blocks) {
 
     for (int d = 1; d <= maxDevice; ++d) {
         const auto dev = static_cast<unsigned>(d);
-        CTabPrj* p = doc.Table(0, dev, 0);
+        CTabPrj* p = m.Table(0, dev, 0);
         p->SetTableLength(188, kClassParam);
         p->mode = kModeUsed | kModeAutosync;
         CPARAM_TAB_VOK image(p->Data());
@@ -43,7 +46,7 @@ LayoutProject::LayoutProject(int maxDevice, int blocks) {
         image.SetMaxVehicleNumber(g.maxVehicleNumber);
         image.SetMaxVehicleType(g.maxVehicleType);
         for (int t = 21; t < 21 + blocks; ++t) {
-            CTabPrj* b = doc.Table(static_cast<unsigned>(t), dev, 0);
+            CTabPrj* b = m.Table(static_cast<unsigned>(t), dev, 0);
             b->SetTableLength(240, kClassLayout);
             b->mode = kModeUsed | kModeAutosync;
         }
@@ -52,13 +55,14 @@ LayoutProject::LayoutProject(int maxDevice, int blocks) {
     doc.SetUserInterface(&ui);
 }
 
-std::span<uint8_t> LayoutProject::Row(int d, int s) {
-    CTabPrj* b = doc.Table(static_cast<unsigned>(21 + (s - 1) / 15), static_cast<unsigned>(d), 0);
+std::span<uint8_t> LayoutProject::Row(ModelAccess& m, int d, int s) {
+    CTabPrj* b = m.Table(static_cast<unsigned>(21 + (s - 1) / 15), static_cast<unsigned>(d), 0);
     return b ? b->Row((s - 1) % 15) : std::span<uint8_t>();
 }
 
 void LayoutProject::SetRow(int d, int s, const DeviceRow& r) {
-    CANL_TAB_VOK row(Row(d, s));
+    auto m = doc.LockModel();
+    CANL_TAB_VOK row(Row(m, d, s));
     row.SetPosPkt(r.posPkt);
     row.SetBegin(r.begin);
     row.SetEnd(r.end);
@@ -66,8 +70,8 @@ void LayoutProject::SetRow(int d, int s, const DeviceRow& r) {
     row.SetLinks(r.p1, r.p2, r.n1, r.n2);
 }
 
-CPARAM_TAB_VOK LayoutProject::Param(int d) {
-    return CPARAM_TAB_VOK(doc.Table(0, static_cast<unsigned>(d), 0)->Data());
+CPARAM_TAB_VOK LayoutProject::Param(ModelAccess& m, int d) {
+    return CPARAM_TAB_VOK(m.Table(0, static_cast<unsigned>(d), 0)->Data());
 }
 
 std::vector<std::string> LayoutProject::Lines() const {
@@ -75,6 +79,23 @@ std::vector<std::string> LayoutProject::Lines() const {
     for (auto& t : console.Texts())
         if (!t.empty()) out.push_back(t);
     return out;
+}
+
+LockProbingUi::~LockProbingUi() {
+    for (auto& probe : probes_)
+        probe.wait();
+}
+
+MsgAnswer LockProbingUi::MessageBox(const std::string& text, const std::string& caption,
+                                    MsgIcon icon, MsgButtons buttons) {
+    probes_.push_back(std::async(std::launch::async, [this] {
+        auto m = doc_.LockModel();
+        if (meanwhile) meanwhile(m);
+    }));
+    // Bounded so that a lock held across the question fails the test instead of hanging it.
+    lockFree.push_back(probes_.back().wait_for(std::chrono::seconds(10)) ==
+                       std::future_status::ready);
+    return answers_.MessageBox(text, caption, icon, buttons);
 }
 
 }  // namespace trovana::testing

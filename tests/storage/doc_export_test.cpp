@@ -6,6 +6,7 @@
 
 #include "export_test_support.h"
 #include "model/layout_edit.h"
+#include "storage/layout_edit_load.h"
 
 namespace trovana {
 namespace {
@@ -34,27 +35,29 @@ class DocExport : public ::testing::Test {
         p.SetRow(1, 1, {11, 1, 499, 0, 0, 0, 2, 0});
         p.SetRow(1, 2, {12, 500, 999, 0, 1, 0, 3, 0});
         p.SetRow(1, 3, {12, 1000, 4999, 0x01, 2, 0, 4, 0});
-        auto r3 = p.Row(1, 3);
-        r3[3] = 1;           // H
-        r3[4] = 3 | 1 << 4;  // Vf 3, Vh 1, Vd 0
-        r3[5] = 0 | 2 << 4;  // A 0, D 2
         p.SetRow(1, 4, {14, 5000, 6999, 0, 3, 0, 0, 0});
-        CPARAM_TAB_VOK image = p.Param(1);
-        image.SetFirstIkbAddress(17);
-        image.SetPowerModuleOffset(100);
-        image.SetTypeCode(5);
-        image.SetCoupling(1, {41, 2, 0, 99});
-        image.SetCoupling(4, {44, 3, 2, 6});
-        image.SetModule(6, {3, 0x1A, 2, 0x0F});
-        p.doc.Table(21, 1, 0)->pcCrc = 0x1A2B;
-        p.doc.Table(0, 1, 0)->pcCrc = 0x00C4;
+        {
+            auto m = p.doc.LockModel();
+            auto r3 = p.Row(m, 1, 3);
+            r3[3] = 1;           // H
+            r3[4] = 3 | 1 << 4;  // Vf 3, Vh 1, Vd 0
+            r3[5] = 0 | 2 << 4;  // A 0, D 2
+            CPARAM_TAB_VOK image = p.Param(m, 1);
+            image.SetFirstIkbAddress(17);
+            image.SetPowerModuleOffset(100);
+            image.SetTypeCode(5);
+            image.SetCoupling(1, {41, 2, 0, 99});
+            image.SetCoupling(4, {44, 3, 2, 6});
+            image.SetModule(6, {3, 0x1A, 2, 0x0F});
+            m.Table(21, 1, 0)->pcCrc = 0x1A2B;
+            m.Table(0, 1, 0)->pcCrc = 0x00C4;
 
-        CGlobPrj& g = p.doc.glob;
-        Define(2, "Geschwindigkeit", 4, 21);
-        Define(5, "Abstand", 3, 2);
-        Define(8, "Weg/Zeit", 2, 1);
-        Define(30, "Fz\\Typ", 2, 2);
-        g.tables[3] = {"", kAutosync, 4, 2, 0, 0};
+            Define(m, 2, "Geschwindigkeit", 4, 21);
+            Define(m, 5, "Abstand", 3, 2);
+            Define(m, 8, "Weg/Zeit", 2, 1);
+            Define(m, 30, "Fz\\Typ", 2, 2);
+            m.glob.tables[3] = {"", kAutosync, 4, 2, 0, 0};
+        }
         p.WriteTableFile("00_02_00.tab", 5,
                          {0, 100, 1, 44, 255, 255, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 7});
         p.WriteTextFile("00_02_00.txd", "#x\r\n#y\r\n\r\n4\r\n21\r\nlangsam\r\nschnell\r\n");
@@ -67,9 +70,10 @@ class DocExport : public ::testing::Test {
                         "#c\r\n#Saved: x\r\n\r\n1:[Einfahrt][1][11][1][499]\r\n"
                         "2:[Bogen][2][12][500][999]\r\n3:[Weiche][3][13][1000][4999]\r\n");
     }
-    void Define(unsigned t, const std::string& name, uint8_t type, uint8_t bytes) {
-        p.doc.glob.tables[t] = {name, kAutosync, bytes, type, 0, 0};
-        p.doc.Table(t, 0, 0)->mode = kAutosync;
+    static void Define(ModelAccess& m, unsigned t, const std::string& name, uint8_t type,
+                       uint8_t bytes) {
+        m.glob.tables[t] = {name, kAutosync, bytes, type, 0, 0};
+        m.Table(t, 0, 0)->mode = kAutosync;
     }
     std::string DocFile(const std::filesystem::path& name) {
         return ReadFileBytes(p.DocDir() / name);
@@ -167,8 +171,11 @@ TEST_F(DocExport, ValueListsOnlyForAutosyncTablesWithAName) {
     };
     for (const Case c : {Case{kAutosync, 1}, Case{0x11, 0}, Case{0x07, 0}, Case{kModeUsed, 0}}) {
         std::filesystem::remove_all(p.DocDir());
-        p.doc.Table(2, 0, 0)->mode = c.mode;
-        p.doc.Table(2, 0, 0)->autoSyncUp = c.autoSyncUp;
+        {
+            auto m = p.doc.LockModel();
+            m.Table(2, 0, 0)->mode = c.mode;
+            m.Table(2, 0, 0)->autoSyncUp = c.autoSyncUp;
+        }
         ASSERT_TRUE(ExportDocumentation(p.doc, kDevice1, false));
         EXPECT_FALSE(std::filesystem::exists(p.DocDir() / "02 Geschwindigkeit.txt")) << int{c.mode};
         EXPECT_TRUE(std::filesystem::exists(p.DocDir() / "05 Abstand.txt"));
@@ -223,32 +230,46 @@ TEST(TableValues, TableFileLinesAndFields) {
 
 TEST_F(DocExport, BuildingTheLayoutModelReadsTheDescriptionsAgain) {
     LoadLayoutEdit(p.doc, 1);
-    ASSERT_NE(p.doc.segmentTexts.Find(1), nullptr);
-    EXPECT_EQ(p.doc.segmentTexts.Find(1)->TextOf(13), "Weiche");
-    p.doc.segmentTexts.Find(1)->Put({"neu", 99, 4, 0, 0});
+    {
+        auto m = p.doc.LockModel();
+        ASSERT_NE(m.segmentTexts.Find(1), nullptr);
+        EXPECT_EQ(m.segmentTexts.Find(1)->TextOf(13), "Weiche");
+        m.segmentTexts.Find(1)->Put({"neu", 99, 4, 0, 0});
+    }
     LoadLayoutEdit(p.doc, 1);
-    EXPECT_EQ(p.doc.segmentTexts.Sets().size(), 1u);
-    EXPECT_EQ(p.doc.segmentTexts.Find(1)->TextOf(99), "");
+    {
+        auto m = p.doc.LockModel();
+        EXPECT_EQ(m.segmentTexts.Sets().size(), 1u);
+        EXPECT_EQ(m.segmentTexts.Find(1)->TextOf(99), "");
+    }
     LoadLayoutEdit(p.doc, 2);  // no description file: an empty set
-    ASSERT_NE(p.doc.segmentTexts.Find(2), nullptr);
-    EXPECT_TRUE(p.doc.segmentTexts.Find(2)->Records().empty());
+    auto m = p.doc.LockModel();
+    ASSERT_NE(m.segmentTexts.Find(2), nullptr);
+    EXPECT_TRUE(m.segmentTexts.Find(2)->Records().empty());
 }
 
 TEST_F(DocExport, SharedLayoutModelAndDescriptionsStayUntouched) {
     LoadLayoutEdit(p.doc, 2);
-    SetLayoutField(p.doc.layoutEdit, 5, kColBegin, 777);
-    p.doc.segmentTexts.Replace(std::make_unique<CAnlTabSegmTextObj>(1));
-    p.doc.segmentTexts.Find(1)->Put({"nicht gespeichert", 12, 3, 0, 0});
-    const CAnlageTabelleEdit before = p.doc.layoutEdit;
+    CAnlageTabelleEdit before;
+    {
+        auto m = p.doc.LockModel();
+        SetLayoutField(m.layoutEdit, 5, kColBegin, 777);
+        m.segmentTexts.Replace(std::make_unique<CAnlTabSegmTextObj>(1));
+        m.segmentTexts.Find(1)->Put({"nicht gespeichert", 12, 3, 0, 0});
+        before = m.layoutEdit;
+    }
 
     const uint32_t two[] = {1, 3};
     ASSERT_TRUE(ExportDocumentation(p.doc, two, false));
-    EXPECT_EQ(p.doc.layoutEdit.device, 2);
-    EXPECT_EQ(p.doc.layoutEdit.rows[5].begin, 777u);
-    EXPECT_EQ(p.doc.layoutEdit.param, before.param);
-    ASSERT_NE(p.doc.segmentTexts.Find(1), nullptr);
-    EXPECT_EQ(p.doc.segmentTexts.Find(1)->TextOf(12), "nicht gespeichert");
-    EXPECT_EQ(p.doc.segmentTexts.Find(3), nullptr);
+    {
+        auto m = p.doc.LockModel();
+        EXPECT_EQ(m.layoutEdit.device, 2);
+        EXPECT_EQ(m.layoutEdit.rows[5].begin, 777u);
+        EXPECT_EQ(m.layoutEdit.param, before.param);
+        ASSERT_NE(m.segmentTexts.Find(1), nullptr);
+        EXPECT_EQ(m.segmentTexts.Find(1)->TextOf(12), "nicht gespeichert");
+        EXPECT_EQ(m.segmentTexts.Find(3), nullptr);
+    }
     EXPECT_THAT(DocFile("VokGlobalDocu.txt"), ::testing::Not(HasSubstr("nicht gespeichert")));
 }
 

@@ -129,10 +129,16 @@ TEST(FileFuzz, TableReaderSurvivesMutatedFilesAndRoundTrips) {
             testing::ReadFileBytes(dir.Path() / TableFileName(SplitCatalogueNumber(n))));
     }
     std::mt19937 rng(4711);
+    // A document with the seed project's parameters that reads its tables from projectDir.
+    const auto likeSeed = [&](CTrovana3Doc& d, const fs::path& projectDir) {
+        d.CreateAllTables();
+        auto from = seed.LockModel();
+        auto m = d.LockModel();
+        m.glob = from.glob;
+        m.location.projectDir = projectDir;
+    };
     CTrovana3Doc doc;
-    doc.CreateAllTables();
-    doc.glob = seed.glob;
-    doc.location.projectDir = dir.Path();
+    likeSeed(doc, dir.Path());
     CollectingConsole console;
     doc.SetConsole(&console);
     int accepted = 0;
@@ -144,7 +150,11 @@ TEST(FileFuzz, TableReaderSurvivesMutatedFilesAndRoundTrips) {
         testing::WriteFileBytes(file, Mutate(seeds[which], rng));
         console.Clear();
         const uint16_t result = LoadTabStore(doc, n);
-        const CTabPrj& tab = *doc.Table(n);
+        CTabPrj tab;
+        {
+            auto m = doc.LockModel();
+            tab = *m.Table(n);
+        }
         ASSERT_EQ(tab.Data().size(), tab.Length());
         if (result == 0) ++accepted;
         // Whatever was accepted survives a write and a read (a table without data is written
@@ -153,11 +163,10 @@ TEST(FileFuzz, TableReaderSurvivesMutatedFilesAndRoundTrips) {
         ++roundTrips;
         ASSERT_EQ(SaveTabStoreTo(doc, n, 0, 0, 0, out), WriteResult::Written);
         CTrovana3Doc again;
-        again.CreateAllTables();
-        again.glob = seed.glob;
-        again.location.projectDir = out;
+        likeSeed(again, out);
         ASSERT_EQ(LoadTabStore(again, n), 0) << iteration;
-        const CTabPrj& back = *again.Table(n);
+        auto m = again.LockModel();
+        const CTabPrj& back = *m.Table(n);
         ASSERT_EQ(back.mode, tab.mode);
         ASSERT_EQ(back.autoSyncUp, tab.autoSyncUp);
         ASSERT_EQ(back.pcCrc, tab.pcCrc);

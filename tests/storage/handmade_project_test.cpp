@@ -91,14 +91,17 @@ class HandmadeProject : public ::testing::Test {
 
 TEST_F(HandmadeProject, OpensAndResavesAsTheFormatsSay) {
     ASSERT_TRUE(OpenProject(doc, dir.Path() / "Anlage.inf", nullptr));
-    EXPECT_EQ(doc.location.projectName, "Halle2");
-    EXPECT_EQ(doc.location.selectedDevice, 2);
-    EXPECT_EQ(doc.glob.maxDevice, 2);
-    EXPECT_EQ(doc.glob.minVehicleLength, 1800);
-    EXPECT_EQ(doc.Vok(1)->texts[0], "Vok Eins");
-    EXPECT_EQ(doc.Vok(2)->firstIkbAddress, 22);
-    EXPECT_EQ(doc.Table(2, 0, 0)->editorWidth, 300);
-    EXPECT_EQ(doc.Table(29, 0, 1)->autoSyncUp, 1u);
+    {
+        auto m = doc.LockModel();
+        EXPECT_EQ(m.location.projectName, "Halle2");
+        EXPECT_EQ(m.location.selectedDevice, 2);
+        EXPECT_EQ(m.glob.maxDevice, 2);
+        EXPECT_EQ(m.glob.minVehicleLength, 1800);
+        EXPECT_EQ(m.Vok(1)->texts[0], "Vok Eins");
+        EXPECT_EQ(m.Vok(2)->firstIkbAddress, 22);
+        EXPECT_EQ(m.Table(2, 0, 0)->editorWidth, 300);
+        EXPECT_EQ(m.Table(29, 0, 1)->autoSyncUp, 1u);
+    }
     EXPECT_EQ(doc.ikbAddresses.LookupAddress(2), IpFromOctets(127, 0, 0, 12));
     LoadSegmentTexts(doc, 1);
     EXPECT_EQ(SegmentTextOf(doc, 102), "");  // device 2 is selected

@@ -16,7 +16,10 @@ TEST(IkbAddrFile, WritesSignedAddressesAndTheFirstEntryOfADevice) {
     testing::UseFixedClock();
     testing::TempDir dir;
     CTrovana3Doc doc;
-    doc.location.projectDir = dir.Path();
+    {
+        auto m = doc.LockModel();
+        m.location.projectDir = dir.Path();
+    }
     doc.ikbAddresses.Append(5, IpFromOctets(192, 168, 1, 20));
     doc.ikbAddresses.Append(7, IpFromOctets(10, 0, 0, 200));
     doc.ikbAddresses.Append(5, IpFromOctets(1, 2, 3, 4));
@@ -30,7 +33,10 @@ TEST(IkbAddrFile, WritesSignedAddressesAndTheFirstEntryOfADevice) {
     EXPECT_EQ(bytes.find("80:"), std::string::npos);
 
     CTrovana3Doc other;
-    other.location.projectDir = dir.Path();
+    {
+        auto m = other.LockModel();
+        m.location.projectDir = dir.Path();
+    }
     ASSERT_TRUE(LoadIpConfig(other));
     EXPECT_EQ(other.ikbAddresses.LookupAddress(7), IpFromOctets(10, 0, 0, 200));
     EXPECT_EQ(other.ikbAddresses.LookupAddress(5), IpFromOctets(192, 168, 1, 20));
@@ -53,13 +59,19 @@ TEST(IkbAddrFile, ReaderLines) {
         SCOPED_TRACE(c.body);
         WriteFileBytes(dir.Path() / "IPCONFIG.TAB", std::string("#h\n#Saved: x\n\n") + c.body);
         CTrovana3Doc doc;
-        doc.location.projectDir = dir.Path();
+        {
+            auto m = doc.LockModel();
+            m.location.projectDir = dir.Path();
+        }
         ASSERT_TRUE(LoadIpConfig(doc));
         EXPECT_EQ(doc.udpPort.load(), c.port);
         EXPECT_EQ(*doc.ikbAddresses.Snapshot(), c.entries);
     }
     CTrovana3Doc missing;
-    missing.location.projectDir = dir.Path() / "none";
+    {
+        auto m = missing.LockModel();
+        m.location.projectDir = dir.Path() / "none";
+    }
     missing.udpPort = 4711;
     EXPECT_FALSE(LoadIpConfig(missing));
     EXPECT_EQ(missing.udpPort.load(), 4711u);

@@ -68,7 +68,10 @@ TEST_F(ProjectOps, SavingTwiceRewritesOnlyWhatASaveAlwaysWrites) {
     EXPECT_TRUE(HasLineContaining(console.Texts(), "Done"));
     EXPECT_FALSE(doc.IsModified());
     // Once used, such a table is written.
-    doc.Table(6, 0, 0)->mode = kModeUsed;
+    {
+        auto m = doc.LockModel();
+        m.Table(6, 0, 0)->mode = kModeUsed;
+    }
     ASSERT_TRUE(SaveProject(doc));
     EXPECT_TRUE(fs::exists(Project() / "00_06_00.tab"));
 }
@@ -77,25 +80,30 @@ TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
     auto other = Reopen(Main());
     ASSERT_TRUE(other);
     EXPECT_EQ(other->Title(), "Vok Parameter - Plant  (" + Main().string() + ")");
-    EXPECT_EQ(other->location.selectedDevice, 7);
-    EXPECT_EQ(other->glob.reserved1, 0xFFFFFFFEu);
-    EXPECT_EQ(other->glob.tables[30].autoSyncUp, 1u);
-    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        const CTabPrj* a = doc.Table(n);
-        const CTabPrj* b = other->Table(n);
-        const CatalogueKey k = SplitCatalogueNumber(n);
-        const bool saved = a->mode != 0 && (k.device == 0 || (k.device >= 6 && k.device <= 7)) &&
-                           k.vehicleType <= 12;
-        if (!saved) continue;
-        SCOPED_TRACE(n);
-        EXPECT_EQ(b->mode, a->mode);
-        EXPECT_EQ(b->autoSyncUp, a->autoSyncUp);
-        EXPECT_EQ(b->pcCrc, a->pcCrc);
-        EXPECT_TRUE(
-            std::equal(a->Data().begin(), a->Data().end(), b->Data().begin(), b->Data().end()));
+    {
+        auto mine = doc.LockModel();
+        auto read = other->LockModel();
+        EXPECT_EQ(read.location.selectedDevice, 7);
+        EXPECT_EQ(read.glob.reserved1, 0xFFFFFFFEu);
+        EXPECT_EQ(read.glob.tables[30].autoSyncUp, 1u);
+        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+            const CTabPrj* a = mine.Table(n);
+            const CTabPrj* b = read.Table(n);
+            const CatalogueKey k = SplitCatalogueNumber(n);
+            const bool saved = a->mode != 0 &&
+                               (k.device == 0 || (k.device >= 6 && k.device <= 7)) &&
+                               k.vehicleType <= 12;
+            if (!saved) continue;
+            SCOPED_TRACE(n);
+            EXPECT_EQ(b->mode, a->mode);
+            EXPECT_EQ(b->autoSyncUp, a->autoSyncUp);
+            EXPECT_EQ(b->pcCrc, a->pcCrc);
+            EXPECT_TRUE(
+                std::equal(a->Data().begin(), a->Data().end(), b->Data().begin(), b->Data().end()));
+        }
+        EXPECT_EQ(read.Vok(7)->texts, mine.Vok(7)->texts);
+        EXPECT_EQ(read.Vok(7)->vehicleTypeCrc, mine.Vok(7)->vehicleTypeCrc);
     }
-    EXPECT_EQ(other->Vok(7)->texts, doc.Vok(7)->texts);
-    EXPECT_EQ(other->Vok(7)->vehicleTypeCrc, doc.Vok(7)->vehicleTypeCrc);
     EXPECT_EQ(other->ikbAddresses.LookupAddress(7), IpFromOctets(10, 0, 0, 200));
     EXPECT_EQ(other->udpPort.load(), 10001u);
     EXPECT_EQ(other->settings.recent[0].name, "Plant");
@@ -111,7 +119,10 @@ TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
 }
 
 TEST_F(ProjectOps, OpenReportsProgress) {
+    CTrovana3Doc other;
     struct Recorder : Progress {
+        explicit Recorder(CTrovana3Doc& d) : doc(d) {}
+        CTrovana3Doc& doc;
         std::string created;
         int maximum = 0, steps = 0;
         std::string last;
@@ -121,10 +132,13 @@ TEST_F(ProjectOps, OpenReportsProgress) {
             maximum = max;
         }
         void SetText(const std::string& t) override { last = t; }
-        void Step() override { ++steps; }
+        // A progress display lets the views repaint from the model: the open holds no lock.
+        void Step() override {
+            auto m = doc.LockModel();
+            ++steps;
+        }
         void Destroy() override { destroyed = true; }
-    } progress;
-    CTrovana3Doc other;
+    } progress(other);
     ASSERT_TRUE(OpenProject(other, Main(), &progress));
     EXPECT_EQ(progress.created, "Progress/100/smooth");
     EXPECT_EQ(progress.maximum, 7 - 6 + 902);
@@ -136,7 +150,10 @@ TEST_F(ProjectOps, OpenReportsProgress) {
 TEST_F(ProjectOps, ReadOnlyTableFileFailsTheSaveAndTheNextSaveWritesIt) {
     const fs::path file = Project() / "00_05_00.tab";
     const std::string old = ReadFileBytes(file);
-    doc.Table(5, 0, 0)->Data()[0] = 99;
+    {
+        auto m = doc.LockModel();
+        m.Table(5, 0, 0)->Data()[0] = 99;
+    }
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_FALSE(SaveProject(doc));
     EXPECT_TRUE(doc.IsModified());
@@ -159,12 +176,15 @@ TEST_F(ProjectOps, ProjectsCopiedFromWindowsOpenAndKeepTheirSpelling) {
     const auto files = AllFiles(dir.Path());
     auto other = Reopen(dir.Path() / "VokCfg.inf");
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->location.projectDir, dir.Path() / "Plant.Vok");
-    EXPECT_EQ(other->Vok(7)->firstIkbAddress, 14);
-    EXPECT_EQ(other->Table(21, 7, 0)->Data()[1], 189);
-    EXPECT_EQ(other->ikbAddresses.LookupAddress(5), IpFromOctets(192, 168, 1, 20));
-    other->Vok(7)->texts[1] = "geändert";
-    other->Table(21, 7, 0)->Data()[2] = 0x80;
+    {
+        auto m = other->LockModel();
+        EXPECT_EQ(m.location.projectDir, dir.Path() / "Plant.Vok");
+        EXPECT_EQ(m.Vok(7)->firstIkbAddress, 14);
+        EXPECT_EQ(m.Table(21, 7, 0)->Data()[1], 189);
+        EXPECT_EQ(other->ikbAddresses.LookupAddress(5), IpFromOctets(192, 168, 1, 20));
+        m.Vok(7)->texts[1] = "geändert";
+        m.Table(21, 7, 0)->Data()[2] = 0x80;
+    }
     testing::AgeFiles(dir.Path());
     ASSERT_TRUE(SaveProject(*other));
     EXPECT_EQ(AllFiles(dir.Path()), files);  // no second spelling
@@ -185,7 +205,10 @@ TEST_F(ProjectOps, FailedOpenLeavesNoProjectAndWritesNothing) {
         HasLineContaining(console.Texts(), "Directory " + Project().string() + " not found!"));
     EXPECT_FALSE(other.TablesCreated());
     EXPECT_EQ(other.Title(), "Trovana");
-    EXPECT_FALSE(other.location.HasLocation());
+    {
+        auto m = other.LockModel();
+        EXPECT_FALSE(m.location.HasLocation());
+    }
     EXPECT_FALSE(SaveProject(other));
     EXPECT_FALSE(OpenProject(other, dir.Path() / "none.inf", nullptr));
     EXPECT_FALSE(other.TablesCreated());
@@ -220,9 +243,15 @@ TEST_F(ProjectOps, OversizedRangesFromTheFilesStayInsideTheStore) {
     WriteFileBytes(Project() / "GlobPrj.inf", glob);
     auto other = Reopen(Main());
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->glob.maxDevice, 200);
+    {
+        auto m = other->LockModel();
+        EXPECT_EQ(m.glob.maxDevice, 200);
+    }
     ASSERT_TRUE(SaveProject(*other));  // normalised to 75 devices and 51 vehicle types
-    EXPECT_EQ(other->glob.maxDevice, 75);
+    {
+        auto m = other->LockModel();
+        EXPECT_EQ(m.glob.maxDevice, 75);
+    }
     EXPECT_TRUE(fs::exists(Project() / "vok_75.inf"));
     EXPECT_FALSE(fs::exists(Project() / "vok_00.inf"));
 }
@@ -239,7 +268,10 @@ TEST_F(ProjectOps, SaveKeepsTheSynchronisationChoice) {
 }
 
 TEST_F(ProjectOps, NoSelectedDeviceWritesNoMainFileButTheCopyGetsOne) {
-    doc.location.selectedDevice = 0;
+    {
+        auto m = doc.LockModel();
+        m.location.selectedDevice = 0;
+    }
     const std::string old = ReadFileBytes(Main());
     EXPECT_TRUE(SaveProject(doc));
     EXPECT_TRUE(HasLineContaining(console.Texts(), "SaveLastCfg(): File not opened <VokCfg.inf>"));
@@ -249,7 +281,8 @@ TEST_F(ProjectOps, NoSelectedDeviceWritesNoMainFileButTheCopyGetsOne) {
               std::string::npos);
     auto copy = Reopen(dir.Path() / "Copy.inf");
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->location.projectDir, dir.Path() / "Copy.vok");
+    auto m = copy->LockModel();
+    EXPECT_EQ(m.location.projectDir, dir.Path() / "Copy.vok");
 }
 
 TEST_F(ProjectOps, SaveAsOntoItselfKeepsTheValueDescriptions) {
@@ -259,7 +292,10 @@ TEST_F(ProjectOps, SaveAsOntoItselfKeepsTheValueDescriptions) {
     ASSERT_TRUE(SaveProjectAs(doc, dir.Path(), "Plant"));
     EXPECT_EQ(ReadFileBytes(Project() / "00_05_00.txd"), txd);
     EXPECT_EQ(ReadFileBytes(Project() / "AnlagenFlags.TXD"), txd);
-    EXPECT_EQ(doc.location.mainFile, "Plant.inf");
+    {
+        auto m = doc.LockModel();
+        EXPECT_EQ(m.location.mainFile, "Plant.inf");
+    }
     // Under a new name every file comes along and the copy opens.
     ASSERT_TRUE(SaveProjectAs(doc, dir.Path(), "Halle"));
     const fs::path copy = dir.Path() / "Halle.vok";
@@ -270,7 +306,10 @@ TEST_F(ProjectOps, SaveAsOntoItselfKeepsTheValueDescriptions) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "Doc"));
     auto other = Reopen(dir.Path() / "Halle.inf");
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->location.projectName, "Halle");
+    {
+        auto m = other->LockModel();
+        EXPECT_EQ(m.location.projectName, "Halle");
+    }
     EXPECT_FALSE(SaveProjectAs(doc, dir.Path() / "missing", "X"));
 }
 
@@ -278,7 +317,10 @@ TEST_F(ProjectOps, RenameWritesTheChosenMainFileForTheNewName) {
     WriteFileBytes(Project() / "00_05_00.txd", "x\r\n");
     fs::create_directories(dir.Path() / "neu");
     ui.saveFiles.push_back(dir.Path() / "neu" / "Anlage");  // the dialog dropped the suffix
-    doc.location.projectName = "Halle";                     // as the settings dialog stores it
+    {
+        auto m = doc.LockModel();
+        m.location.projectName = "Halle";  // as the settings dialog stores it
+    }
     ASSERT_TRUE(RenameProject(doc));
     EXPECT_EQ(ui.saveChoices.at(0).title, "Choose the directory for the main project file");
     EXPECT_EQ(ui.saveChoices.at(0).defaultSuffix, "inf");
@@ -287,7 +329,10 @@ TEST_F(ProjectOps, RenameWritesTheChosenMainFileForTheNewName) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "neu" / "Halle.vok" / "00_05_00.txd"), "x\r\n");
     auto other = Reopen(main);
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->Table(21, 7, 0)->Data()[1], 189);
+    {
+        auto m = other->LockModel();
+        EXPECT_EQ(m.Table(21, 7, 0)->Data()[1], 189);
+    }
     // The old project stays as it was.
     EXPECT_NE(ReadFileBytes(Main()).find("2:[Plant]"), std::string::npos);
 }
@@ -298,22 +343,23 @@ TEST_F(ProjectOps, NewProjectCanBeOpenedAgain) {
     fresh.SetUserInterface(&ui);
     ui.settings = [](CTrovana3Doc& d, bool newProject) {
         EXPECT_TRUE(newProject);
-        d.location.projectName = "Neu";
-        d.location.selectedDevice = 1;
-        d.glob.minDevice = 1;
-        d.glob.maxDevice = 2;
-        d.glob.maxVehicleNumber = 1;
-        d.glob.maxVehicleType = 1;
+        auto m = d.LockModel();
+        m.location.projectName = "Neu";
+        m.location.selectedDevice = 1;
+        m.glob.minDevice = 1;
+        m.glob.maxDevice = 2;
+        m.glob.maxVehicleNumber = 1;
+        m.glob.maxVehicleType = 1;
         // What the dialog's OK stores: definitions, and data of their length for used tables.
-        d.glob.tables[2] = {"Geschw. fahren", 0x01, 32, 4, 0, 0};
-        d.Table(2, 0, 0)->SetTableLength(32, kClassPlain);
+        m.glob.tables[2] = {"Geschw. fahren", 0x01, 32, 4, 0, 0};
+        m.Table(2, 0, 0)->SetTableLength(32, kClassPlain);
         for (unsigned t = 21; t <= 24; ++t) {
-            d.glob.tables[t] = {"Anlage", 0x05, 240, 1, 0, 0};
+            m.glob.tables[t] = {"Anlage", 0x05, 240, 1, 0, 0};
             for (unsigned dev = 1; dev <= 2; ++dev)
-                d.Table(t, dev, 0)->SetTableLength(240, kClassLayout);
+                m.Table(t, dev, 0)->SetTableLength(240, kClassLayout);
         }
         for (unsigned dev = 1; dev <= 2; ++dev)
-            d.Table(0, dev, 0)->SetTableLength(kParamTableBytes, kClassParam);
+            m.Table(0, dev, 0)->SetTableLength(kParamTableBytes, kClassParam);
         return true;
     };
     ui.saveFiles.push_back(dir.Path() / "VokNeu.inf");
@@ -321,12 +367,18 @@ TEST_F(ProjectOps, NewProjectCanBeOpenedAgain) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "Neu.vok"));
     EXPECT_TRUE(fs::exists(dir.Path() / "Neu.vok" / "02_24_00.tab"));
     EXPECT_TRUE(fs::exists(dir.Path() / "Neu.vok" / "00_02_00.tab"));
-    EXPECT_EQ(fresh.Table(0, 2, 0)->Data()[4 + 1], 32);  // byte count of table 2
+    {
+        auto m = fresh.LockModel();
+        EXPECT_EQ(m.Table(0, 2, 0)->Data()[4 + 1], 32);  // byte count of table 2
+    }
     auto other = Reopen(dir.Path() / "VokNeu.inf");
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->Table(2, 0, 0)->mode, 0x01);
-    EXPECT_EQ(other->Table(24, 2, 0)->mode, 0x05);
-    EXPECT_EQ(other->Table(24, 2, 0)->Length(), 240);
+    {
+        auto m = other->LockModel();
+        EXPECT_EQ(m.Table(2, 0, 0)->mode, 0x01);
+        EXPECT_EQ(m.Table(24, 2, 0)->mode, 0x05);
+        EXPECT_EQ(m.Table(24, 2, 0)->Length(), 240);
+    }
 
     // Cancelled dialogs leave no project.
     CTrovana3Doc cancelled;
@@ -341,12 +393,13 @@ TEST_F(ProjectOps, NewProjectCanBeOpenedAgain) {
 TEST_F(ProjectOps, NewProjectAfterClosingAnotherStartsEmptyAndWritesAllItsFiles) {
     CloseProject(doc);
     ui.settings = [](CTrovana3Doc& d, bool) {
-        d.location.projectName = "Neu";
-        d.location.selectedDevice = 6;
-        d.glob.minDevice = 6;
-        d.glob.maxDevice = 7;
-        d.glob.maxVehicleNumber = 250;
-        d.glob.maxVehicleType = 12;
+        auto m = d.LockModel();
+        m.location.projectName = "Neu";
+        m.location.selectedDevice = 6;
+        m.glob.minDevice = 6;
+        m.glob.maxDevice = 7;
+        m.glob.maxVehicleNumber = 250;
+        m.glob.maxVehicleType = 12;
         return true;
     };
     fs::create_directory(dir.Path() / "neu");
@@ -359,12 +412,18 @@ TEST_F(ProjectOps, NewProjectAfterClosingAnotherStartsEmptyAndWritesAllItsFiles)
 }
 
 TEST_F(ProjectOps, CloseWritesTheMainFileAndVehicleLimitsSaveTheParameterTable) {
-    doc.glob.maxVehicleNumber = 0x0203;
-    WriteVehicleLimits(doc, 7);
+    {
+        auto m = doc.LockModel();
+        m.glob.maxVehicleNumber = 0x0203;
+    }
+    EXPECT_TRUE(WriteVehicleLimits(doc, 7));
     EXPECT_NE(ReadFileBytes(Project() / "07_00_00.tab").find("22:[0][0][0][0][2][3][14]"),
               std::string::npos);
-    EXPECT_NE(doc.Table(0, 7, 0)->pcCrc, doc.Table(0, 6, 0)->pcCrc);
-    doc.location.selectedDevice = 6;
+    {
+        auto m = doc.LockModel();
+        EXPECT_NE(m.Table(0, 7, 0)->pcCrc, m.Table(0, 6, 0)->pcCrc);
+        m.location.selectedDevice = 6;
+    }
     CloseProject(doc);
     EXPECT_NE(ReadFileBytes(Main()).find("3:[6] \r\n"), std::string::npos);
     EXPECT_FALSE(doc.TablesCreated());
@@ -386,13 +445,19 @@ TEST_F(ProjectOps, OpenFollowsTheProjectLanguage) {
     other.SetLanguageSwitch(&language);
     ASSERT_TRUE(OpenProject(other, Main(), nullptr));  // project German, program English
     EXPECT_EQ(language.loads, std::vector<unsigned>{0});
-    other.glob.language = kLanguageNotSet;
+    {
+        auto m = other.LockModel();
+        m.glob.language = kLanguageNotSet;
+    }
     ASSERT_TRUE(SaveProject(other));
     language.current = 2;
     CTrovana3Doc third;
     third.SetLanguageSwitch(&language);
     ASSERT_TRUE(OpenProject(third, Main(), nullptr));
-    EXPECT_EQ(third.glob.language, 2u);  // not set: takes the program's
+    {
+        auto m = third.LockModel();
+        EXPECT_EQ(m.glob.language, 2u);  // not set: takes the program's
+    }
     EXPECT_EQ(language.loads.size(), 1u);
 }
 
@@ -415,7 +480,11 @@ namespace {
 
 TEST_F(ProjectOps, SaveAsExportsTheValueListsBesideTheCopy) {
     fs::create_directory(dir.Path() / "other");
-    for (unsigned f = 0; f <= 12; ++f) doc.Table(30, 0, f)->autoSyncUp = 0;  // plain autosync
+    {
+        auto m = doc.LockModel();
+        for (unsigned f = 0; f <= 12; ++f)
+            m.Table(30, 0, f)->autoSyncUp = 0;  // plain autosync
+    }
     ASSERT_TRUE(SaveProjectAs(doc, dir.Path() / "other", "Copy"));
     int files = 0;
     for (const auto& e : fs::recursive_directory_iterator(dir.Path() / "other" / "Doc")) {

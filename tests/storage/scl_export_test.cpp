@@ -25,30 +25,34 @@ const uint32_t kDevices37[] = {3, 7, 255, 4};
 class SclExport : public ::testing::Test {
   protected:
     SclExport() {
-        CGlobPrj& g = p.doc.glob;
-        for (int t = 1; t <= 32; ++t) {
-            if (t != 2 && t != 5 && t < 21) g.tables[static_cast<size_t>(t)].name.clear();
-            if (t >= 22) g.tables[static_cast<size_t>(t)].name.clear();
+        {
+            auto m = p.doc.LockModel();
+            CGlobPrj& g = m.glob;
+            for (int t = 1; t <= 32; ++t) {
+                if (t != 2 && t != 5 && t < 21) g.tables[static_cast<size_t>(t)].name.clear();
+                if (t >= 22) g.tables[static_cast<size_t>(t)].name.clear();
+            }
+            g.tables[21].name = "Anlage";
+            g.tables[2].byteCount = 7;
+            g.layoutBlocks = 1;
+            CPARAM_TAB_VOK dev3 = p.Param(m, 3);
+            dev3.SetFirstIkbAddress(0x21);
+            dev3.SetPowerModuleOffset(0x140);
+            dev3.SetTypeCode(0x2005);
+            dev3.SetModule(0, {1, 2, 3, 4});
+            dev3.SetModule(1, {5, 6, 7, 8});
+            dev3.SetModule(3, {9, 9, 9, 9});
+            dev3.SetCoupling(0, {0x30, 5, 7, 2});
+            const uint8_t row[16] = {0x12, 0x34, 0x81, 0x05, 0xC7, 0x3A, 0x01, 0x11,
+                                     0x70, 0x01, 0x5F, 0x8F, 1,    2,    3,    4};
+            std::copy(std::begin(row), std::end(row), p.Row(m, 3, 1).begin());
         }
-        g.tables[21].name = "Anlage";
-        g.tables[2].byteCount = 7;
-        g.layoutBlocks = 1;
-        CPARAM_TAB_VOK dev3 = p.Param(3);
-        dev3.SetFirstIkbAddress(0x21);
-        dev3.SetPowerModuleOffset(0x140);
-        dev3.SetTypeCode(0x2005);
-        dev3.SetModule(0, {1, 2, 3, 4});
-        dev3.SetModule(1, {5, 6, 7, 8});
-        dev3.SetModule(3, {9, 9, 9, 9});
-        dev3.SetCoupling(0, {0x30, 5, 7, 2});
-        const uint8_t row[16] = {0x12, 0x34, 0x81, 0x05, 0xC7, 0x3A, 0x01, 0x11,
-                                 0x70, 0x01, 0x5F, 0x8F, 1,    2,    3,    4};
-        std::copy(std::begin(row), std::end(row), p.Row(3, 1).begin());
         SetBytes(2, {1, 2, 3, 4, 5, 6, 7});
         SetBytes(5, {0x10, 0x20, 0x30, 0x40, 0x50});
     }
     void SetBytes(unsigned table, const std::vector<uint8_t>& bytes) {
-        CTabPrj* t = p.doc.Table(table, 0, 0);
+        auto m = p.doc.LockModel();
+        CTabPrj* t = m.Table(table, 0, 0);
         t->SetTableLength(static_cast<int>(bytes.size()), kClassPlain);
         std::copy(bytes.begin(), bytes.end(), t->Data().begin());
     }
@@ -197,7 +201,10 @@ TEST_F(SclExport, SpeedEntriesFollowTheDeclaredByteCount) {
     };
     SetBytes(2, std::vector<uint8_t>(240, 0x11));
     for (const Case c : {Case{32, 16}, Case{7, 3}, Case{240, 16}, Case{0, 0}}) {
-        p.doc.glob.tables[2].byteCount = c.byteCount;
+        {
+            auto m = p.doc.LockModel();
+            m.glob.tables[2].byteCount = c.byteCount;
+        }
         const uint32_t one[] = {3};
         const std::string text = CSclFormat(p.doc, one).SpeedFile();
         size_t lines = 0;
@@ -212,9 +219,12 @@ TEST_F(SclExport, SpeedEntriesFollowTheDeclaredByteCount) {
 // tools compile the source; seven layout blocks and a long speed table included.
 TEST(SclExportConsistency, ValueLinesAddressOnlyDeclaredElements) {
     ExportProject p(3, 7);
-    ASSERT_EQ(p.doc.LayoutBlockCount(), 7);
-    p.doc.glob.tables[2].byteCount = 240;
-    p.doc.Table(2, 0, 0)->SetTableLength(240, kClassPlain);
+    {
+        auto m = p.doc.LockModel();
+        ASSERT_EQ(m.LayoutBlockCount(), 7);
+        m.glob.tables[2].byteCount = 240;
+        m.Table(2, 0, 0)->SetTableLength(240, kClassPlain);
+    }
     const uint32_t list[] = {1, 2, 3, 0, 76};
     CSclFormat scl(p.doc, list);
 

@@ -16,8 +16,9 @@ class SegmentTexts : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::UseFixedClock();
-        doc.location.projectDir = dir.Path();
-        doc.location.selectedDevice = 3;
+        auto m = doc.LockModel();
+        m.location.projectDir = dir.Path();
+        m.location.selectedDevice = 3;
     }
     testing::TempDir dir;
     CTrovana3Doc doc;
@@ -80,7 +81,10 @@ TEST_F(SegmentTexts, ReaderFieldRules) {
 TEST_F(SegmentTexts, DocumentOperations) {
     // No file: an empty set; writing it gives only the header.
     LoadSegmentTexts(doc, 3);
-    ASSERT_NE(doc.segmentTexts.Find(3), nullptr);
+    {
+        auto m = doc.LockModel();
+        ASSERT_NE(m.segmentTexts.Find(3), nullptr);
+    }
     EXPECT_EQ(SegmentTextOf(doc, 17), "");
     ASSERT_TRUE(SaveSegmentTexts(doc, 3));
     const std::string header = ReadFileBytes(dir.Path() / "Vok_03.TXa");
@@ -105,13 +109,16 @@ TEST_F(SegmentTexts, DocumentOperations) {
     EXPECT_EQ(SegmentTextOf(doc, 17), "");
     LoadSegmentTexts(doc, 3);
     LoadSegmentTexts(doc, 3);
-    EXPECT_EQ(doc.segmentTexts.Sets().size(), 1u);
-    EXPECT_EQ(SegmentTextOf(doc, 17), "erste");
-    EXPECT_EQ(doc.segmentTexts.Find(3)->Records().size(), 1u);
-    doc.location.selectedDevice = 0;
-    EXPECT_EQ(SegmentTextOf(doc, 17), "");
-    ClearAllSegmentTexts(doc);
-    EXPECT_TRUE(doc.segmentTexts.Sets().empty());
+    {
+        auto m = doc.LockModel();
+        EXPECT_EQ(m.segmentTexts.Sets().size(), 1u);
+        EXPECT_EQ(SegmentTextOf(m, 17), "erste");
+        EXPECT_EQ(m.segmentTexts.Find(3)->Records().size(), 1u);
+        m.location.selectedDevice = 0;
+        EXPECT_EQ(SegmentTextOf(m, 17), "");
+        ClearAllSegmentTexts(m);
+        EXPECT_TRUE(m.segmentTexts.Sets().empty());
+    }
 }
 
 }  // namespace

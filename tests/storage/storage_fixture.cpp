@@ -1,5 +1,7 @@
 #include "storage_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "model/anl_tab.h"
 #include "model/param_tab.h"
 #include "platform/clock.h"
@@ -41,8 +43,9 @@ void FillLayoutBlock(CTabPrj& block, unsigned device) {
 }  // namespace
 
 void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
-    doc.CreateAllTables();
-    CGlobPrj& g = doc.glob;
+    auto m = doc.LockModel();
+    ASSERT_TRUE(doc.CreateAllTables(m));
+    CGlobPrj& g = m.glob;
     g.firstValue = 3;
     g.minDevice = 6;
     g.maxDevice = 7;
@@ -69,14 +72,14 @@ void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
 
     // Parameter data of the devices below the range too, as the settings dialog makes it.
     for (unsigned d = 1; d < 6; ++d)
-        doc.Table(0, d, 0)->SetTableLength(kParamTableBytes, kClassParam);
-    CTabPrj* t5 = doc.Table(5, 0, 0);
+        m.Table(0, d, 0)->SetTableLength(kParamTableBytes, kClassParam);
+    CTabPrj* t5 = m.Table(5, 0, 0);
     t5->mode = 0x01;
     t5->SetTableLength(20, kClassPlain);
     for (size_t i = 0; i < 20; ++i)
         t5->Data()[i] = static_cast<uint8_t>(10 * i);
     for (unsigned d = 6; d <= 7; ++d) {
-        CTabPrj* param = doc.Table(0, d, 0);
+        CTabPrj* param = m.Table(0, d, 0);
         param->mode = 0x05;
         param->SetTableLength(kParamTableBytes, kClassParam);
         CPARAM_TAB_VOK image(param->Data());
@@ -91,26 +94,26 @@ void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
             0, {static_cast<uint8_t>(d * 2), static_cast<uint8_t>(d == 6 ? 4 : 1),
                 static_cast<uint8_t>(d == 6 ? 7 : 6), static_cast<uint8_t>(d == 6 ? 1 : 4)});
         for (unsigned t = 21; t <= 24; ++t) {
-            CTabPrj* block = doc.Table(t, d, 0);
+            CTabPrj* block = m.Table(t, d, 0);
             block->mode = 0x05;
             block->SetTableLength(kMaxTableBytes, kClassLayout);
         }
-        FillLayoutBlock(*doc.Table(21, d, 0), d);
+        FillLayoutBlock(*m.Table(21, d, 0), d);
     }
     for (unsigned f = 0; f <= 12; ++f) {
-        CTabPrj* t30 = doc.Table(30, 0, f);
+        CTabPrj* t30 = m.Table(30, 0, f);
         t30->mode = 0x05;
         t30->autoSyncUp = 1;
         t30->SetTableLength(32, kClassPlain);
         for (size_t i = 0; i < 32; ++i)
             t30->Data()[i] = static_cast<uint8_t>(f * 16 + i);
     }
-    doc.Table(30, 0, 12)->editorWidth = 640;
-    doc.Table(30, 0, 12)->editorHeight = 480;
-    doc.Table(30, 0, 12)->editorLeft = -4;
-    doc.Table(30, 0, 12)->editorTop = 12;
+    m.Table(30, 0, 12)->editorWidth = 640;
+    m.Table(30, 0, 12)->editorHeight = 480;
+    m.Table(30, 0, 12)->editorLeft = -4;
+    m.Table(30, 0, 12)->editorTop = 12;
 
-    CVokPrj& vok = *doc.Vok(7);
+    CVokPrj& vok = *m.Vok(7);
     vok.deviceValue = 1;
     vok.firstIkbAddress = 14;
     vok.powerModuleOffset = 300;
@@ -124,18 +127,18 @@ void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
     set->Append({"Weiche 3", 17, 1, 1200, 3400});
     set->Append({" - ", -2, 2, 0, 0});
     set->Append({"Übergabe Ost", 5, 3, 3401, 5000});
-    doc.segmentTexts.Replace(std::move(set));
+    m.segmentTexts.Replace(std::move(set));
 
     doc.udpPort = 10001;
     doc.ikbAddresses.Append(5, IpFromOctets(192, 168, 1, 20));
     doc.ikbAddresses.Append(7, IpFromOctets(10, 0, 0, 200));
 
-    doc.location.projectName = "Plant";
-    doc.location.projectDir = parent / "Plant.vok";
-    doc.location.mainFile = "VokCfg.inf";
-    doc.location.selectedDevice = 7;
-    fs::create_directories(doc.location.projectDir);
-    doc.RecalcPcCrc(0, true);
+    m.location.projectName = "Plant";
+    m.location.projectDir = parent / "Plant.vok";
+    m.location.mainFile = "VokCfg.inf";
+    m.location.selectedDevice = 7;
+    fs::create_directories(m.location.projectDir);
+    doc.RecalcPcCrc(m, 0, true);
 }
 
 bool HasLineContaining(const std::vector<std::string>& lines, std::string_view part) {
