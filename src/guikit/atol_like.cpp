@@ -1,25 +1,12 @@
 #include "guikit/atol_like.h"
 
-#include <climits>
+#include "storage/line_syntax.h"
 
 namespace trovana {
 
+// The project files' decimal reading is exactly this: one rule for both.
 long AtolLike(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
-    return static_cast<long>(value);
+    return ReadDecimal(text);
 }
 
 }  // namespace trovana
