@@ -63,8 +63,18 @@ bool AppSettings::ReadAutodisconnect() const {
     return AtolLike(GetSetting(QStringLiteral("Autodisconnect")).toStdString()) > 0;
 }
 
+bool AppSettings::ReadUdpCheckSourcePort() const {
+    return ReadString(QStringLiteral("Settings/UdpCheckSourcePort"), QStringLiteral("1"))
+               .trimmed() != QStringLiteral("0");
+}
+
 int AppSettings::ReadLanguage() const {
     return static_cast<int>(ReadUInt(QStringLiteral("Settings/Language"), kDefaultLanguage));
+}
+
+std::optional<int> AppSettings::ReadStoredLanguage() const {
+    if (!store_->contains(QStringLiteral("Settings/Language"))) return std::nullopt;
+    return ReadLanguage();
 }
 
 void AppSettings::ReadDocSettings(DocSettings& s) const {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "comm/serial_port_name.h"
 #include "guikit/pane_sizes.h"
@@ -28,7 +29,11 @@ class AppSettings {
     void PutSetting(const QString& entry, const QString& value);
 
     bool ReadAutodisconnect() const;
+    // "UdpCheckSourcePort": replies only from the port the request went to, unless it is "0".
+    bool ReadUdpCheckSourcePort() const;
     int ReadLanguage() const;
+    // The language as stored; nullopt before any end of the program has written one.
+    std::optional<int> ReadStoredLanguage() const;
     void ReadDocSettings(DocSettings& settings) const;
     // The end-of-program write, in the order the entries are written.
     void WriteDocSettings(const DocSettings& settings, int language);

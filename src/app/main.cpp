@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
             c.portMap = settings.ReadSerialPortMap();
             const QString bind = settings.GetSetting(QStringLiteral("UdpBindAddress"));
             if (bind != QStringLiteral("0")) c.udpBindAddress = bind.toStdString();
+            c.udpCheckSourcePort = settings.ReadUdpCheckSourcePort();
             return c;
         };
         return std::make_unique<trovana::ThreadCommHandle>(shared, console, config);

@@ -22,6 +22,7 @@ int RunCheck(Args& args) {
     ProjectSession session(stderr);
     if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
+    if (!DevicesInProject(command, doc, devices)) return kExitError;
     if (devices.empty()) devices = ProjectDeviceList(doc);
     unsigned findings = 0;
     for (const uint32_t d : devices) {

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "cli/device_option.h"
 #include "platform/termination_signal.h"
+#include "platform/udp_socket.h"
 
 namespace trovana::cli {
 
@@ -14,20 +16,12 @@ bool Interrupted() {
     return platform::TerminationRequested();
 }
 
-bool DeviceInProject(const Command& command, OperatorSession& session, unsigned device) {
-    const DeviceRange range = session.SelectableDevices();
-    const int d = static_cast<int>(device);
-    if (d >= range.lowest && d <= range.highest) return true;
-    UsageError(command, "--device " + std::to_string(d) + " is not a device of the project (" +
-                            std::to_string(range.lowest) + ".." + std::to_string(range.highest) +
-                            ")");
-    return false;
-}
-
 CliConnection::CliConnection(CTrovana3Doc& doc, Console& console, const ConnectionOptions& options)
     : session_(doc, nullptr) {
     CommConfig base;
     base.udpBindAddress = options.bindAddress;
+    // A command cannot do its work without the socket: it ends at once with the reason.
+    base.udpOpenFailureEnds = true;
     session_.SetComm(
         std::make_unique<ThreadCommHandle>(session_.Shared(), console, [base] { return base; }));
     session_.SetUiPort(this);
@@ -42,6 +36,8 @@ CliConnection::~CliConnection() {
 }
 
 void CliConnection::Post(UiMessage message) {
+    if (message.id == Msg::PortOpen) portOpened_ = true;
+    if (message.id == Msg::ConnectionDown && !portOpened_) openFailed_ = true;
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(message));
@@ -65,10 +61,8 @@ void CliConnection::Wait(std::chrono::milliseconds time) {
         woken_ = false;
         messages.swap(queue_);
     }
-    for (const UiMessage& m : messages) {
-        if (m.id == Msg::ConnectionDown) down_ = true;
+    for (const UiMessage& m : messages)
         session_.OnThreadMessage(m);
-    }
 }
 
 std::optional<ConnectionOptions> TakeConnectionOptions(const Command& command, Args& args,
@@ -81,16 +75,20 @@ std::optional<ConnectionOptions> TakeConnectionOptions(const Command& command, A
         return std::nullopt;
     }
     if (serial) o.serialPort = *serial;
-    if (const auto bind = args.TakeValue("--bind")) o.bindAddress = *bind;
-    if (const auto device = args.TakeValue("--device")) {
-        char* end = nullptr;
-        const long d = std::strtol(device->c_str(), &end, 10);
-        if (end == device->c_str() || *end != '\0' || d < 1 || d > 75) {
-            UsageError(command, "--device expects a device number 1..75");
+    if (const auto bind = args.TakeValue("--bind")) {
+        if (!platform::ParseIpv4(*bind)) {
+            UsageError(command, "--bind expects an IPv4 address a.b.c.d, not '" + *bind + "'");
             return std::nullopt;
         }
-        o.device = static_cast<unsigned>(d);
+        o.bindAddress = *bind;
     }
+    std::optional<uint32_t> device;
+    std::string error;
+    if (!TakeDevice(args, device, error)) {
+        UsageError(command, error);
+        return std::nullopt;
+    }
+    o.device = device.value_or(0);
     o.seconds = defaultSeconds;
     if (const auto seconds = args.TakeValue("--seconds")) {
         char* end = nullptr;

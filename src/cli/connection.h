@@ -24,8 +24,8 @@ struct ConnectionOptions {
     double seconds = 0;
 };
 
-// Takes --udp / --serial PORT, --bind ADDR, --device N and --seconds S; nullopt after a usage
-// error (printed).
+// Takes --udp / --serial PORT, --bind ADDR, --device N (once) and --seconds S; nullopt after a
+// usage error (printed).
 std::optional<ConnectionOptions> TakeConnectionOptions(const Command& command, Args& args,
                                                        double defaultSeconds);
 
@@ -47,8 +47,8 @@ class CliConnection final : public UiPort {
     // Waits up to `time` for a message or a wake, then hands the queued messages to the
     // session.
     void Wait(std::chrono::milliseconds time);
-    // The thread said the connection is down (a port that could not be opened).
-    bool Down() const { return down_; }
+    // The connection ended before its port or socket was open (the reason is on the console).
+    bool OpenFailed() const { return openFailed_.load(); }
 
   private:
     OperatorSession session_;
@@ -56,11 +56,10 @@ class CliConnection final : public UiPort {
     std::condition_variable cv_;
     std::deque<UiMessage> queue_;
     bool woken_ = false;
-    bool down_ = false;
+    // Set by the thread as it posts, so that they hold once the thread has ended.
+    std::atomic<bool> portOpened_{false};
+    std::atomic<bool> openFailed_{false};
 };
-
-// A device the project does not have is a usage error (printed), not a device to clamp to.
-bool DeviceInProject(const Command& command, OperatorSession& session, unsigned device);
 
 // SIGINT and SIGTERM end a subcommand's wait instead of the process.
 void CatchInterrupts();

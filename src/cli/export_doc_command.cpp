@@ -18,6 +18,7 @@ int RunExportDoc(Args& args) {
     ProjectSession session(stdout);
     if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
+    if (!DevicesInProject(command, doc, devices)) return kExitError;
     if (devices.empty()) devices = ProjectDeviceList(doc);
     return ExportDocumentation(doc, devices, perDevice) ? kExitOk : kExitError;
 }

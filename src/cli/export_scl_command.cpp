@@ -17,6 +17,7 @@ int RunExportScl(Args& args) {
     ProjectSession session(stdout);
     if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
+    if (!DevicesInProject(command, doc, devices)) return kExitError;
     if (devices.empty()) devices = ProjectDeviceList(doc);
     return ExportPlcSource(doc, devices) ? kExitOk : kExitError;
 }

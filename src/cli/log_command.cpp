@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/connection.h"
+#include "cli/device_option.h"
 #include "cli/project_session.h"
 
 namespace trovana::cli {
@@ -19,9 +20,10 @@ int RunLog(Args& args) {
 
     ProjectSession project(stdout);
     if (!project.Open(*mainFile)) return kExitError;
+    const uint32_t devices[] = {options->device};
+    if (!DevicesInProject(command, project.Doc(), devices)) return kExitError;
     CliConnection connection(project.Doc(), project.GetConsole(), *options);
     OperatorSession& session = connection.Session();
-    if (!DeviceInProject(command, session, options->device)) return kExitError;
     CatchInterrupts();
     session.AfterProjectOpened();
     session.SelectDevice(session.LimitDevice(static_cast<int>(options->device), project.Ui()));

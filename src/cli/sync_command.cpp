@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/connection.h"
+#include "cli/device_option.h"
 #include "cli/project_session.h"
 #include "storage/project.h"
 
@@ -35,6 +36,8 @@ int RunSync(Args& args) {
         device = m.location.selectedDevice;
     }
     if (device == 0) return UsageError(command, "the project selects no device: give --device N");
+    const uint32_t devices[] = {device};
+    if (!DevicesInProject(command, doc, devices)) return kExitError;
 
     // The same commands in the same order as a person gives them in the main window: the
     // project opens, the device is selected, the release switched on.
@@ -43,7 +46,6 @@ int RunSync(Args& args) {
     session.SetReportObserver([&connection, device](const SyncReport& r) {
         if (r.device == device && r.InStep()) connection.Wake();
     });
-    if (!DeviceInProject(command, session, device)) return kExitError;
     CatchInterrupts();
     session.AfterProjectOpened();
     session.SelectDevice(session.LimitDevice(static_cast<int>(device), project.Ui()));
@@ -63,7 +65,7 @@ int RunSync(Args& args) {
             break;
         }
     }
-    const bool portFailed = connection.Down() && !session.ConnectionRunning();
+    const bool portFailed = connection.OpenFailed();
     session.StopConnection();
     if (save && !SaveProject(doc)) return kExitError;
     if (portFailed && !inStep) return kExitError;

@@ -56,6 +56,10 @@ class Evaluation {
     // Upload requested and allowed: clears Upload and returns true.
     static bool TakeUpload(CTabPrj& table);
     void StoreChecksum(CTabPrj& table);
+    // The views showing the device's checksums refresh once the lock is released.
+    void ChecksumsChanged() {
+        later_.Post(c_.ui, UiMessage{Msg::Refresh, kRefreshDeviceChecksums, address_, {}});
+    }
     // Keeps a state record in its buffer and posts a copy to the view waiting for it.
     template <size_t N>
     void StateRecord(std::array<uint8_t, N>& buffer, std::span<const uint8_t> bytes);
@@ -116,10 +120,12 @@ void Evaluation::CrcList() {
     const unsigned k = list - kFirstVehicleTypeTable;
     vok->vehicleTypeListLengths[k] = static_cast<uint8_t>(m / 2);
     auto& crcs = vok->vehicleTypeCrc[k];
+    const auto before = crcs;
     crcs.fill(kNoChecksum);
     const size_t words = std::min(m, kMaxVehicleTypeCrcBytes) / 2;
     for (size_t i = 0; i < words; ++i)
         crcs[i] = Word(data_, 2 + 2 * i);
+    if (crcs != before) ChecksumsChanged();
 }
 
 void Evaluation::CrcBlock() {
@@ -133,6 +139,7 @@ void Evaluation::CrcBlock() {
     if (!differs) return;
     for (unsigned t = 0; t < kDeviceTables; ++t)
         vok->deviceCrc[t] = Word(data_, 2 + 2 * t);
+    ChecksumsChanged();
     for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
         if (vok->deviceCrc[t] != m_.crcStore.Get(address_, t)) {
             poll.SetVehicleTypeListCurrent(t, false);
@@ -178,6 +185,11 @@ void Evaluation::ReadParameterTable() {
     if (configured != table->Length()) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
+    // Written back like every table read: only a write tells the device that its own change
+    // was taken (it reports 0xAAAA until then, and the upload would repeat for ever), and the
+    // write's report is what announces the parameters received.
+    table->mode |= kModeDownload;
+    table->retryCounter = kReadRetryBudget;
 }
 
 void Evaluation::ReadTable(unsigned t) {

@@ -79,10 +79,13 @@ void OperatorSession::SwitchAutosyncRelease() {
     }
 }
 
+DeviceRange ProjectDeviceRange(ModelAccess& m) {
+    return DeviceRange{std::min<int>(m.glob.minDevice, kMaxDevices), m.glob.DeviceLoopMax()};
+}
+
 DeviceRange OperatorSession::SelectableDevices() {
     auto m = doc_.LockModel();
-    // The project's range, bounded to the device numbers there are whatever a file said.
-    return DeviceRange{std::min<int>(m.glob.minDevice, kMaxDevices), m.glob.DeviceLoopMax()};
+    return ProjectDeviceRange(m);
 }
 
 int OperatorSession::LimitDevice(int chosen, UserInterface& ui) {

@@ -21,12 +21,17 @@
 namespace trovana {
 
 class CTrovana3Doc;
+class ModelAccess;
 
 // The device numbers the selection allows, bounded to the numbers there are.
 struct DeviceRange {
     int lowest = 0;
     int highest = 0;
+    bool Holds(int device) const { return device >= lowest && device <= highest; }
 };
+
+// The project's lowest to highest device number, bounded whatever a file said.
+DeviceRange ProjectDeviceRange(ModelAccess& m);
 
 class OperatorSession {
   public:

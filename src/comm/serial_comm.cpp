@@ -119,10 +119,22 @@ bool CSerialComm::Worker::Open() {
         Print(FormatText("Serial Communication started on %s", {portName_}));
         return true;
     }
-    // A failed bind leaves no socket: every send then fails and the status drops to OFFLINE.
-    udp_.Open(o_.doc_.udpPort.load(), o_.config_.udpBindAddress,
-              FirstDeviceAddress(o_.doc_.ikbAddresses), DeviceAddresses(o_.doc_.ikbAddresses));
-    if (!udp_.IsOpen() && !udp_.OpenError().empty()) Print(udp_.OpenError());
+    udp_.SetConsole(o_.console_);
+    udp_.SetCheckSourcePort(o_.config_.udpCheckSourcePort);
+    std::string error;
+    if (const auto port = ProjectUdpPort(o_.doc_.udpPort.load(), error)) {
+        udp_.Open(*port, o_.config_.udpBindAddress, FirstDeviceAddress(o_.doc_.ikbAddresses),
+                  DeviceAddresses(o_.doc_.ikbAddresses));
+        error = udp_.OpenError();
+    }
+    if (!udp_.IsOpen()) {
+        if (!error.empty()) Print(error);
+        if (o_.config_.udpOpenFailureEnds) {
+            PostToUi(Msg::ConnectionDown);
+            return false;
+        }
+    }
+    // Without a socket every send fails and the status drops to OFFLINE.
     PostToUi(Msg::PortOpen);
     return true;
 }

@@ -32,6 +32,13 @@ struct CommConfig {
     SerialPortMap portMap;
     // Local address for the UDP socket; empty: the address that routes to the devices.
     std::string udpBindAddress;
+    // false: replies are taken from any port of the device's address (setting
+    // "UdpCheckSourcePort=0").
+    bool udpCheckSourcePort = true;
+    // A UDP socket that cannot be opened ends the connection at once, as a serial port that
+    // cannot be opened does (trovana-cli). Otherwise the connection goes on without it and
+    // every send fails, as the desktop program has always done.
+    bool udpOpenFailureEnds = false;
     SerialTiming serialTiming;
     std::chrono::milliseconds udpReplyWait{250};
     std::chrono::milliseconds udpRequestPause{50};

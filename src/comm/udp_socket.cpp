@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string>
 
 namespace trovana {
 
@@ -26,6 +28,10 @@ uint32_t FreeLoopbackAddress(std::span<const uint32_t> deviceAddresses) {
     }
     return 0;
 }
+
+std::string PortRangeError(uint32_t port) {
+    return "UDP port " + std::to_string(port) + " is outside 1..65535";
+}
 }  // namespace
 
 CUDPSocket::CUDPSocket() = default;
@@ -35,6 +41,10 @@ int CUDPSocket::Open(uint32_t port, const std::string& bindAddress, uint32_t fir
                      std::span<const uint32_t> deviceAddresses) {
     Close();
     openError_.clear();
+    if (port > UINT16_MAX) {
+        openError_ = PortRangeError(port);
+        return 0;
+    }
     const auto wirePort = static_cast<uint16_t>(port);
     uint32_t local = 0;
     if (!bindAddress.empty()) {
@@ -70,16 +80,19 @@ void CUDPSocket::Close() {
 }
 
 bool CUDPSocket::SendDatagram(uint32_t address, uint32_t port, const CTelegram& telegram) {
-    if (!socket_ || address == 0) return false;
+    if (!socket_ || address == 0 || port == 0 || port > UINT16_MAX) return false;
     std::array<uint8_t, kTelegramBytes> datagram{};
     const size_t size = UdpRequestDatagram(telegram, datagram);
     if (size == 0) return false;
     sentAt_ = socket_->Now();
-    if (!socket_->SendTo(address, static_cast<uint16_t>(port), {datagram.data(), size})) {
+    const auto wirePort = static_cast<uint16_t>(port);
+    if (!socket_->SendTo(address, wirePort, {datagram.data(), size})) {
         peer_ = 0;
         return false;
     }
     peer_ = address;
+    peerPort_ = wirePort;
+    asked_ = telegram.address;
     return true;
 }
 
@@ -87,6 +100,7 @@ bool CUDPSocket::ReceiveReply(CTelegram& telegram, int timeoutMs) {
     if (!socket_ || peer_ == 0) return false;
     const auto deadline = sentAt_ + std::chrono::milliseconds(timeoutMs);
     std::array<uint8_t, kTelegramBytes> buffer{};
+    bool told = false;
     for (int i = 0; i < kMaxDatagramsPerReply; ++i) {
         if (socket_->WaitReadable(deadline) != platform::DatagramSocket::Wait::Readable) {
             return false;
@@ -96,9 +110,32 @@ bool CUDPSocket::ReceiveReply(CTelegram& telegram, int timeoutMs) {
         if (r.status == Status::Failed) return false;
         if (r.status == Status::NoData) continue;  // wait again, for the time that remains
         if (r.fromAddress != peer_) continue;
+        if (checkSourcePort_ && r.fromPort != peerPort_) continue;
+        // A module whose bus carries several devices may still deliver an earlier device's
+        // reply; it must not be taken for the device asked now. An address above 75 names no
+        // device: the evaluation drops it.
+        const uint8_t named = buffer[1];
+        if (r.size >= 4 && asked_ != 0 && named != asked_ && named <= kMaxReplyAddress) {
+            if (!told && console_) {
+                console_->AppendConsoleText("Reply from Slave:" + std::to_string(named) +
+                                                " to a request to Slave:" + std::to_string(asked_) +
+                                                " dropped",
+                                            kColourCurrent, true);
+            }
+            told = true;
+            continue;
+        }
         if (ParseUdpReply(telegram, {buffer.data(), r.size}, r.truncated)) return true;
     }
     return false;
+}
+
+std::optional<uint16_t> ProjectUdpPort(uint32_t port, std::string& error) {
+    if (port == 0 || port > UINT16_MAX) {
+        error = PortRangeError(port) + " (IpConfig.tab)";
+        return std::nullopt;
+    }
+    return static_cast<uint16_t>(port);
 }
 
 uint32_t FirstDeviceAddress(const CIkbAddrList& list) {

@@ -39,6 +39,8 @@ enum class Msg : uint16_t {
 // Parameter of Msg::Refresh.
 inline constexpr int kRefreshRebuildLayout = 6;
 inline constexpr int kRefreshViews = 2;
+// The device named by the second parameter reported checksums that differ from those held.
+inline constexpr int kRefreshDeviceChecksums = 8;
 
 // A window message from the communication thread to the main window or a view. State records
 // travel as copies (90, 28 or 14 bytes).

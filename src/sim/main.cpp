@@ -1,4 +1,5 @@
 // trovana-sim: stands in for the Vok devices and their IKB modules.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,7 +41,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         const ProjectDevices devices = PreloadFromDocument(plant, doc, options->devices);
-        if (!options->port) setup.port = static_cast<uint16_t>(devices.udpPort);
+        if (!options->port && options->udp) {
+            // Cut to 16 bits, the port would be one the project does not name.
+            if (devices.udpPort == 0 || devices.udpPort > UINT16_MAX) {
+                std::fprintf(stderr,
+                             "trovana-sim: the project's UDP port %u is outside 1..65535: give "
+                             "--port P\n",
+                             static_cast<unsigned>(devices.udpPort));
+                return 2;
+            }
+            setup.port = static_cast<uint16_t>(devices.udpPort);
+        }
         for (const auto& [device, address] : devices.addresses) {
             if (address != 0) {
                 setup.udpDevices.emplace_back(device, address);

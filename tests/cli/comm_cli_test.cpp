@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "model/ikb_addr_list.h"
+#include "platform/udp_socket.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -53,6 +55,13 @@ class CommCliTest : public ::testing::Test {
         return differing;
     }
 
+    static int Occurrences(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+
     static constexpr int kBase = 70;
     testing::DemoCopy dir;
     uint16_t port = 0;
@@ -77,16 +86,30 @@ TEST_F(CommCliTest, DownloadBringsAnEmptyDeviceInStepAndSaveKeepsItsChecksums) {
 }
 
 TEST_F(CommCliTest, UploadTakesTheDevicesTables) {
-    // The devices hold the project's tables, and device 1 changed its speed table itself.
-    auto sim = Sim({"--project", main});
-    ASSERT_EQ(sim->Command("change 1 22").value_or("").rfind("OK", 0), 0u);
-    const auto r = RunProgram("trovana-cli", {"sync", main, "--udp", "--device", "1", "--release",
-                                              "upload", "--seconds", "60", "--save"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Vok 1: Index 22: Tabelle im Vok neu"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Receive Table: Slave:1 Index: 0x25"), std::string::npos) << r.out;
-    const auto crc = RunProgram("trovana-cli", {"crc", main});
-    EXPECT_EQ(Differing(crc.out), 0) << crc.out;
+    // The devices hold the project's tables, and device 1 changed one of them itself: its speed
+    // table or its parameter table.
+    const struct {
+        const char* table;
+        const char* found;
+        const char* received;
+    } cases[] = {
+        {"22", "Vok 1: Index 22: Tabelle im Vok neu", "Receive Table: Slave:1 Index: 0x25"},
+        {"0", "Vok 1: Index 0: Tabelle im Vok neu", "Receive Table: Slave:1 Parameter Len: 188"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        auto sim = Sim({"--project", main});
+        ASSERT_EQ(sim->Command(std::string("change 1 ") + c.table).value_or("").rfind("OK", 0), 0u);
+        const auto r =
+            RunProgram("trovana-cli", {"sync", main, "--udp", "--device", "1", "--release",
+                                       "upload", "--seconds", "30", "--save"});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.found), std::string::npos) << r.out;
+        // Taken once, then in step: no upload that repeats.
+        EXPECT_EQ(Occurrences(r.out, c.received), 1) << r.out;
+        const auto crc = RunProgram("trovana-cli", {"crc", main});
+        EXPECT_EQ(Differing(crc.out), 0) << crc.out;
+    }
 }
 
 TEST_F(CommCliTest, ASilentDeviceIsNotInStepWhenTheTimeRunsOut) {
@@ -106,6 +129,66 @@ TEST_F(CommCliTest, UsageErrors) {
                                          "1", "--seconds", "5"})
                   .exitCode,
               2);
+    // One device only, and one of the project's (1 to 3).
+    for (const char* command : {"sync", "log"}) {
+        SCOPED_TRACE(command);
+        const auto twice = RunProgram("trovana-cli", {command, main, "--udp", "--device", "1",
+                                                      "--device", "2", "--seconds", "5"});
+        EXPECT_EQ(twice.exitCode, 2);
+        EXPECT_NE(twice.err.find("--device may be given only once"), std::string::npos)
+            << twice.err;
+        const auto outside =
+            RunProgram("trovana-cli", {command, main, "--udp", "--device", "4", "--seconds", "5"});
+        EXPECT_EQ(outside.exitCode, 2);
+        EXPECT_NE(outside.err.find("--device 4 is not a device of the project (1..3)"),
+                  std::string::npos)
+            << outside.err;
+    }
+}
+
+TEST_F(CommCliTest, ASocketThatCannotBeBoundEndsSyncAndLogAtOnce) {
+    // The project's port is held on the address the commands bind.
+    const auto held = platform::OpenUdpSocket(IpFromOctets(127, 0, 0, 1), port);
+    ASSERT_TRUE(held.socket) << held.message;
+    const std::string inUse = "Cannot bind UDP 127.0.0.1:" + std::to_string(port) + ": ";
+    const struct {
+        const char* command;
+        const char* bind;
+        std::string reason;
+    } cases[] = {
+        {"sync", "127.0.0.1", inUse},
+        {"log", "127.0.0.1", inUse},
+        {"sync", "192.0.2.1", "Cannot bind UDP 192.0.2.1:"},  // no address of this machine
+        {"log", "192.0.2.1", "Cannot bind UDP 192.0.2.1:"},
+        {"sync", "300.1.1.1", "--bind expects an IPv4 address"},
+        {"log", "127.1", "--bind expects an IPv4 address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.bind);
+        const auto r = RunProgram("trovana-cli", {c.command, main, "--udp", "--bind", c.bind,
+                                                  "--device", "1", "--seconds", "5"});
+        EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.reason), std::string::npos) << r.out << r.err;
+    }
+}
+
+TEST_F(CommCliTest, AUdpPortNoDatagramCanCarryIsRefusedNotCut) {
+    // Cut to 16 bits, the port would be the one the devices answer on.
+    auto sim = Sim({"--devices", "1-3", "--address-base", "127.0.0." + std::to_string(kBase)});
+    const std::string wide = std::to_string(65536 + port);
+    const fs::path ip = dir.Path() / "Demo.vok" / "IpConfig.tab";
+    std::string bytes = testing::ReadFileBytes(ip);
+    const std::string line = "0:[" + std::to_string(port) + "]";
+    ASSERT_NE(bytes.find(line), std::string::npos);
+    bytes.replace(bytes.find(line), line.size(), "0:[" + wide + "]");
+    testing::WriteFileBytes(ip, bytes);
+    const auto r = RunProgram("trovana-cli", {"sync", main, "--udp", "--device", "1", "--release",
+                                              "download", "--seconds", "10"});
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.out.find("UDP port " + wide + " is outside 1..65535"), std::string::npos) << r.out;
+    // The simulator does not cut it either.
+    SimProcess refused;
+    EXPECT_FALSE(refused.Start({"--project", main, "--udp", "--seconds", "5"}));
 }
 
 TEST_F(CommCliTest, LogRecordsIntoVokLog) {

@@ -118,6 +118,10 @@ TEST_F(LayoutCli, UsageAndFailures) {
         {{"check", Main(), "--device", "0"}, 2},
         {{"check", Main(), "--device", "76"}, 2},
         {{"check", Main(), "--device", "2x"}, 2},
+        // The demo plant has devices 1 to 3.
+        {{"check", Main(), "--device", "1", "--device", "4"}, 2},
+        {{"export-doc", Main(), "--device", "4"}, 2},
+        {{"export-scl", Main(), "--device", "9"}, 2},
         {{"export-doc", Main(), "--all"}, 2},
         {{"export-scl", Main(), Main()}, 2},
         {{"check", (dir.Path() / "missing.inf").string()}, 2},

@@ -208,7 +208,9 @@ TEST_F(EvaluateReplyTest, ParameterTableRead) {
     EXPECT_TRUE(std::equal(block.begin(), block.end(), param.Data().begin(), param.Data().end()));
     EXPECT_EQ(param.pcCrc, TableChecksum(block));
     EXPECT_EQ(Model().crcStore.Get(2, 0), param.pcCrc);
-    EXPECT_EQ(param.mode, kModeUsed);
+    // Written back by the next job pass, as every table read.
+    EXPECT_EQ(param.mode, kModeUsed | kModeDownload);
+    EXPECT_EQ(param.retryCounter, 3);
     EXPECT_TRUE(state.paramTableReceived);
     EXPECT_TRUE(doc.IsModified());
 

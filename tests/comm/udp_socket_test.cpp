@@ -13,6 +13,7 @@ using Clock = std::chrono::steady_clock;
 
 const uint32_t kDevice = IpFromOctets(127, 0, 0, 2);
 const uint32_t kStranger = IpFromOctets(127, 0, 0, 3);
+constexpr uint16_t kPort = 10001;
 
 // A socket on a clock of its own: datagrams arrive at scripted times after the send, and a wait
 // moves the clock to the next arrival or to its deadline.
@@ -23,6 +24,7 @@ class ScriptedSocket final : public platform::DatagramSocket {
         uint32_t from;
         Bytes bytes;
         bool truncated = false;
+        uint16_t port = kPort;
     };
     explicit ScriptedSocket(std::vector<Arrival> script) : script_(script.begin(), script.end()) {}
 
@@ -48,6 +50,7 @@ class ScriptedSocket final : public platform::DatagramSocket {
         std::copy_n(a.bytes.begin(), r.size, buffer.begin());
         r.truncated = a.truncated;
         r.fromAddress = a.from;
+        r.fromPort = a.port;
         return r;
     }
     Clock::time_point Now() const override { return now_; }
@@ -59,6 +62,8 @@ class ScriptedSocket final : public platform::DatagramSocket {
 
 const Bytes kAck{0x90, 3, 6, 0x14, 0, 0, 0x01};
 const Bytes kOther{0x90, 3, 6, 0x14, 0, 9, 0x08};
+// Device 1's answer, arriving for a request to device 3.
+const Bytes kDevice1Ack{0x90, 1, 6, 0x14, 0, 0, 0x03};
 
 TEST(UdpSocket, ReplyCountsOnlyFromTheAddressedDeviceWithinTheWait) {
     struct Case {
@@ -79,6 +84,12 @@ TEST(UdpSocket, ReplyCountsOnlyFromTheAddressedDeviceWithinTheWait) {
          0},
         {"malformed, then good", {{50ms, kDevice, {0x90, 3}}, {90ms, kDevice, kOther}}, true, 9},
         {"cut off", {{50ms, kDevice, kAck, true}}, false, 0},
+        {"another port", {{50ms, kDevice, kAck, false, 10002}}, false, 0},
+        {"another device", {{50ms, kDevice, kDevice1Ack}}, false, 0},
+        {"another device, then the one asked",
+         {{50ms, kDevice, kDevice1Ack}, {90ms, kDevice, kOther}},
+         true,
+         9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,13 +97,36 @@ TEST(UdpSocket, ReplyCountsOnlyFromTheAddressedDeviceWithinTheWait) {
         udp.Attach(std::make_unique<ScriptedSocket>(c.script));
         CTelegram t;
         ASSERT_TRUE(BuildRequest(t, 3, 0x14, {}));
-        ASSERT_TRUE(udp.SendDatagram(kDevice, 10001, t));
+        ASSERT_TRUE(udp.SendDatagram(kDevice, kPort, t));
         EXPECT_EQ(udp.ReceiveReply(t, 250), c.heard);
         if (c.heard) {
             EXPECT_EQ(t.replyFunction, 0x14);
             EXPECT_EQ(t.ReplyData()[1], c.status);
         }
     }
+}
+
+TEST(UdpSocket, AnotherDevicesReplyIsToldOnceAndThePortCheckCanBeRelaxed) {
+    CollectingConsole console;
+    CUDPSocket udp;
+    udp.SetConsole(&console);
+    udp.Attach(std::make_unique<ScriptedSocket>(
+        std::vector<ScriptedSocket::Arrival>{{10ms, kDevice, kDevice1Ack},
+                                             {20ms, kDevice, kDevice1Ack},
+                                             {30ms, kDevice, kAck, false, 4000}}));
+    CTelegram t;
+    ASSERT_TRUE(BuildRequest(t, 3, 0x14, {}));
+    ASSERT_TRUE(udp.SendDatagram(kDevice, kPort, t));
+    EXPECT_FALSE(udp.ReceiveReply(t, 250));
+    EXPECT_EQ(console.Texts(),
+              std::vector<std::string>{"Reply from Slave:1 to a request to Slave:3 dropped"});
+
+    // A coupling module that answers from a port of its own.
+    udp.SetCheckSourcePort(false);
+    udp.Attach(std::make_unique<ScriptedSocket>(
+        std::vector<ScriptedSocket::Arrival>{{30ms, kDevice, kAck, false, 4000}}));
+    ASSERT_TRUE(udp.SendDatagram(kDevice, kPort, t));
+    EXPECT_TRUE(udp.ReceiveReply(t, 250));
 }
 
 // A second socket on loopback that plays the device.
@@ -153,6 +187,16 @@ TEST(UdpSocket, BindRule) {
     EXPECT_FALSE(taken.SendDatagram(kDevice, 10001, t));
     EXPECT_EQ(taken.Open(0, "no address", 0), 0);
     EXPECT_NE(taken.OpenError().find("no address"), std::string::npos);
+
+    // A port no datagram can carry is refused, not cut to 16 bits.
+    uint32_t free = 0;
+    {
+        CUDPSocket probe;
+        ASSERT_EQ(probe.Open(0, "127.0.0.1", 0), 1);
+        free = probe.BoundPort();
+    }
+    EXPECT_EQ(taken.Open(65536 + free, "127.0.0.1", 0), 0);
+    EXPECT_NE(taken.OpenError().find(std::to_string(65536 + free)), std::string::npos);
 
     CIkbAddrList list;
     EXPECT_EQ(FirstDeviceAddress(list), 0u);

@@ -137,6 +137,14 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     EXPECT_EQ(vok.vehicleTypeCrc[0][0], kNoChecksum);
     EXPECT_EQ(vok.vehicleTypeCrc[0][1], TableChecksum(type1));
     EXPECT_TRUE(TakeLines().empty());
+    // Each list that brought new checksums tells the views which device they belong to.
+    ASSERT_EQ(posts.messages.size(), 2u);
+    for (const UiMessage& m : posts.messages) {
+        EXPECT_EQ(m.id, Msg::Refresh);
+        EXPECT_EQ(m.first, kRefreshDeviceChecksums);
+        EXPECT_EQ(m.second, 1);
+    }
+    posts.messages.clear();
 
     // Reads back into the project.
     {

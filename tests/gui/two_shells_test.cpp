@@ -78,8 +78,15 @@ class TwoShellsTest : public QObject {
         }
         const QStringList guiLines = RuleLines(frame.Console()->toPlainText());
 
-        // trovana-cli with the same commands; no device answers, so it is not in step.
+        // trovana-cli with the same commands; no device answers, so it is not in step. The copy's
+        // devices sit on loopback addresses nobody serves, at a port of this test.
         DemoCopy cli;
+        std::string ip = "#\r\n\r\n0:[" + std::to_string(FreeUdpPort()) + "]\r\n";
+        for (int d = 1; d <= 75; ++d) {
+            const uint32_t a = d <= 3 ? (127u | uint32_t(200 + d) << 24) : 0u;
+            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
+        }
+        WriteFileBytes(cli.Path() / "Demo.vok" / "IpConfig.tab", ip);
         std::vector<std::string> args = {
             "sync", cli.Main(), "--udp", "--device", std::to_string(device), "--seconds", "0.3"};
         if (!release.isEmpty()) {
@@ -87,7 +94,7 @@ class TwoShellsTest : public QObject {
             args.push_back(release.toStdString());
         }
         const ProcessResult r = RunProgram("trovana-cli", args);
-        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.exitCode == 1, r.err.c_str());
         const QStringList cliLines = RuleLines(QString::fromStdString(r.out));
 
         QVERIFY(guiLines.size() >= 4);  // three after the opening, one for the selection
