@@ -5,6 +5,8 @@ TROVANA_BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsodium-dev
   dpkg-dev file
+  # Qt's own dialogs in the program's language (qtbase_de.qm), at run time and in the tests.
+  qt6-translations-l10n
 )
 
 # Only for ./test's check of the Debian package.

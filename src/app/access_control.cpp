@@ -9,6 +9,18 @@
 
 namespace trovana {
 
+namespace {
+// Says which password is asked for, and for what.
+QString PasswordPrompt(bool acceptUser, const QString& command) {
+    const QString what = acceptUser ? QStringLiteral(
+                                          "Administrator-Passwort oder Passwort der "
+                                          "eingeschränkten Administratorenrechte")
+                                    : QStringLiteral("Administrator-Passwort");
+    if (command.isEmpty()) return what + QLatin1Char(':');
+    return QStringLiteral("%1 für \u201E%2\u201C:").arg(what, command);
+}
+}  // namespace
+
 int AccessTimerPeriod(uint32_t minutes) {
     const int64_t ms = static_cast<int64_t>(minutes) * 60000;
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
@@ -37,8 +49,8 @@ void AccessControl::ShowWrongPassword() {
             MsgButtons::Ok);
 }
 
-bool AccessControl::GrantByPassword(bool acceptUser) {
-    const auto typed = ui_.AskPassword();
+bool AccessControl::GrantByPassword(bool acceptUser, const QString& command) {
+    const auto typed = ui_.AskPassword(PasswordPrompt(acceptUser, command));
     if (!typed) return false;
     if (PasswordMatches(settings_.adminPassword, *typed)) {
         GrantAdmin();
@@ -52,20 +64,20 @@ bool AccessControl::GrantByPassword(bool acceptUser) {
     return false;
 }
 
-int AccessControl::CheckAccess(int level) {
+int AccessControl::CheckAccess(int level, const QString& command) {
     if (level != kAccessUser && level != kAccessAdmin) return 0;
     if (!PasswordSet(settings_.adminPassword)) return 1;
     if (adminAccess_) return 1;
-    if (level == kAccessAdmin) return GrantByPassword(false) ? 1 : 0;
-    if (!PasswordSet(settings_.userPassword)) return GrantByPassword(false) ? 1 : 0;
+    if (level == kAccessAdmin) return GrantByPassword(false, command) ? 1 : 0;
+    if (!PasswordSet(settings_.userPassword)) return GrantByPassword(false, command) ? 1 : 0;
     if (userAccess_) return 1;
-    return GrantByPassword(true) ? 1 : 0;
+    return GrantByPassword(true, command) ? 1 : 0;
 }
 
-bool AccessControl::RunPasswordSettings() {
+bool AccessControl::RunPasswordSettings(const QString& command) {
     PasswordOptions options;
     if (PasswordSet(settings_.adminPassword)) {
-        if (CheckAccess(kAccessAdmin) == 0) return false;
+        if (CheckAccess(kAccessAdmin, command) == 0) return false;
         options.adminMinutes = settings_.adminMinutes;
         options.userMinutes = settings_.userMinutes;
         options.adminSet = true;

@@ -3,6 +3,7 @@
 // level lasts for its time in minutes, ended by its timer.
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
 
@@ -24,18 +25,19 @@ class AccessControl : public QObject {
   public:
     AccessControl(DocSettings& settings, FrameUi& ui, QObject* parent = nullptr);
 
-    // 1 when the caller may go on, 0 when it must stop.
-    int CheckAccess(int level);
+    // 1 when the caller may go on, 0 when it must stop. command: what the user asked for, named
+    // in the password prompt (empty: none is named).
+    int CheckAccess(int level, const QString& command = QString());
     bool AdminGranted() const { return adminAccess_; }
     bool UserGranted() const { return userAccess_; }
     bool AdminTimerActive() const { return adminTimer_.isActive(); }
     bool UserTimerActive() const { return userTimer_.isActive(); }
 
     // The password settings command: true when new settings were stored.
-    bool RunPasswordSettings();
+    bool RunPasswordSettings(const QString& command = QString());
 
   private:
-    bool GrantByPassword(bool acceptUser);
+    bool GrantByPassword(bool acceptUser, const QString& command);
     void GrantAdmin();
     void GrantUser();
     void ShowWrongPassword();

@@ -2,6 +2,7 @@
 // Everything the main window asks a person: message boxes and the dialogs it opens. The desktop
 // program answers with Qt dialogs (QtFrameUi); the widget tests answer from a script.
 
+#include <QDialog>
 #include <QString>
 #include <optional>
 #include <string>
@@ -18,8 +19,9 @@ class FrameUi : public UserInterface, public MessageAsker {
     MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                          MsgButtons buttons) final;
 
-    // The password dialog; the typed text (UTF-8), nullopt on Cancel.
-    virtual std::optional<std::string> AskPassword() = 0;
+    // The password dialog with its prompt (which password, for which command); the typed text
+    // (UTF-8), nullopt on Cancel.
+    virtual std::optional<std::string> AskPassword(const QString& prompt) = 0;
     // The password settings dialog; true after OK with the results in `options`.
     virtual bool RunPasswordOptions(PasswordOptions& options) = 0;
     // The device selection; the device value after OK.
@@ -32,6 +34,8 @@ class FrameUi : public UserInterface, public MessageAsker {
     virtual void ShowAbout() = 0;
     // A printer dialog and the printing of the console; false when cancelled.
     virtual bool PrintConsole() = 0;
+    // The parameter table editor, run modally; true after OK.
+    virtual bool RunTableEditor(QDialog& editor) { return editor.exec() == QDialog::Accepted; }
 };
 
 }  // namespace trovana

@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "app/app_settings.h"
+#include "app/command_ids.h"
 #include "app/frame_ui.h"
 #include "app/project_files.h"
 #include "guikit/model_events.h"
@@ -81,10 +82,12 @@ void CMainFrame::OnCreate() {
 }
 
 bool CMainFrame::OnCreateClient() {
-    if (!language_->LoadAtStart(settings_.ReadLanguage())) return false;
+    if (!language_->LoadAtStart(settings_.ReadStoredLanguage())) return false;
 
     auto console = std::make_unique<CViewConsole>(channel_, doc_);
     console_ = console.get();
+    if (!language_->StartNote().isEmpty())
+        console_->AppendConsoleText(ToCp1252Lossy(language_->StartNote()), kColourCurrent, true);
     splitter_ = MakeOwned<ST_SplitterWnd>(
         this, 0, console.release(),
         // Runs while the window's children are destroyed: it holds only the settings store.
@@ -256,10 +259,10 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             break;
         // No sender inside the program; kept for whatever window of ours posts them.
         case Msg::ExternalCommand1:
-            OnConnection();
+            RunNamed(kCmdConnection, [this] { OnConnection(); });
             break;
         case Msg::ExternalCommand2:
-            OnUploadRelease();
+            RunNamed(kCmdUploadRelease, [this] { OnUploadRelease(); });
             break;
         default: {
             const auto it = recordHandlers_.find(static_cast<int>(m.id));

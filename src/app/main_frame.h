@@ -83,10 +83,14 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     CommandState CurrentState() const;
     // The idle-time refresh: command states and the status bar's panes.
     void RefreshUi();
-    int CheckAccess(int level) { return access_->CheckAccess(level); }
+    // Names the command that is running in the password prompt.
+    int CheckAccess(int level);
     bool QueryCloseProject();
     // Opens a main project file with the steps that follow a successful opening.
     bool OpenProjectFile(const std::filesystem::path& mainFile);
+    // Where file dialogs start: the folder of the open project's main file, else that of the
+    // last project, else the folder the program was started in.
+    std::filesystem::path WorkingFolder();
     void OnThreadMessage(const UiMessage& message);
 
     // The views of later parts plug in here.
@@ -136,6 +140,10 @@ class CMainFrame final : public QMainWindow, public TitleSink {
 
     // main_frame_commands.cpp
     void Dispatch(int command);
+    // The command's menu text without its key, accelerator marks and dots.
+    QString CommandName(int command) const;
+    // Runs `run` as `command`: a password prompt on the way names it.
+    void RunNamed(int command, const std::function<void()>& run);
     void OnSelectDevice();
     void OnDownloadRelease();
     void OnUploadRelease();
@@ -203,6 +211,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     bool statusShownOnce_ = false;
     std::function<bool()> simulationOpen_;
     std::map<int, std::function<void(const UiMessage&)>> recordHandlers_;
+    int runningCommand_ = 0;
 };
 
 }  // namespace trovana

@@ -22,8 +22,29 @@ void CMainFrame::OnCommand(int command) {
         RefreshUi();
         return;
     }
-    Dispatch(command);
+    RunNamed(command, [this, command] { Dispatch(command); });
     RefreshUi();
+}
+
+void CMainFrame::RunNamed(int command, const std::function<void()>& run) {
+    const int outer = runningCommand_;
+    runningCommand_ = command;
+    run();
+    runningCommand_ = outer;
+}
+
+QString CMainFrame::CommandName(int command) const {
+    const QAction* action = Action(command);
+    if (action == nullptr) return {};
+    QString name = action->text().section(QLatin1Char('\t'), 0, 0);
+    name.remove(QLatin1Char('&'));
+    name = name.trimmed();
+    if (name.endsWith(QStringLiteral("..."))) name.chop(3);
+    return name.trimmed();
+}
+
+int CMainFrame::CheckAccess(int level) {
+    return access_->CheckAccess(level, CommandName(runningCommand_));
 }
 
 void CMainFrame::Dispatch(int command) {
@@ -82,7 +103,7 @@ void CMainFrame::Dispatch(int command) {
             OnConnection();
             break;
         case kCmdAdminPassword:
-            access_->RunPasswordSettings();
+            access_->RunPasswordSettings(CommandName(command));
             break;
         case kCmdAbout:
             ui_.ShowAbout();
@@ -95,6 +116,13 @@ void CMainFrame::Dispatch(int command) {
             break;
         case kCmdClearConsole:
             events_->ConsoleCleared();
+            break;
+        case kCmdStatusView:
+            if (layoutPort_ && layoutPort_->HasUnappliedChanges() && !layoutPort_->ApplyChanges())
+                break;
+            if (Blocked()) break;
+            ShowUpperView(viewStatus_);
+            events_->TablesChanged(0);
             break;
         default:
             // The commands of views and dialogs that are not part of the program yet are never

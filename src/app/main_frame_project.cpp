@@ -86,9 +86,23 @@ void CMainFrame::AfterProjectOpened() {
     }
 }
 
+fs::path CMainFrame::WorkingFolder() {
+    if (doc_.TablesCreated()) {
+        auto m = doc_.LockModel();
+        if (m.location.HasLocation()) return m.location.ParentDir();
+    }
+    for (const RecentProject& r : doc_.settings.recent) {
+        if (!r.dir.empty()) return fs::path(r.dir).parent_path();
+    }
+    std::error_code error;
+    fs::path here = fs::current_path(error);
+    return error ? fs::path() : here;
+}
+
 void CMainFrame::OnOpenProject() {
     FileChoice choice;
     choice.title = "Open VOK Project file";
+    choice.initialDir = WorkingFolder();
     choice.initialName = "VokCfg";
     choice.filters = {{"VOK conf. file", "*.inf"}, {"All Files", "*.*"}};
     choice.defaultSuffix = "inf";
@@ -113,6 +127,7 @@ void CMainFrame::OnSaveProject() {
 void CMainFrame::OnSaveAs() {
     FileChoice choice;
     choice.title = "Projekt speichern unter";
+    choice.initialDir = WorkingFolder();
     {
         auto m = doc_.LockModel();
         choice.initialName = m.location.projectName + ".inf";

@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/com_port_select.h"
@@ -47,8 +50,12 @@ QString Filters(const FileChoice& choice) {
     return out.join(QStringLiteral(";;"));
 }
 
+QString PathText(const std::filesystem::path& p) {
+    return QFile::decodeName(QByteArray::fromStdString(p.native()));
+}
+
 std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, const FileChoice& choice,
-                                                   bool save) {
+                                                   const std::filesystem::path& folder, bool save) {
     QFileDialog dialog(parent, FromCp1252(choice.title));
     // Qt's own dialog: it honours the default suffix that desktop portals may drop.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -56,10 +63,24 @@ std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, const FileCh
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(Filters(choice));
     dialog.setDefaultSuffix(FromCp1252(choice.defaultSuffix));
-    dialog.setDirectory(choice.initialDir.empty() ? QDir::homePath()
-                                                  : QFile::decodeName(QByteArray::fromStdString(
-                                                        choice.initialDir.native())));
+    // Never the home folder of whoever started the program: where the user works.
+    const std::filesystem::path start = choice.initialDir.empty() ? folder : choice.initialDir;
+    dialog.setDirectory(start.empty() ? QDir::currentPath() : PathText(start));
     dialog.selectFile(FromCp1252(choice.initialName));
+    // Wide enough for the name, size, type and date of each file, within the screen.
+    const QFontMetrics metrics(dialog.font());
+    QSize size = dialog.sizeHint().expandedTo(
+        QSize(metrics.averageCharWidth() * 110, metrics.lineSpacing() * 30));
+    if (const QScreen* screen = parent ? parent->screen() : dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(size);
+    // Size, type and date as wide as they need; the name takes the rest.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }
@@ -107,11 +128,11 @@ MsgAnswer QtFrameUi::Ask(const QString& text, const QString& caption, MsgIcon ic
 }
 
 std::optional<std::filesystem::path> QtFrameUi::ChooseOpenFile(const FileChoice& choice) {
-    return RunFileDialog(parent_, choice, false);
+    return RunFileDialog(parent_, choice, folder_ ? folder_() : std::filesystem::path(), false);
 }
 
 std::optional<std::filesystem::path> QtFrameUi::ChooseSaveFile(const FileChoice& choice) {
-    return RunFileDialog(parent_, choice, true);
+    return RunFileDialog(parent_, choice, folder_ ? folder_() : std::filesystem::path(), true);
 }
 
 bool QtFrameUi::RunProjectSettings(CTrovana3Doc&, bool) {
@@ -119,8 +140,8 @@ bool QtFrameUi::RunProjectSettings(CTrovana3Doc&, bool) {
     return false;
 }
 
-std::optional<std::string> QtFrameUi::AskPassword() {
-    CPasswordDlg dialog(parent_);
+std::optional<std::string> QtFrameUi::AskPassword(const QString& prompt) {
+    CPasswordDlg dialog(prompt, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Password().toStdString();
 }

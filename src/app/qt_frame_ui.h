@@ -19,6 +19,10 @@ class QtFrameUi final : public FrameUi {
     void SetPortResolver(std::function<QString(const QString&)> resolve) {
         resolve_ = std::move(resolve);
     }
+    // Where a file dialog starts whose caller named no folder.
+    void SetFolderSource(std::function<std::filesystem::path()> folder) {
+        folder_ = std::move(folder);
+    }
 
     MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
                   MsgButtons buttons) override;
@@ -27,7 +31,7 @@ class QtFrameUi final : public FrameUi {
     bool RunProjectSettings(CTrovana3Doc& doc, bool newProject) override;
     void CloseTableEditors() override {}
 
-    std::optional<std::string> AskPassword() override;
+    std::optional<std::string> AskPassword(const QString& prompt) override;
     bool RunPasswordOptions(PasswordOptions& options) override;
     std::optional<int> RunVokAnwahl(int preset, int lowest, int highest) override;
     std::optional<QString> RunComPortSelect(const QString& portName) override;
@@ -39,6 +43,7 @@ class QtFrameUi final : public FrameUi {
     QPointer<QWidget> parent_;
     QPointer<CViewConsole> console_;
     std::function<QString(const QString&)> resolve_;
+    std::function<std::filesystem::path()> folder_;
 };
 
 }  // namespace trovana

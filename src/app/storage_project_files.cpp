@@ -7,7 +7,13 @@ namespace trovana {
 
 bool StorageProjectFiles::Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile,
                                Progress* progress) {
-    return OpenProject(doc, mainFile, progress);
+    OpenReport report;
+    if (OpenProject(doc, mainFile, progress, report)) return true;
+    // A failed open leaves the window as it was: the console line alone is easily missed.
+    UserInterface* ui = doc.GetUserInterface();
+    if (ui && !report.failure.empty())
+        ui->MessageBox(report.failure, std::string(), MsgIcon::Stop, MsgButtons::Ok);
+    return false;
 }
 
 bool StorageProjectFiles::New(CTrovana3Doc& doc) {

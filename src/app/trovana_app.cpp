@@ -2,14 +2,50 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 
+#include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/qt_frame_ui.h"
+#include "dialogs/param_tab_detail.h"
+#include "guikit/model_events.h"
+#include "guikit/qt_owned.h"
 #include "platform/module_loader.h"
 #include "views/console_view.h"
+#include "views/splitter_wnd.h"
+#include "views/table_status_view.h"
 
 namespace trovana {
+
+namespace {
+
+// The main window's side of the table status view.
+class FrameStatusHost final : public TableStatusHost {
+  public:
+    FrameStatusHost(CMainFrame& frame, FrameUi& ui, CTrovana3Doc& doc)
+        : frame_(frame), ui_(ui), doc_(doc) {}
+    MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
+                  MsgButtons buttons) override {
+        return ui_.Ask(text, caption, icon, buttons);
+    }
+    int CheckAccess(int level) override { return frame_.CheckAccess(level); }
+    void EditTable(unsigned n, uint8_t type) override {
+        CParamTabDetail editor(
+            doc_, &frame_.Events(), ui_, [this](int level) { return frame_.CheckAccess(level); },
+            type, n, &frame_);
+        (void)ui_.RunTableEditor(editor);
+    }
+    void ShowLayoutView() override { frame_.OnCommand(kCmdLayoutView); }
+    void ShowHelp() override { frame_.OnCommand(kCmdHelp); }
+
+  private:
+    CMainFrame& frame_;
+    FrameUi& ui_;
+    CTrovana3Doc& doc_;
+};
+
+}  // namespace
 
 CTrovana3App::CTrovana3App(AppOptions options)
     : options_(std::move(options)), session_(std::make_unique<OperatorSession>(doc_, nullptr)) {
@@ -54,6 +90,9 @@ bool CTrovana3App::InitInstance() {
         qtUi_->SetParent(frame_.get());
         qtUi_->SetPortResolver(
             [s = settings_.get()](const QString& name) { return s->SerialDevice(name); });
+        qtUi_->SetFolderSource([frame = QPointer<CMainFrame>(frame_.get())] {
+            return frame ? frame->WorkingFolder() : std::filesystem::path();
+        });
     }
 
     frame_->OnCreate();
@@ -62,6 +101,9 @@ bool CTrovana3App::InitInstance() {
         return false;
     }
     if (qtUi_) qtUi_->SetConsole(frame_->Console());
+    frame_->SetStatusView(
+        MakeOwned<CTabelleStatus>(frame_->Splitter()->Upper(), doc_, *session_, frame_->Events(),
+                                  std::make_unique<FrameStatusHost>(*frame_, *ui, doc_)));
     frame_->OnNewDocument();
 
     frame_->setWindowTitle(QStringLiteral("Trovana"));

@@ -25,17 +25,22 @@ int RunCrc(Args& args) {
     ProjectSession session(stderr);
     if (!session.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = session.Doc();
-    auto m = doc.LockModel();
-    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        const CTabPrj* tab = m.Table(n);
-        if (tab == nullptr || (tab->mode == 0 && !tab->HasData())) continue;
-        const CatalogueKey k = SplitCatalogueNumber(n);
-        const std::string line = FormatText("%u\t%u\t%u\t%u\t%s\t%04X\t%04X\n",
-                                            {n, k.table, k.device, k.vehicleType, tab->ModeText(),
-                                             tab->pcCrc, DeviceChecksum(m, k)});
-        std::fputs(line.c_str(), stdout);
+    {
+        auto m = doc.LockModel();
+        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+            const CTabPrj* tab = m.Table(n);
+            if (tab == nullptr || (tab->mode == 0 && !tab->HasData())) continue;
+            const CatalogueKey k = SplitCatalogueNumber(n);
+            const std::string line =
+                FormatText("%u\t%u\t%u\t%u\t%s\t%04X\t%04X\n",
+                           {n, k.table, k.device, k.vehicleType, tab->ModeText(), tab->pcCrc,
+                            DeviceChecksum(m, k)});
+            std::fputs(line.c_str(), stdout);
+        }
     }
-    return std::fflush(stdout) == 0 ? kExitOk : kExitError;
+    if (std::fflush(stdout) != 0) return kExitError;
+    // The list lacks what the open could not take.
+    return session.OpenOutcome(kExitOk, false);
 }
 
 }  // namespace trovana::cli

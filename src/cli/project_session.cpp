@@ -1,7 +1,8 @@
 #include "cli/project_session.h"
 
+#include "cli/cli.h"
 #include "platform/module_loader.h"
-#include "storage/project.h"
+#include "storage/pending_transfers.h"
 #include "text/text_source.h"
 #include "text/win1252.h"
 
@@ -31,11 +32,32 @@ bool ProjectSession::Open(const std::string& mainFile) {
         std::fprintf(stderr, "trovana-cli: cannot load the text module %s\n", module.c_str());
         return false;
     }
-    if (!OpenProject(doc_, mainFile, nullptr)) {
+    if (!OpenProject(doc_, mainFile, nullptr, report_)) {
         std::fprintf(stderr, "trovana-cli: cannot open the project %s\n", mainFile.c_str());
         return false;
     }
     return true;
+}
+
+int ProjectSession::OpenOutcome(int ok, bool unreadableIsError) const {
+    if (unreadableIsError && report_.Unreadable()) {
+        std::fprintf(stderr,
+                     "trovana-cli: files of the project could not be read; they were left "
+                     "untouched\n");
+        return kExitError;
+    }
+    if (report_.TakenWithLosses()) {
+        std::fprintf(stderr,
+                     "trovana-cli: the project was opened with losses; the files listed were kept "
+                     "as they are\n");
+        return kExitFindings;
+    }
+    return ok;
+}
+
+bool ProjectSession::SaveAfterSync(bool inStep) {
+    if (!inStep) ReportPendingTransfers(doc_);
+    return SaveProject(doc_);
 }
 
 }  // namespace trovana::cli

@@ -9,6 +9,7 @@
 #include "model/console.h"
 #include "model/document.h"
 #include "model/user_interface.h"
+#include "storage/project.h"
 
 namespace trovana::cli {
 
@@ -47,6 +48,15 @@ class ProjectSession {
     // Loads the text module beside the executable and opens the project; prints why on stderr
     // and returns false when either fails.
     bool Open(const std::string& mainFile);
+    // What the open could not take (its list is on the console).
+    const OpenReport& Report() const { return report_; }
+    // After the command's own work: kExitFindings when the project was opened with losses
+    // (kExitError for unreadable files when unreadableIsError), else ok; the reason on
+    // stderr.
+    int OpenOutcome(int ok, bool unreadableIsError) const;
+    // The save at the end of a synchronisation: one that did not come in step first names the
+    // tables whose Download and Upload marks are saved. false when the save failed.
+    [[nodiscard]] bool SaveAfterSync(bool inStep);
     CTrovana3Doc& Doc() { return doc_; }
     Console& GetConsole() { return console_; }
     UserInterface& Ui() { return ui_; }
@@ -55,6 +65,7 @@ class ProjectSession {
     StdoutConsole console_;
     BatchUserInterface ui_;
     CTrovana3Doc doc_;
+    OpenReport report_;
 };
 
 }  // namespace trovana::cli

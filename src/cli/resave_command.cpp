@@ -15,7 +15,7 @@ int RunResave(Args& args) {
         std::fprintf(stderr, "trovana-cli: not every file of the project could be written\n");
         return kExitError;
     }
-    return kExitOk;
+    return session.OpenOutcome(kExitOk, true);
 }
 
 }  // namespace trovana::cli

@@ -21,12 +21,18 @@ QLineEdit* MaskedField(QWidget* parent, const QString& name) {
 }
 }  // namespace
 
-CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
+CPasswordDlg::CPasswordDlg(const QString& prompt, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Passwort eingeben:"));
     setObjectName(QStringLiteral("CPasswordDlg"));
     auto* layout = MakeOwned<QVBoxLayout>(this);
+    prompt_ = MakeOwned<QLabel>(this, prompt);
+    prompt_->setObjectName(QStringLiteral("prompt"));
+    prompt_->setVisible(!prompt.isEmpty());
+    layout->addWidget(prompt_);
     field_ = MaskedField(this, QStringLiteral("Passwort"));
     field_->setObjectName(QStringLiteral("password"));
+    field_->setAccessibleDescription(prompt);
+    prompt_->setBuddy(field_);
     layout->addWidget(field_);
     layout->addWidget(MakeOkCancelBox(this));
     field_->setFocus();
@@ -34,6 +40,10 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
 
 QString CPasswordDlg::Password() const {
     return field_->text();
+}
+
+QString CPasswordDlg::Prompt() const {
+    return prompt_->text();
 }
 
 CNewPasswortDlg::CNewPasswortDlg(MessageAsker& ui, QWidget* parent) : QDialog(parent), ui_(ui) {

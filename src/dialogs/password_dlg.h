@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 namespace trovana {
@@ -12,10 +13,13 @@ class MessageAsker;
 class CPasswordDlg final : public QDialog {
     Q_OBJECT
   public:
-    explicit CPasswordDlg(QWidget* parent = nullptr);
+    // prompt: which password is asked for, and for which command.
+    explicit CPasswordDlg(const QString& prompt = QString(), QWidget* parent = nullptr);
     QString Password() const;
+    QString Prompt() const;
 
   private:
+    QLabel* prompt_;
     QLineEdit* field_;
 };
 

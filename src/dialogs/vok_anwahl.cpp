@@ -28,6 +28,9 @@ CVokAnwahl::CVokAnwahl(QWidget* parent) : QDialog(parent) {
     box_->setAccessibleName(QStringLiteral("Vok Adresse"));
     box_->setEditable(true);
     box_->setInsertPolicy(QComboBox::NoInsert);
+    // An inline completer takes the first Enter to accept its completion of the preselected
+    // text; without it one Enter accepts the preset device.
+    box_->setCompleter(nullptr);
     box_->setMaxVisibleItems(8);
     box_->setMinimumWidth(60);
     grid->addWidget(box_, 0, 1);

@@ -55,6 +55,8 @@ void ModelEvents::Dispatch(const UiMessage& m, unsigned selectedDevice) {
         case Msg::Refresh:
             if (m.first & 4) Q_EMIT layoutRebuildWanted(device);
             if (m.first & 2) Q_EMIT tablesChanged(device);
+            if (m.first & kRefreshDeviceChecksums)
+                Q_EMIT deviceChecksumsChanged(static_cast<int>(m.second));
             break;
         case Msg::VehicleState:
             if (m.first == kSimulatedVehicleState) {

@@ -38,6 +38,8 @@ class ModelEvents final : public QObject, public ViewUpdater {
     void consoleCleared();
     // The stored tables of device N changed (0: those of every device).
     void tablesChanged(int device);
+    // The communication thread stored new checksums of device N's tables.
+    void deviceChecksumsChanged(int device);
     // The layout edit model of device N was rebuilt or corrected.
     void layoutModelRefreshed(int device);
     // The thread received device N's parameter table: its layout is to be built again.

@@ -15,6 +15,7 @@ ModelAccess::ModelAccess(CTrovana3Doc& doc)
       vokFingerprint(doc.vokFingerprint),
       segmentClipboard(doc.segmentClipboard),
       segmentTexts(doc.segmentTexts),
+      keptFiles(doc.keptFiles),
       doc_(doc),
       lock_(doc.modelMutex_, std::defer_lock) {
     if (doc.lockOwner_.load() == std::this_thread::get_id()) {
@@ -170,6 +171,7 @@ void CTrovana3Doc::ReleaseProjectModel() {
         m.vokFingerprint.fill(0xFFFF);
         m.segmentClipboard.clear();
         m.segmentTexts.ClearAll();
+        m.keptFiles.clear();
     }
     if (ui_) ui_->CloseTableEditors();
     ikbAddresses.RemoveAll();

@@ -17,6 +17,7 @@
 #include "model/doc_sinks.h"
 #include "model/glob_prj.h"
 #include "model/ikb_addr_list.h"
+#include "model/kept_files.h"
 #include "model/last_cfg.h"
 #include "model/segment_texts.h"
 #include "model/tab_crc.h"
@@ -132,6 +133,8 @@ class CTrovana3Doc {
     std::vector<std::array<std::string, 15>> segmentClipboard;
     // Segment descriptions of the devices that have been loaded.
     CAnlTabSegmTextAyObj segmentTexts;
+    // Files the open could not take in full, which a save leaves as they are.
+    KeptFiles keptFiles;
     uint16_t CheckedChecksum(unsigned n, CTabPrj& table);
     void ReportCrcChanged(unsigned n);
 
@@ -170,6 +173,7 @@ class ModelAccess {
     std::array<uint16_t, kMaxDevices + 1>& vokFingerprint;
     std::vector<std::array<std::string, 15>>& segmentClipboard;
     CAnlTabSegmTextAyObj& segmentTexts;
+    KeptFiles& keptFiles;
 
     // Stored table of catalogue number n; nullptr for an invalid number or before creation.
     CTabPrj* Table(unsigned n) const;

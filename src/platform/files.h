@@ -16,15 +16,34 @@ std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& dir,
 // Resolves every component below an existing root the same way.
 std::filesystem::path ResolvePathCaseInsensitive(const std::filesystem::path& path);
 
-// Whole file, or nullopt when it cannot be read.
+// Whole file, or nullopt when it cannot be read; only a regular file of at most 64 MiB is read
+// (platform/regular_file.h).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes to a temporary file beside the target, flushes it to disk and renames it over the
-// target, so a failed write leaves the old file as it was. false on any failure.
+// target, so a failed write leaves the old file as it was. false on any failure, also for an
+// existing target the effective user may not write.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Appends (creating the file when needed); false on failure.
+// Removes the temporary files that ReplaceFile left in dir when its process was killed
+// mid-write (those of a live process stay); with forName only those for that file name.
+void RemoveLeftoverTemporaries(const std::filesystem::path& dir, std::string_view forName = {});
+
+enum class AppendResult {
+    Appended,
+    Link,        // the name is a symbolic link: appending through it is refused
+    NotRegular,  // a folder, FIFO or device node
+    Failed,
+};
+
+// Appends (creating the file when needed) to the regular file of that name itself, never
+// through a symbolic link in its place: a link could lead out of the project's folders.
+[[nodiscard]] AppendResult AppendWithoutFollowing(const std::filesystem::path& path,
+                                                  std::string_view bytes);
+// The same; false unless appended.
 bool AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+// Why an append failed, for a message ("is a symbolic link, which is not followed").
+std::string AppendProblem(AppendResult result);
 
 // Copies bytes; false on failure. Copying a file onto itself is a no-op that succeeds.
 bool CopyFileBytes(const std::filesystem::path& from, const std::filesystem::path& to);

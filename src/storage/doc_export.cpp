@@ -61,6 +61,16 @@ std::string SegmentLine(const CAnlageTabelleEdit& edit, int s, const CAnlTabSegm
     return line + coupling + module + "  [" + texts.TextAt(s - 1) + "]\n";
 }
 
+// Never through a link in the file's place, which could lead out of the project's folders.
+bool AppendReport(CTrovana3Doc& doc, const std::filesystem::path& file, std::string_view text) {
+    const platform::AppendResult result = platform::AppendWithoutFollowing(file, text);
+    if (result == platform::AppendResult::Appended) return true;
+    doc.AddConsoleLine(FormatText("Can't open %s", {PathText(file)}));
+    if (result == platform::AppendResult::Link)
+        doc.AddConsoleLine(PathText(file) + " " + platform::AppendProblem(result));
+    return false;
+}
+
 }  // namespace
 
 std::string DeviceReport(ModelAccess& m, int d, CAnlageTabelleEdit& edit,
@@ -125,10 +135,7 @@ bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool
     const std::filesystem::path combined =
         platform::ResolveCaseInsensitive(docDir, "VokGlobalDocu.txt");
     // Opening the combined file for appending comes first: without it nothing is exported.
-    if (!perDevice && !platform::AppendToFile(combined, "")) {
-        doc.AddConsoleLine(FormatText("Can't open %s", {PathText(combined)}));
-        return false;
-    }
+    if (!perDevice && !AppendReport(doc, combined, "")) return false;
     ExportTableDocumentation(doc, base);
 
     std::string reports;
@@ -157,10 +164,7 @@ bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool
             break;
         }
     }
-    if (!perDevice && !platform::AppendToFile(combined, reports)) {
-        doc.AddConsoleLine(FormatText("Can't open %s", {PathText(combined)}));
-        ok = false;
-    }
+    if (!perDevice && !AppendReport(doc, combined, reports)) ok = false;
     return ok;
 }
 

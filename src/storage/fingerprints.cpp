@@ -66,4 +66,35 @@ uint16_t TableFingerprint(const CTabPrj& table) {
     return image.Checksum();
 }
 
+namespace {
+
+constexpr uint32_t kFnvOffset = 2166136261u;
+constexpr uint32_t kFnvPrime = 16777619u;
+
+uint32_t Mix(uint32_t h, uint8_t byte) {
+    return (h ^ byte) * kFnvPrime;
+}
+
+}  // namespace
+
+uint32_t ByteSignature(std::string_view bytes) {
+    uint32_t h = kFnvOffset;
+    for (char c : bytes)
+        h = Mix(h, static_cast<uint8_t>(c));
+    return h;
+}
+
+uint32_t KeptTableSignature(const CTabPrj& table) {
+    uint32_t h = kFnvOffset;
+    h = Mix(h, table.mode);
+    h = Mix(h, table.autoSyncUp ? 1 : 0);
+    h = Mix(h, table.Length());
+    const uint32_t generation = table.DataGeneration();
+    for (int shift = 0; shift < 32; shift += 8)
+        h = Mix(h, static_cast<uint8_t>(generation >> shift));
+    for (uint8_t b : table.Data())
+        h = Mix(h, b);
+    return h;
+}
+
 }  // namespace trovana

@@ -1,8 +1,10 @@
 // "GlobPrj.inf": the project parameters and the 33 table definitions.
 #include "storage/file_text.h"
 #include "storage/line_syntax.h"
-#include "storage/project_files.h"
+#include "storage/open_findings.h"
+#include "storage/project_files_internal.h"
 #include "storage/project_paths.h"
+#include "text/format.h"
 
 namespace trovana {
 
@@ -101,6 +103,36 @@ void ReadLine(CGlobPrj& glob, int32_t number, std::string_view line) {
     }
 }
 
+// The lines in the order the writer puts them.
+constexpr int kFirstWrittenLine = 1;
+int NextWrittenLine(int line) {
+    if (line == 6) return 10;
+    if (line == 16) return kPerDeviceLine;
+    if (line == kPerDeviceLine) return kDefinitionLine;
+    if (line == kDefinitionLine + kDeviceTables - 1) return kLogParameterLine;
+    if (line == kLogParameterLine + 63) return 0;
+    return line + 1;
+}
+
+// Whether the numbered lines of a file are the writer's from its first on, stopping short of
+// its last: a file cut at a line end. Files made by other hands leave lines out anywhere.
+class WrittenOrder {
+  public:
+    void See(int32_t number) {
+        if (number == next_) {
+            next_ = NextWrittenLine(next_);
+        } else {
+            inOrder_ = false;
+        }
+    }
+    bool Cut() const { return inOrder_ && next_ != 0; }
+    int Next() const { return next_; }
+
+  private:
+    int next_ = kFirstWrittenLine;
+    bool inOrder_ = true;
+};
+
 std::string GlobText(const CGlobPrj& g) {
     FileText out;
     PutCommonHeader(out);
@@ -144,21 +176,68 @@ std::string GlobText(const CGlobPrj& g) {
 }
 
 std::filesystem::path GlobFile(const std::filesystem::path& dir) {
-    return FindProjectFile(dir, "GlobPrj.inf");
+    return FindProjectFile(dir, kGlobalFileName);
+}
+
+// The write of a kept file is skipped while the parameters are as the open left them.
+bool LeftAsItIs(ModelAccess& m, const std::filesystem::path& dir, const std::string& bytes) {
+    if (dir != m.location.projectDir) return false;
+    return CheckKeptFile(m, kGlobalFileName, TextSignature(bytes)) != KeptCheck::Write;
 }
 
 }  // namespace
 
-bool LoadGlobalPrj(ModelAccess& m) {
-    const auto content = ReadProjectFile(FindProjectFile(m.location.projectDir, "globprj.inf"));
-    if (!content) return false;
+GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file) {
+    GlobPrjLoad load;
+    load.file = file;
+    ReleaseKeptFile(m, kGlobalFileName);
+    const platform::FileRead read = ReadBoundedProjectFile(file, ProjectFileKind::Parameters);
+    if (read.status == platform::FileReadStatus::Missing) {
+        load.status = GlobPrjLoad::Status::Missing;
+        return load;
+    }
+    if (read.status != platform::FileReadStatus::Read) {
+        load.status = GlobPrjLoad::Status::Unreadable;
+        load.problem =
+            platform::FileReadProblem(read, ProjectFileLimit(ProjectFileKind::Parameters));
+        return load;
+    }
+    load.status = GlobPrjLoad::Status::Loaded;
     CGlobPrj& glob = m.glob;
     glob.ResetParameters(0);
     glob.layoutBlocks = 0;
-    ForEachLine(*content, [&](std::string_view line) {
-        if (const auto number = LineNumberOf(line)) ReadLine(glob, *number, line);
+    FileProblems problems;
+    int at = 0;
+    WrittenOrder order;
+    ForEachLine(read.bytes, [&](std::string_view line) {
+        ++at;
+        const auto number = LineNumberOf(line);
+        if (!number) {
+            if (!IsSkippedLine(line)) problems.Note(at, "not a line of the project parameters");
+            return;
+        }
+        ReadLine(glob, *number, line);
+        order.See(*number);
+        if (*number >= kDefinitionLine && *number < kDefinitionLine + kDeviceTables)
+            load.definitions.set(static_cast<size_t>(*number - kDefinitionLine));
     });
-    return true;
+    if (EndsInsideLine(read.bytes)) {
+        problems.Note(at, "the file ends inside this line");
+    } else if (order.Cut()) {
+        problems.Note(at, order.Next() == kFirstWrittenLine
+                              ? std::string("the file holds no parameters")
+                              : FormatText("the file ends before line %d", {order.Next()}));
+    }
+    if (problems.Any()) {
+        load.damage = problems.Finding(file, KeptUntil::SettingsChanged);
+        load.damaged = true;
+    }
+    return load;
+}
+
+bool LoadGlobalPrj(ModelAccess& m) {
+    return LoadGlobalPrjFrom(m, GlobFile(m.location.projectDir)).status ==
+           GlobPrjLoad::Status::Loaded;
 }
 
 bool LoadGlobalPrj(CTrovana3Doc& doc) {
@@ -166,8 +245,14 @@ bool LoadGlobalPrj(CTrovana3Doc& doc) {
     return LoadGlobalPrj(m);
 }
 
+uint32_t GlobalPrjSignature(const CGlobPrj& glob) {
+    return TextSignature(GlobText(glob));
+}
+
 bool SaveGlobalPrj(ModelAccess& m, const std::filesystem::path& dir) {
-    return WriteProjectFile(GlobFile(dir), GlobText(m.glob));
+    const std::string bytes = GlobText(m.glob);
+    if (LeftAsItIs(m, dir, bytes)) return true;
+    return WriteProjectFile(GlobFile(dir), bytes);
 }
 
 bool SaveGlobalPrj(CTrovana3Doc& doc, const std::filesystem::path& dir) {
@@ -175,6 +260,7 @@ bool SaveGlobalPrj(CTrovana3Doc& doc, const std::filesystem::path& dir) {
     {
         auto m = doc.LockModel();
         bytes = GlobText(m.glob);
+        if (LeftAsItIs(m, dir, bytes)) return true;
     }
     return WriteProjectFile(GlobFile(dir), bytes);
 }

@@ -43,6 +43,48 @@ LineFields::LineFields(std::string_view line, size_t wanted) {
     }
 }
 
+bool IsDecimal(std::string_view field) {
+    size_t i = 0;
+    while (i < field.size() && field[i] == ' ')
+        ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    const size_t digits = i;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9')
+        ++i;
+    if (i == digits) return false;
+    while (i < field.size() && field[i] == ' ')
+        ++i;
+    return i == field.size();
+}
+
+bool IsDecimalIn(std::string_view field, int64_t low, int64_t high) {
+    if (!IsDecimal(field)) return false;
+    const int32_t v = ReadDecimal(field);
+    return v >= low && v <= high;
+}
+
+bool IsSkippedLine(std::string_view line) {
+    for (char c : line) {
+        if (c == '#') return true;
+        if (c != ' ' && c != '\t') return false;
+    }
+    return true;
+}
+
+bool EndsInsideLine(std::string_view content) {
+    return !content.empty() && content.back() != '\n';
+}
+
+std::string ShownText(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 20)) {
+        const auto u = static_cast<unsigned char>(c);
+        out.push_back(u < 0x20 || u == 0x7F ? '?' : c);
+    }
+    if (text.size() > 20) out += "...";
+    return out;
+}
+
 std::string LineFields::Text(size_t k) const {
     return Has(k) ? std::string(fields_[k]) : std::string("Error");
 }

@@ -38,6 +38,17 @@ class LineFields {
     size_t count_ = 0;
 };
 
+// Whether a field holds a decimal number (an optional sign and digits, blanks around them) and
+// nothing else; and whether that number lies within [low, high].
+bool IsDecimal(std::string_view field);
+bool IsDecimalIn(std::string_view field, int64_t low, int64_t high);
+// A line every reader skips by design: empty, blank or a "#" comment.
+bool IsSkippedLine(std::string_view line);
+// Whether the content stops inside its last line (no line end after it): the file was cut.
+bool EndsInsideLine(std::string_view content);
+// At most 20 characters of untrusted text for a message, control bytes shown as '?'.
+std::string ShownText(std::string_view text);
+
 // Calls visit(line) for every line of a file's content; accepts CRLF and LF line ends.
 template <typename Visit>
 void ForEachLine(std::string_view content, Visit visit) {

@@ -56,16 +56,30 @@ MainFileWrite WriteHead(std::optional<MainFileHead> head,
 
 }  // namespace
 
-bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile) {
+bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile, std::string* failure) {
+    CTrovana3Doc& doc = m.Doc();
+    const auto fail = [&](const std::string& line) {
+        doc.AddConsoleLine(line);
+        if (failure) *failure = line;
+        return false;
+    };
     std::error_code ec;
     const auto path = platform::ResolvePathCaseInsensitive(std::filesystem::absolute(mainFile, ec));
-    const auto content = ReadProjectFile(path);
-    if (!content) return false;
+    const platform::FileRead read = ReadBoundedProjectFile(path, ProjectFileKind::Main);
+    if (read.status == platform::FileReadStatus::Missing)
+        return fail(FormatText("LoadLastCfg(): File not found <%s>", {path.string()}));
+    if (read.status != platform::FileReadStatus::Read) {
+        return fail(
+            FormatText("LoadLastCfg(): File not read <%s>: the file %s",
+                       {path.string(),
+                        platform::FileReadProblem(read, ProjectFileLimit(ProjectFileKind::Main))}));
+    }
+    const std::string& content = read.bytes;
 
     uint8_t firstValue = 0;
     int32_t selected = 0;
     std::optional<std::string> name;
-    ForEachLine(*content, [&](std::string_view line) {
+    ForEachLine(content, [&](std::string_view line) {
         const auto number = LineNumberOf(line);
         if (!number) return;
         const LineFields fields(line, 1);
@@ -83,16 +97,11 @@ bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile) {
                 break;
         }
     });
-    CTrovana3Doc& doc = m.Doc();
-    if (!name) {
-        doc.AddConsoleLine(FormatText("LoadLastCfg(): No project name <%s>", {path.string()}));
-        return false;
-    }
+    if (!name) return fail(FormatText("LoadLastCfg(): No project name <%s>", {path.string()}));
     if (!IsSafeProjectName(*name)) {
-        doc.AddConsoleLine(
+        return fail(
             FormatText("LoadLastCfg(): Project name refused <%s>: it would lead outside <%s>",
                        {*name, path.parent_path().string()}));
-        return false;
     }
     CLastCfg& loc = m.location;
     loc.mainFile = path.filename().string();
@@ -105,9 +114,13 @@ bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile) {
     return true;
 }
 
+bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile) {
+    return LoadLastCfg(m, mainFile, nullptr);
+}
+
 bool LoadLastCfg(CTrovana3Doc& doc, const std::filesystem::path& mainFile) {
     auto m = doc.LockModel();
-    return LoadLastCfg(m, mainFile);
+    return LoadLastCfg(m, mainFile, nullptr);
 }
 
 MainFileWrite WriteMainFile(CTrovana3Doc& doc, bool evenWithoutDevice,

@@ -10,22 +10,41 @@
 
 #include "model/document.h"
 #include "model/progress.h"
+#include "storage/open_findings.h"
 
 namespace trovana {
 
+// What an open could not do or take.
+struct OpenReport {
+    // Why it failed, as the console said it ("" when it did not fail or said nothing).
+    std::string failure;
+    // The files it could not take in full, as its list on the console named them. The document
+    // keeps each of them as it lies at every save (model/kept_files.h).
+    FileFindings findings;
+    bool TakenWithLosses() const { return !findings.empty(); }
+    // Some file could not be read at all.
+    bool Unreadable() const;
+};
+
 // Opens the project of a main project file (progress may be null). A failed open leaves no
 // project: the tables are released and nothing is written. On success the caller refreshes the
-// rest of the main window's project state (releases, connection, views).
+// rest of the main window's project state (releases, connection, views). The open ends with
+// the list of the files it could not take in full, in red on the console.
 [[nodiscard]] bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile,
                                Progress* progress);
+[[nodiscard]] bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile,
+                               Progress* progress, OpenReport& report);
 
 // Creates a project: the project settings dialog, then the choice of the main project file;
 // writes the new project. Cancel in either leaves no project. false also when a file of the new
 // project could not be written (reported; the project stays open and modified).
 [[nodiscard]] bool NewProject(CTrovana3Doc& doc);
 
-// Saves the open project, skipping unchanged table and device record files. false when any
-// file could not be written; the project then stays marked modified.
+// Saves the open project, skipping unchanged table and device record files and the files the
+// open could not take in full while what they hold is unchanged. Temporary files a killed save
+// left in the project folder are removed first. false when any file could not be written (also
+// a file that could not be read at the open, whose content has changed since); the project then
+// stays marked modified.
 [[nodiscard]] bool SaveProject(CTrovana3Doc& doc);
 
 // Saves the project as "<dir>/<name>.inf" with the folder "<dir>/<name>.vok" and makes that the

@@ -1,10 +1,13 @@
 #pragma once
 // What the project operations share with the file readers and writers.
 
+#include <bitset>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "model/document.h"
+#include "storage/open_findings.h"
 #include "storage/project_files.h"
 
 namespace trovana {
@@ -20,10 +23,34 @@ enum class MainFileWrite {
 [[nodiscard]] MainFileWrite WriteMainFile(CTrovana3Doc& doc, bool evenWithoutDevice,
                                           const std::filesystem::path* synupSource);
 
-// Readers given the file already looked up (nullopt: there is none).
+// LoadLastCfg, also giving the console line that says why it failed.
+[[nodiscard]] bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile,
+                               std::string* failure);
+
+inline constexpr const char* kGlobalFileName = "GlobPrj.inf";
+
+// What the reader of "GlobPrj.inf" found.
+struct GlobPrjLoad {
+    enum class Status { Loaded, Missing, Unreadable } status = Status::Missing;
+    std::filesystem::path file;
+    std::string problem;  // why it could not be read
+    // The definition lines the file holds, by table.
+    std::bitset<kDeviceTables> definitions;
+    // Set with what it could not take.
+    bool damaged = false;
+    FileFinding damage;
+};
+[[nodiscard]] GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file);
+// The state of the parameters as a kept "GlobPrj.inf" stands for it.
+uint32_t GlobalPrjSignature(const CGlobPrj& glob);
+
+// Readers given the file already looked up (nullopt: there is none). What they could not take
+// goes into findings (may be null); a file not taken in full is kept.
 [[nodiscard]] int LoadVokPrjFrom(ModelAccess& m, unsigned device,
-                                 const std::optional<std::filesystem::path>& file);
+                                 const std::optional<std::filesystem::path>& file,
+                                 FileFindings* findings);
 [[nodiscard]] uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
-                                        const std::optional<std::filesystem::path>& file);
+                                        const std::optional<std::filesystem::path>& file,
+                                        FileFindings* findings);
 
 }  // namespace trovana

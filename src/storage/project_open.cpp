@@ -1,11 +1,13 @@
 // Opening, creating and closing a project.
 #include <system_error>
 
+#include "storage/fingerprints.h"
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
 #include "storage/project_files_internal.h"
 #include "storage/project_ops_internal.h"
 #include "storage/project_paths.h"
+#include "storage/segment_text_file.h"
 #include "text/format.h"
 
 namespace trovana {
@@ -75,8 +77,82 @@ class OpenProgress {
     int count_ = 0;
 };
 
+// A file of the project folder as the open finds it. Spellings holds the entries that differ
+// from the name only in letter case when none is spelt exactly so (none is taken then).
+struct Found {
+    std::optional<std::filesystem::path> file;
+    std::vector<std::string> spellings;
+};
+
+// The exact spelling first, else the only entry equal to the name ignoring case: the one the
+// writers replace. Other spellings are named on the console, since they are never read.
+Found LookUp(CTrovana3Doc& doc, const DirectoryIndex& files, const std::filesystem::path& dir,
+             std::string_view name) {
+    Found found;
+    found.file = files.Find(name);
+    std::vector<std::string> spellings = files.Spellings(name);
+    if (spellings.size() < 2) return found;
+    if (!found.file) {
+        found.spellings = std::move(spellings);
+        return found;
+    }
+    for (const std::string& other : spellings) {
+        if (dir / other == *found.file) continue;
+        doc.AddConsoleLine(FormatText(
+            "OpenProject(): File neither read nor written <%s>: <%s> is, which differs from it "
+            "only in letter case",
+            {(dir / other).string(), found.file->string()}));
+    }
+    return found;
+}
+
+FileFinding SpellingsFinding(const std::filesystem::path& dir, std::string_view name,
+                             const std::vector<std::string>& spellings) {
+    std::string list;
+    for (const std::string& s : spellings)
+        list += (list.empty() ? "<" : ", <") + s + ">";
+    FileFinding f;
+    f.file = dir / name;
+    f.problem = "no file is spelt so, and of " + list +
+                ", which differ from it only in letter case, none is read";
+    return f;
+}
+
+// Device records and tables whose several spellings leave none to read.
+void KeepAmbiguous(ModelAccess& m, std::string_view name, uint32_t signature, const Found& found,
+                   const std::filesystem::path& dir, FileFindings& findings) {
+    if (found.spellings.empty()) return;
+    findings.push_back(SpellingsFinding(dir, name, found.spellings));
+    KeepFile(m, name, true, signature);
+}
+
+// Segment descriptions are read when a device's layout is shown; one that cannot be read is
+// found and kept now, before a save could replace it with an empty set.
+void CheckSegmentTexts(CTrovana3Doc& doc, const DirectoryIndex& files,
+                       const std::filesystem::path& dir, int minDevice, int maxDevice,
+                       FileFindings& findings) {
+    for (int d = minDevice; d <= maxDevice; ++d) {
+        const std::string name = SegmentTextFileName(d);
+        const Found found = LookUp(doc, files, dir, name);
+        const uint32_t empty = SegmentTextSignature(CAnlTabSegmTextObj(static_cast<int16_t>(d)));
+        auto m = doc.LockModel();
+        ReleaseKeptFile(m, name);
+        KeepAmbiguous(m, name, empty, found, dir, findings);
+        if (!found.file) continue;
+        const auto read = ReadBoundedProjectFile(*found.file, ProjectFileKind::Texts);
+        if (read.status == platform::FileReadStatus::Read ||
+            read.status == platform::FileReadStatus::Missing) {
+            continue;
+        }
+        findings.push_back(
+            UnreadFinding(*found.file, read, ProjectFileLimit(ProjectFileKind::Texts)));
+        KeepFile(m, name, true, empty);
+    }
+}
+
 // The progress display may let the user interface run: the lock is released for every step.
-void LoadStore(CTrovana3Doc& doc, Progress* progress) {
+void LoadStore(CTrovana3Doc& doc, Progress* progress, const DirectoryIndex& files,
+               FileFindings& findings) {
     int minDevice = 0;
     int maxDevice = 0;
     uint8_t storedMax = 0;
@@ -88,49 +164,126 @@ void LoadStore(CTrovana3Doc& doc, Progress* progress) {
         storedMax = m.glob.maxDevice;
         dir = m.location.projectDir;
     }
-    const DirectoryIndex files(dir);
     const int devices = maxDevice >= minDevice ? maxDevice - minDevice + 1 : 0;
     OpenProgress steps(progress, devices + kCatalogueSize + 2);
     for (int d = minDevice; d <= maxDevice; ++d) {
         const auto device = static_cast<unsigned>(d);
-        const auto file = files.Find(VokFileName(device));
+        const std::string name = VokFileName(device);
+        const Found found = LookUp(doc, files, dir, name);
         {
             auto m = doc.LockModel();
             // A device without a readable record keeps the empty one the reader leaves.
-            (void)LoadVokPrjFrom(m, device, file);
+            (void)LoadVokPrjFrom(m, device, found.file, &findings);
+            KeepAmbiguous(m, name, VokFingerprint(*m.Vok(device)), found, dir, findings);
         }
         steps.Count();
     }
     steps.Count();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         const CatalogueKey key = SplitCatalogueNumber(n);
-        const auto file = files.Find(TableFileName(key));
+        const std::string name = TableFileName(key);
+        const Found found = LookUp(doc, files, dir, name);
         {
             auto m = doc.LockModel();
-            const bool loaded = LoadTabStoreFrom(m, n, file) == 0;
+            const bool loaded = LoadTabStoreFrom(m, n, found.file, &findings) == 0;
             if (loaded && key.table == 0 && key.device <= storedMax) {
                 m.Table(n)->mode |= kModeUsed | kModeAutosync;
                 m.glob.tables[0].mode |= kModeUsed | kModeAutosync;
             }
+            KeepAmbiguous(m, name, KeptTableSignature(*m.Table(n)), found, dir, findings);
         }
         steps.Count();
     }
+    CheckSegmentTexts(doc, files, dir, minDevice, maxDevice, findings);
+}
+
+// "GlobPrj.inf" not taken in full, or without the definition of a table whose file holds data:
+// a save would cut or empty such tables by their definitions. The file is kept, and every
+// table file with it.
+void CheckDefinitions(ModelAccess& m, const GlobPrjLoad& glob, const DirectoryIndex& files,
+                      FileFindings& findings) {
+    FileFinding finding = glob.damage;
+    bool damaged = glob.damaged;
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        const CatalogueKey k = SplitCatalogueNumber(n);
+        const CTabPrj* tab = m.Table(n);
+        // Table 0's definition is the program's own.
+        if (k.table == 0 || glob.definitions[k.table] || tab == nullptr || !tab->HasData())
+            continue;
+        if (damaged) {
+            ++finding.more;
+            continue;
+        }
+        damaged = true;
+        finding.file = glob.file;
+        finding.line = 0;
+        finding.problem = FormatText("no definition of table %d (line %d), whose data %s holds",
+                                     {k.table, k.table + 50, TableFileName(k)});
+        finding.kept = KeptUntil::SettingsChanged;
+    }
+    if (!damaged) return;
+    findings.push_back(finding);
+    KeepFile(m, kGlobalFileName, false, GlobalPrjSignature(m.glob));
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        const std::string name = TableFileName(SplitCatalogueNumber(n));
+        if (!files.Spellings(name).empty())
+            KeepFile(m, name, false, KeptTableSignature(*m.Table(n)));
+    }
+}
+
+// The kept files stand for what they hold at the end of the open (checksums recomputed, the
+// parameter tables marked used, the language set).
+void SettleKeptSignatures(ModelAccess& m) {
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        const auto it = m.keptFiles.find(KeptName(TableFileName(SplitCatalogueNumber(n))));
+        if (it != m.keptFiles.end()) it->second.signature = KeptTableSignature(*m.Table(n));
+    }
+    if (const auto it = m.keptFiles.find(KeptName(kGlobalFileName)); it != m.keptFiles.end())
+        it->second.signature = GlobalPrjSignature(m.glob);
 }
 
 // The model part of an open: the tables, the location and the project parameters. false after
-// the reason is on the console.
-bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile) {
+// the reason is on the console (and in the report).
+bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile, OpenReport& report,
+                     GlobPrjLoad& glob, std::optional<DirectoryIndex>& files) {
     CTrovana3Doc& doc = m.Doc();
-    if (!doc.CreateAllTables(m) || !LoadLastCfg(m, mainFile)) return false;
-    if (LoadGlobalPrj(m)) return true;
-    doc.AddConsoleLine(FormatText("Directory %s not found!", {m.location.projectDir.string()}));
-    return false;
+    m.keptFiles.clear();
+    if (!doc.CreateAllTables(m) || !LoadLastCfg(m, mainFile, &report.failure)) return false;
+    const auto fail = [&](const std::string& line) {
+        doc.AddConsoleLine(line);
+        report.failure = line;
+        return false;
+    };
+    const std::filesystem::path dir = m.location.projectDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return fail(FormatText("Directory %s not found!", {dir.string()}));
+    files.emplace(dir);
+    const Found found = LookUp(doc, *files, dir, kGlobalFileName);
+    const std::filesystem::path file = found.file.value_or(dir / kGlobalFileName);
+    if (!found.spellings.empty()) {
+        return fail("LoadGlobalPrj(): File not found <" + file.string() +
+                    ">: " + SpellingsFinding(dir, kGlobalFileName, found.spellings).problem);
+    }
+    glob = LoadGlobalPrjFrom(m, file);
+    switch (glob.status) {
+        case GlobPrjLoad::Status::Loaded:
+            return true;
+        case GlobPrjLoad::Status::Missing:
+            return fail(FormatText("LoadGlobalPrj(): File not found <%s>", {file.string()}));
+        case GlobPrjLoad::Status::Unreadable:
+            break;
+    }
+    return fail(FormatText("LoadGlobalPrj(): File not read <%s>: the file %s",
+                           {file.string(), glob.problem}));
 }
 
 // What the settings dialog left, made a project beside the chosen main file; false (reported)
 // for a name that would lead outside its folder.
 bool PlaceNewProject(ModelAccess& m, const std::filesystem::path& mainFile) {
     const std::string name = m.location.projectName;
+    // Nothing of a project opened before is kept in the new one.
+    m.keptFiles.clear();
     if (!IsSafeProjectName(name)) {
         m.Doc().AddConsoleLine(FormatText("NewProject(): Project name refused <%s>", {name}));
         return false;
@@ -168,15 +321,31 @@ std::string ProjectTitle(CTrovana3Doc& doc) {
     return ProjectTitle(m);
 }
 
+bool OpenReport::Unreadable() const {
+    for (const FileFinding& f : findings) {
+        if (f.kept == KeptUntil::Always) return true;
+    }
+    return false;
+}
+
 bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress* progress) {
+    OpenReport report;
+    return OpenProject(doc, mainFile, progress, report);
+}
+
+bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress* progress,
+                 OpenReport& report) {
+    report = OpenReport();
     bool head = false;
+    GlobPrjLoad glob;
+    std::optional<DirectoryIndex> files;
     {
         auto m = doc.LockModel();
-        head = ReadProjectHead(m, mainFile);
+        head = ReadProjectHead(m, mainFile, report, glob, files);
     }
     if (!head) return Abandon(doc);
     SwitchLanguage(doc);
-    LoadStore(doc, progress);
+    LoadStore(doc, progress, *files, report.findings);
     doc.AddConsoleLine("Done");
     std::string name;
     std::string mainPath;
@@ -184,12 +353,21 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
     {
         auto m = doc.LockModel();
         doc.RecalcPcCrc(m, 0, true);
+        const std::filesystem::path dir = m.location.projectDir;
+        const Found addresses = LookUp(doc, *files, dir, kIpConfigFileName);
         // A project without an address file keeps the default port and has no addresses.
-        (void)LoadIpConfig(m);
+        (void)LoadIpConfigFrom(m, addresses.file, &report.findings);
+        KeepAmbiguous(m, kIpConfigFileName, IpConfigSignature(doc), addresses, dir,
+                      report.findings);
+        CheckDefinitions(m, glob, *files, report.findings);
+        SettleKeptSignatures(m);
         name = m.location.projectName;
         mainPath = m.location.MainFilePath().string();
         title = ProjectTitle(m);
     }
+    // The list comes last, so that it is what a person reads when the open is done.
+    for (const FileFinding& f : report.findings)
+        doc.AddConsoleLine(FindingLine(f), kColourRed);
     PutRecentProject(doc.settings, name, mainPath);
     doc.SetTitle(title);
     return true;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "text/win1252.h"
 
 namespace trovana {
 
@@ -55,11 +56,40 @@ std::filesystem::path FindProjectFile(const std::filesystem::path& dir, std::str
 }
 
 std::filesystem::path FindProjectDir(const std::filesystem::path& parent, std::string_view name) {
-    return platform::ResolveCaseInsensitive(parent, std::string(name) + ".vok");
+    std::error_code ec;
+    const auto asStored = platform::ResolveCaseInsensitive(parent, std::string(name) + ".vok");
+    if (std::filesystem::exists(asStored, ec)) return asStored;
+    const std::string utf8 = Win1252ToUtf8(name);
+    if (utf8 != name) {
+        const auto asUtf8 = platform::ResolveCaseInsensitive(parent, utf8 + ".vok");
+        if (std::filesystem::exists(asUtf8, ec)) return asUtf8;
+    }
+    return asStored;
+}
+
+size_t ProjectFileLimit(ProjectFileKind kind) {
+    // The largest real files hold a few kilobytes (descriptions some hundred).
+    switch (kind) {
+        case ProjectFileKind::Texts:
+            return size_t{16} << 20;
+        case ProjectFileKind::Main:
+        case ProjectFileKind::Parameters:
+        case ProjectFileKind::DeviceRecord:
+        case ProjectFileKind::Table:
+        case ProjectFileKind::Addresses:
+            break;
+    }
+    return size_t{1} << 20;
+}
+
+platform::FileRead ReadBoundedProjectFile(const std::filesystem::path& path, ProjectFileKind kind) {
+    return platform::ReadRegularFile(path, ProjectFileLimit(kind));
 }
 
 std::optional<std::string> ReadProjectFile(const std::filesystem::path& path) {
-    return platform::ReadWholeFile(path);
+    platform::FileRead read = ReadBoundedProjectFile(path, ProjectFileKind::Texts);
+    if (read.status != platform::FileReadStatus::Read) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 bool WriteProjectFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -69,11 +99,16 @@ bool WriteProjectFile(const std::filesystem::path& path, std::string_view bytes)
     if (!ec && fs::exists(st)) {
         constexpr fs::perms kAnyWrite =
             fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-        if (!fs::is_regular_file(st) || (st.permissions() & kAnyWrite) == fs::perms::none) {
+        if (!fs::is_regular_file(st) || (st.permissions() & kAnyWrite) == fs::perms::none ||
+            !platform::WritableByEffectiveUser(path)) {
             return false;
         }
     }
     return platform::ReplaceFile(path, bytes);
+}
+
+std::string KeptName(std::string_view fileName) {
+    return LowerAscii(fileName);
 }
 
 DirectoryIndex::DirectoryIndex(const std::filesystem::path& dir) : dir_(dir) {
@@ -92,6 +127,11 @@ std::optional<std::filesystem::path> DirectoryIndex::Find(std::string_view name)
     }
     if (it->second.size() == 1) return dir_ / it->second.front();
     return std::nullopt;
+}
+
+std::vector<std::string> DirectoryIndex::Spellings(std::string_view name) const {
+    const auto it = byLowerName_.find(LowerAscii(name));
+    return it == byLowerName_.end() ? std::vector<std::string>() : it->second;
 }
 
 }  // namespace trovana

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "storage/doc_export.h"
+#include "storage/fingerprints.h"
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
 #include "storage/project_files_internal.h"
@@ -45,17 +46,31 @@ struct SavePlan {
     std::vector<unsigned> devices;
     std::vector<unsigned> tables;
     std::vector<std::unique_ptr<CAnlTabSegmTextObj>> texts;
+    bool textRefused = false;  // a description file kept unread whose set has changed
 };
 
-SavePlan PlanSave(ModelAccess& m) {
+bool IsKept(ModelAccess& m, std::string_view name) {
+    return m.keptFiles.count(KeptName(name)) != 0;
+}
+
+// Into another folder the kept files go as copies (CopyKeptFiles), not as what the store holds.
+SavePlan PlanSave(ModelAccess& m, bool otherDir) {
     SavePlan plan;
+    std::vector<unsigned> devices;
     for (int d = DeviceLoopMin(m.glob); d <= m.glob.DeviceLoopMax(); ++d)
-        plan.devices.push_back(static_cast<unsigned>(d));
-    for (const unsigned d : plan.devices)
-        plan.tables.push_back(CatalogueNumber(0, d, 0));
+        devices.push_back(static_cast<unsigned>(d));
+    for (const unsigned d : devices) {
+        if (!otherDir || !IsKept(m, VokFileName(d))) plan.devices.push_back(d);
+    }
     const auto add = [&](unsigned n) {
+        if (otherDir && IsKept(m, TableFileName(SplitCatalogueNumber(n)))) return;
         if (!NeverUsed(m, n)) plan.tables.push_back(n);
     };
+    for (const unsigned d : devices) {
+        const unsigned n = CatalogueNumber(0, d, 0);
+        if (!otherDir || !IsKept(m, TableFileName(SplitCatalogueNumber(n))))
+            plan.tables.push_back(n);
+    }
     for (unsigned t = 1; t < kFirstLayoutTable; ++t)
         add(CatalogueNumber(t, 0, 0));
     for (unsigned t = kFirstLayoutTable; t < kFirstVehicleTypeTable; ++t) {
@@ -67,9 +82,17 @@ SavePlan PlanSave(ModelAccess& m) {
         for (int f = 0; f <= maxVehicleType; ++f)
             add(CatalogueNumber(t, 0, static_cast<unsigned>(f)));
     }
-    for (const unsigned d : plan.devices) {
-        if (const CAnlTabSegmTextObj* set = m.segmentTexts.Find(static_cast<int>(d)))
-            plan.texts.push_back(std::make_unique<CAnlTabSegmTextObj>(*set));
+    for (const unsigned d : devices) {
+        const CAnlTabSegmTextObj* set = m.segmentTexts.Find(static_cast<int>(d));
+        if (set == nullptr) continue;
+        if (otherDir) {
+            if (IsKept(m, SegmentTextFileName(set->Device()))) continue;
+        } else {
+            const SegmentTextSave save = PlanSegmentTextSave(m, *set);
+            plan.textRefused = plan.textRefused || save == SegmentTextSave::Refused;
+            if (save != SegmentTextSave::Write) continue;
+        }
+        plan.texts.push_back(std::make_unique<CAnlTabSegmTextObj>(*set));
     }
     return plan;
 }
@@ -83,8 +106,9 @@ void SaveStore(CTrovana3Doc& doc, const SaveTarget& target, SaveTally& tally) {
     SavePlan plan;
     {
         auto m = doc.LockModel();
-        plan = PlanSave(m);
+        plan = PlanSave(m, target.otherDir);
     }
+    if (plan.textRefused) tally.Note(false);
     for (const unsigned d : plan.devices)
         tally.Note(target.otherDir ? SaveVokPrjTo(doc, d, target.dir) : SaveVokPrj(doc, d));
     for (const unsigned n : plan.tables)
@@ -119,12 +143,43 @@ bool HasProject(ModelAccess& m) {
     return m.Doc().TablesCreated() && m.location.HasLocation();
 }
 
-// The model part of every save: the parameters normalised and the checksums recomputed.
+// The tables whose files are kept and that are as the open left them; a kept table changed
+// since loses its mark (one whose file could not be read keeps it).
+std::vector<std::pair<unsigned, CTabPrj>> UnchangedKeptTables(ModelAccess& m) {
+    std::vector<std::pair<unsigned, CTabPrj>> kept;
+    if (m.keptFiles.empty()) return kept;
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        const CTabPrj* tab = m.Table(n);
+        if (tab == nullptr) continue;
+        const std::string name = TableFileName(SplitCatalogueNumber(n));
+        if (!IsKept(m, name)) continue;
+        if (CheckKeptFile(m, name, KeptTableSignature(*tab)) == KeptCheck::Leave)
+            kept.emplace_back(n, *tab);
+    }
+    return kept;
+}
+
+// The model part of every save: the parameters normalised and the checksums recomputed. A kept
+// table is not normalised: its definition may be what the open could not take, and a table cut
+// to it would no longer be what its file holds.
 void PrepareSave(ModelAccess& m) {
     CTrovana3Doc& doc = m.Doc();
     doc.ClearModified();
+    const bool globalKept =
+        CheckKeptFile(m, kGlobalFileName, GlobalPrjSignature(m.glob)) == KeptCheck::Leave;
+    auto kept = UnchangedKeptTables(m);
     doc.NormaliseParameters(m);
+    for (auto& [n, tab] : kept)
+        *m.Table(n) = std::move(tab);
     doc.RecalcPcCrc(m, 0, false);
+    // What the normalisation changed in the parameters is no change of a person's.
+    if (globalKept) KeepFile(m, kGlobalFileName, false, GlobalPrjSignature(m.glob));
+}
+
+// Temporary files of a save that was killed are the next save's to remove.
+void RemoveLeftovers(ModelAccess& m) {
+    platform::RemoveLeftoverTemporaries(m.location.projectDir);
+    platform::RemoveLeftoverTemporaries(m.location.ParentDir(), m.location.mainFile);
 }
 
 bool SaveInPlace(CTrovana3Doc& doc, bool mainFileEvenWithoutDevice) {
@@ -134,6 +189,7 @@ bool SaveInPlace(CTrovana3Doc& doc, bool mainFileEvenWithoutDevice) {
         if (!HasProject(m)) return false;
         PrepareSave(m);
         dir = m.location.projectDir;
+        RemoveLeftovers(m);
     }
     SaveTally tally;
     SaveHead(doc, dir, mainFileEvenWithoutDevice, nullptr, tally);
@@ -163,6 +219,27 @@ void CopyFolderFiles(CTrovana3Doc& doc, const std::filesystem::path& from,
         const auto bytes = ReadProjectFile(entry.path());
         if (!bytes || !WriteProjectFile(target, *bytes)) {
             doc.AddConsoleLine(FormatText("File not copied <%s>", {entry.path().string()}));
+            tally.Note(false);
+        }
+    }
+}
+
+// The kept files go into another folder byte for byte: the store holds less than they do.
+void CopyKeptFiles(CTrovana3Doc& doc, const std::filesystem::path& from,
+                   const std::filesystem::path& to, SaveTally& tally) {
+    if (platform::SamePath(from, to)) return;
+    std::vector<std::string> names;
+    {
+        auto m = doc.LockModel();
+        for (const auto& [name, kept] : m.keptFiles)
+            names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        const auto source = FindProjectFile(from, name);
+        const auto read = ReadBoundedProjectFile(source, ProjectFileKind::Texts);
+        if (read.status != platform::FileReadStatus::Read ||
+            !WriteProjectFile(to / source.filename(), read.bytes)) {
+            doc.AddConsoleLine(FormatText("File not copied <%s>", {source.string()}));
             tally.Note(false);
         }
     }
@@ -220,8 +297,10 @@ bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const st
         m.location.projectDir = newDir;
         m.location.projectName = name;
         m.location.mainFile = name + ".inf";
+        RemoveLeftovers(m);
     }
     SaveTally tally;
+    CopyKeptFiles(doc, oldDir, newDir, tally);
     // The copy gets its main file also without a selected device, with the old file's
     // synchronisation choice.
     SaveHead(doc, newDir, true, &oldMainFile, tally);

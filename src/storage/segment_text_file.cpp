@@ -4,6 +4,7 @@
 
 #include "storage/file_text.h"
 #include "storage/line_syntax.h"
+#include "storage/open_findings.h"
 #include "storage/project_paths.h"
 #include "text/format.h"
 
@@ -62,7 +63,9 @@ bool ReadSegmentTextFile(CAnlTabSegmTextObj& set, const std::filesystem::path& d
     return true;
 }
 
-bool WriteSegmentTextFile(const CAnlTabSegmTextObj& set, const std::filesystem::path& dir) {
+namespace {
+
+std::string SegmentTextFileText(const CAnlTabSegmTextObj& set) {
     FileText out;
     PutSegmentTextHeader(out);
     const auto& records = set.Records();
@@ -77,7 +80,42 @@ bool WriteSegmentTextFile(const CAnlTabSegmTextObj& set, const std::filesystem::
         }
         out.End();
     }
-    return WriteProjectFile(FindProjectFile(dir, SegmentTextFileName(set.Device())), out.Bytes());
+    return out.Bytes();
+}
+
+// A kept file of the project folder stays while the set is as the open found it.
+bool LeftAsItIs(ModelAccess& m, const CAnlTabSegmTextObj& set, bool& refused) {
+    refused = false;
+    const std::string name = SegmentTextFileName(set.Device());
+    switch (CheckKeptFile(m, name, SegmentTextSignature(set))) {
+        case KeptCheck::Write:
+            return false;
+        case KeptCheck::Leave:
+            return true;
+        case KeptCheck::Unwritable:
+            break;
+    }
+    refused = true;
+    m.Doc().AddConsoleLine(
+        NotWrittenLine("SaveSegmentTexts()", FindProjectFile(m.location.projectDir, name)));
+    return true;
+}
+
+}  // namespace
+
+bool WriteSegmentTextFile(const CAnlTabSegmTextObj& set, const std::filesystem::path& dir) {
+    return WriteProjectFile(FindProjectFile(dir, SegmentTextFileName(set.Device())),
+                            SegmentTextFileText(set));
+}
+
+uint32_t SegmentTextSignature(const CAnlTabSegmTextObj& set) {
+    return TextSignature(SegmentTextFileText(set));
+}
+
+SegmentTextSave PlanSegmentTextSave(ModelAccess& m, const CAnlTabSegmTextObj& set) {
+    bool refused = false;
+    if (!LeftAsItIs(m, set, refused)) return SegmentTextSave::Write;
+    return refused ? SegmentTextSave::Refused : SegmentTextSave::Leave;
 }
 
 void LoadSegmentTexts(ModelAccess& m, int device) {
@@ -97,7 +135,16 @@ void LoadSegmentTexts(CTrovana3Doc& doc, int device) {
 
 bool SaveSegmentTexts(ModelAccess& m, int device) {
     const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
-    return set == nullptr || WriteSegmentTextFile(*set, m.location.projectDir);
+    if (set == nullptr) return true;
+    switch (PlanSegmentTextSave(m, *set)) {
+        case SegmentTextSave::Write:
+            break;
+        case SegmentTextSave::Leave:
+            return true;
+        case SegmentTextSave::Refused:
+            return false;
+    }
+    return WriteSegmentTextFile(*set, m.location.projectDir);
 }
 
 bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
@@ -107,6 +154,14 @@ bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
         auto m = doc.LockModel();
         const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
         if (set == nullptr) return true;
+        switch (PlanSegmentTextSave(m, *set)) {
+            case SegmentTextSave::Write:
+                break;
+            case SegmentTextSave::Leave:
+                return true;
+            case SegmentTextSave::Refused:
+                return false;
+        }
         copy = std::make_unique<CAnlTabSegmTextObj>(*set);
         dir = m.location.projectDir;
     }

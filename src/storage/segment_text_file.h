@@ -17,9 +17,10 @@ namespace trovana {
 // a device is built. The second form reads the file with the lock released.
 void LoadSegmentTexts(ModelAccess& m, int device);
 void LoadSegmentTexts(CTrovana3Doc& doc, int device);
-// Writes the set of the device into the project folder; nothing when it has none. false when
-// the file could not be written (nothing is reported). The second form writes with the lock
-// released.
+// Writes the set of the device into the project folder; nothing when it has none, or when its
+// file is kept (storage/open_findings.h). false when the file could not be written (nothing is
+// reported) or is kept unread while the set has changed (reported). The second form writes with
+// the lock released.
 [[nodiscard]] bool SaveSegmentTexts(ModelAccess& m, int device);
 [[nodiscard]] bool SaveSegmentTexts(CTrovana3Doc& doc, int device);
 
@@ -31,6 +32,16 @@ void LoadSegmentTexts(CTrovana3Doc& doc, int device);
 
 // "Vok_%02d.TXa"
 std::string SegmentTextFileName(int device);
+
+// The state of a set as a kept description file stands for it.
+uint32_t SegmentTextSignature(const CAnlTabSegmTextObj& set);
+enum class SegmentTextSave {
+    Write,
+    Leave,    // its file is kept and the set as the open found it
+    Refused,  // its file could not be read when the project was opened (reported)
+};
+// What a save of the project folder does with the set's file.
+[[nodiscard]] SegmentTextSave PlanSegmentTextSave(ModelAccess& m, const CAnlTabSegmTextObj& set);
 
 // Text of the first record with that position point in the set of the selected device.
 std::string SegmentTextOf(ModelAccess& m, int32_t positionPoint);

@@ -2,6 +2,7 @@
 #include "storage/file_text.h"
 #include "storage/fingerprints.h"
 #include "storage/line_syntax.h"
+#include "storage/open_findings.h"
 #include "storage/project_files_internal.h"
 #include "storage/project_paths.h"
 #include "text/format.h"
@@ -26,6 +27,8 @@ struct TableReader {
     CTabPrj& tab;
     unsigned n;
     int tableClass;
+    FileProblems& problems;
+    int at = 0;  // the line of the file being read
     uint8_t modeRead = 0;
     bool lengthRead = false;
 
@@ -34,25 +37,55 @@ struct TableReader {
         field = value;
     }
 
+    void CheckNumber(const LineFields& f, const char* what, int64_t high) {
+        if (IsDecimalIn(f.Raw(0), 0, high)) return;
+        problems.Note(at, f.Has(0) ? FormatText("%s \"%s\" is not a number from 0 to %d",
+                                                {what, ShownText(f.Raw(0)), high})
+                                   : FormatText("no %s", {what}));
+    }
+
     // false stops the reading: the table cannot take the length the file gives.
-    bool Length(uint8_t length) {
+    bool Length(const LineFields& f) {
+        CheckNumber(f, "length", 255);
+        const auto length = static_cast<uint8_t>(f.Number(0));
+        bool taken = true;
         if (tableClass == kClassParam) {
-            if (length != kParamTableBytes) return false;
-            tab.SetTableLength(kParamTableBytes, kClassParam);
+            taken = length == kParamTableBytes;
+            if (taken) tab.SetTableLength(kParamTableBytes, kClassParam);
         } else if (tableClass == kClassLayout) {
-            if (tab.SetTableLength(length, kClassLayout) == 0) return false;
-        } else if (tab.SetTableLength(length, tableClass) != length) {
+            taken = tab.SetTableLength(length, kClassLayout) != 0;
+        } else {
+            taken = tab.SetTableLength(length, tableClass) == length;
+        }
+        if (!taken) {
+            problems.Note(at, tableClass == kClassParam
+                                  ? FormatText("length %d; a parameter table holds %d bytes",
+                                               {length, kParamTableBytes})
+                                  : FormatText("length %d cannot be taken", {length}));
             return false;
         }
         lengthRead = true;
         return true;
     }
 
-    void Data(int row, const LineFields& f) {
+    void Data(int row, std::string_view line) {
+        // One field more than a line carries, to see one that would be dropped.
+        const LineFields f(line, kBytesPerLine + 1);
+        if (!lengthRead) {
+            if (f.Count() > 0) problems.Note(at, "data before the length line");
+            return;
+        }
+        if (f.Count() > kBytesPerLine) problems.Note(at, "more than 16 values");
         auto data = tab.Data();
         for (size_t j = 0; j < kBytesPerLine && j < f.Count(); ++j) {
             const size_t p = static_cast<size_t>(row) * kBytesPerLine + j;
-            if (p >= data.size()) break;
+            if (p >= data.size()) {
+                problems.Note(at, FormatText("a value beyond the length %d", {data.size()}));
+                break;
+            }
+            if (!IsDecimalIn(f.Raw(j), 0, 255)) {
+                problems.Note(at, FormatText("\"%s\" is not a byte value", {ShownText(f.Raw(j))}));
+            }
             const int32_t v = f.Number(j);
             if (v != -1) data[p] = static_cast<uint8_t>(v);
         }
@@ -61,12 +94,13 @@ struct TableReader {
     // false stops the reading.
     bool Line(int32_t number, std::string_view line) {
         if (number >= kFirstDataLine && number <= kLastDataLine) {
-            if (lengthRead) Data(number - kFirstDataLine, LineFields(line, kBytesPerLine));
+            Data(number - kFirstDataLine, line);
             return true;
         }
         const LineFields f(line, 4);
         switch (number) {
             case kModeLine:
+                CheckNumber(f, "mode", 255);
                 modeRead = static_cast<uint8_t>(f.Number(0));
                 return true;
             case kGeometryLine:
@@ -76,12 +110,15 @@ struct TableReader {
                 SetGeometry(tab.editorTop, f.Number(3));
                 return true;
             case kLengthLine:
-                return Length(static_cast<uint8_t>(f.Number(0)));
+                return Length(f);
             case kChecksumLine:
+                CheckNumber(f, "checksum", 65535);
                 tab.pcCrc = static_cast<uint16_t>(f.Number(0));
                 return true;
             default:
                 doc.AddConsoleLine(FormatText("LoadTabStore(%d):Error Nr=%d\n", {n, number}));
+                problems.Note(at,
+                              FormatText("line number %d is not one of a table file", {number}));
                 return true;
         }
     }
@@ -151,6 +188,21 @@ TableImage PrepareTable(ModelAccess& m, unsigned n, const std::filesystem::path*
         image.done = WriteResult::Failed;
         return image;
     }
+    if (dir == nullptr) {
+        const std::string name = TableFileName(SplitCatalogueNumber(n));
+        switch (CheckKeptFile(m, name, KeptTableSignature(*tab))) {
+            case KeptCheck::Write:
+                break;
+            case KeptCheck::Leave:
+                image.done = WriteResult::Unchanged;
+                return image;
+            case KeptCheck::Unwritable:
+                m.Doc().AddConsoleLine(
+                    NotWrittenLine(FormatText("SaveTabStore(%d)", {n}), image.path));
+                image.done = WriteResult::Failed;
+                return image;
+        }
+    }
     image.fingerprint = TableFingerprint(*tab);
     if (dir == nullptr && image.fingerprint == m.tableFingerprint[n] && tab->changed == 0) {
         image.done = WriteResult::Unchanged;
@@ -214,7 +266,8 @@ unsigned LoadIndex(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsign
 }  // namespace
 
 uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
-                          const std::optional<std::filesystem::path>& file) {
+                          const std::optional<std::filesystem::path>& file,
+                          FileFindings* findings) {
     CTrovana3Doc& doc = m.Doc();
     if (n >= kCatalogueSize + 1) {
         doc.AddConsoleLine(FormatText("LoadTabStore(%d): (tab>TAB_ANZ)", {n}));
@@ -225,6 +278,8 @@ uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
         doc.AddConsoleLine(FormatText("LoadTabStore(%d): (Ptr==NULL)", {n}));
         return kInvalidCatalogueNumber;
     }
+    const std::string name = TableFileName(SplitCatalogueNumber(n));
+    ReleaseKeptFile(m, name);
     m.tableFingerprint[n] = kUnknownFingerprint;
     tab->mode = 0;
     tab->pcCrc = 0;
@@ -232,16 +287,37 @@ uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
     tab->device = 0;
     tab->vehicleType = 0;
     tab->retryCounter = 0;
-    const auto content = file ? ReadProjectFile(*file) : std::nullopt;
-    if (!content) return kInvalidCatalogueNumber;
+    if (!file) return kInvalidCatalogueNumber;
+    const platform::FileRead read = ReadBoundedProjectFile(*file, ProjectFileKind::Table);
+    if (read.status == platform::FileReadStatus::Missing) return kInvalidCatalogueNumber;
+    if (read.status != platform::FileReadStatus::Read) {
+        AddFinding(findings, UnreadFinding(*file, read, ProjectFileLimit(ProjectFileKind::Table)));
+        KeepFile(m, name, true, KeptTableSignature(*tab));
+        return kInvalidCatalogueNumber;
+    }
 
-    TableReader reader{doc, *tab, n, m.TableClass(n)};
+    FileProblems problems;
+    TableReader reader{doc, *tab, n, m.TableClass(n), problems};
     bool ok = true;
-    ForEachLine(*content, [&](std::string_view line) {
+    ForEachLine(read.bytes, [&](std::string_view line) {
         if (!ok) return;
-        if (const auto number = LineNumberOf(line)) ok = reader.Line(*number, line);
+        ++reader.at;
+        if (const auto number = LineNumberOf(line)) {
+            ok = reader.Line(*number, line);
+        } else if (!IsSkippedLine(line)) {
+            problems.Note(reader.at, "not a line of a table file");
+        }
     });
-    if (!ok) return kInvalidCatalogueNumber;
+    if (ok && EndsInsideLine(read.bytes))
+        problems.Note(reader.at, "the file ends inside this line");
+    const auto keepDamaged = [&] {
+        AddFinding(findings, problems.Finding(*file, KeptUntil::TableChanged));
+        KeepFile(m, name, false, KeptTableSignature(*tab));
+    };
+    if (!ok) {
+        keepDamaged();
+        return kInvalidCatalogueNumber;
+    }
     if (reader.modeRead & kAutoSyncUpMark) {
         tab->mode = kModeUsed | kModeAutosync;
         tab->autoSyncUp = 1;
@@ -251,6 +327,7 @@ uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
         tab->modeAsRead = reader.modeRead;
     }
     m.tableFingerprint[n] = TableFingerprint(*tab);
+    if (problems.Any()) keepDamaged();
     return 0;
 }
 
@@ -260,7 +337,7 @@ uint16_t LoadTabStore(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsign
     std::optional<std::filesystem::path> file;
     if (IsValidCatalogueNumber(n))
         file = FindProjectFile(m.location.projectDir, TableFileName(SplitCatalogueNumber(n)));
-    return LoadTabStoreFrom(m, n, file);
+    return LoadTabStoreFrom(m, n, file, nullptr);
 }
 
 uint16_t LoadTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {

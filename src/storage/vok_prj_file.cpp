@@ -2,6 +2,7 @@
 #include "storage/file_text.h"
 #include "storage/fingerprints.h"
 #include "storage/line_syntax.h"
+#include "storage/open_findings.h"
 #include "storage/project_files_internal.h"
 #include "storage/project_paths.h"
 #include "text/format.h"
@@ -10,8 +11,20 @@ namespace trovana {
 
 namespace {
 
-void ReadLine(CVokPrj& vok, int32_t number, std::string_view line, uint8_t& deviceValue) {
+// Numbers that are there but no numbers: a missing field is a described default, junk is not.
+void CheckNumbers(const LineFields& f, FileProblems& problems, int at) {
+    for (size_t k = 0; k < f.Count(); ++k) {
+        if (!IsDecimal(f.Raw(k))) {
+            problems.Note(at, FormatText("\"%s\" is not a number", {ShownText(f.Raw(k))}));
+            return;
+        }
+    }
+}
+
+void ReadLine(CVokPrj& vok, int32_t number, std::string_view line, uint8_t& deviceValue,
+              FileProblems& problems, int at) {
     const LineFields f(line);
+    if (number < 10 || number > 12) CheckNumbers(f, problems, at);
     switch (number) {
         case 1:
             deviceValue = static_cast<uint8_t>(f.Number(0));
@@ -97,13 +110,27 @@ VokImage PrepareVok(ModelAccess& m, unsigned device, const std::filesystem::path
         return image;
     }
     const CVokPrj& vok = *m.Vok(device);
+    image.path = FindProjectFile(dir ? *dir : m.location.projectDir, VokFileName(device));
     image.fingerprint = VokFingerprint(vok);
+    if (dir == nullptr) {
+        switch (CheckKeptFile(m, VokFileName(device), image.fingerprint)) {
+            case KeptCheck::Write:
+                break;
+            case KeptCheck::Leave:
+                image.done = WriteResult::Unchanged;
+                return image;
+            case KeptCheck::Unwritable:
+                m.Doc().AddConsoleLine(
+                    NotWrittenLine(FormatText("SaveVokPrj(%d)", {device}), image.path));
+                image.done = WriteResult::Failed;
+                return image;
+        }
+    }
     if (dir == nullptr && image.fingerprint == m.vokFingerprint[device]) {
         image.done = WriteResult::Unchanged;
         return image;
     }
     image.bytes = VokText(vok);
-    image.path = FindProjectFile(dir ? *dir : m.location.projectDir, VokFileName(device));
     return image;
 }
 
@@ -140,25 +167,47 @@ WriteResult WriteVok(CTrovana3Doc& doc, unsigned device, const std::filesystem::
 }  // namespace
 
 int LoadVokPrjFrom(ModelAccess& m, unsigned device,
-                   const std::optional<std::filesystem::path>& file) {
+                   const std::optional<std::filesystem::path>& file, FileFindings* findings) {
     if (device > kMaxDevices) return -1;
     CVokPrj& vok = *m.Vok(device);
     vok.Reset();
+    const std::string name = VokFileName(device);
+    ReleaseKeptFile(m, name);
     m.vokFingerprint[device] = kUnknownFingerprint;
-    const auto content = file ? ReadProjectFile(*file) : std::nullopt;
-    if (!content) return -1;
+    if (!file) return -1;
+    const platform::FileRead read = ReadBoundedProjectFile(*file, ProjectFileKind::DeviceRecord);
+    if (read.status == platform::FileReadStatus::Missing) return -1;
+    if (read.status != platform::FileReadStatus::Read) {
+        AddFinding(findings,
+                   UnreadFinding(*file, read, ProjectFileLimit(ProjectFileKind::DeviceRecord)));
+        KeepFile(m, name, true, VokFingerprint(vok));
+        return -1;
+    }
+    FileProblems problems;
+    int at = 0;
     uint8_t deviceValue = 0;
-    ForEachLine(*content, [&](std::string_view line) {
-        if (const auto number = LineNumberOf(line)) ReadLine(vok, *number, line, deviceValue);
+    ForEachLine(read.bytes, [&](std::string_view line) {
+        ++at;
+        if (const auto number = LineNumberOf(line)) {
+            ReadLine(vok, *number, line, deviceValue, problems, at);
+        } else if (!IsSkippedLine(line)) {
+            problems.Note(at, "not a line of a device record");
+        }
     });
+    if (EndsInsideLine(read.bytes)) problems.Note(at, "the file ends inside this line");
     vok.deviceValue = deviceValue;
     m.vokFingerprint[device] = VokFingerprint(vok);
+    if (problems.Any()) {
+        AddFinding(findings, problems.Finding(*file, KeptUntil::RecordChanged));
+        KeepFile(m, name, false, m.vokFingerprint[device]);
+    }
     return 0;
 }
 
 int LoadVokPrj(ModelAccess& m, unsigned device) {
     if (device > kMaxDevices) return -1;
-    return LoadVokPrjFrom(m, device, FindProjectFile(m.location.projectDir, VokFileName(device)));
+    return LoadVokPrjFrom(m, device, FindProjectFile(m.location.projectDir, VokFileName(device)),
+                          nullptr);
 }
 
 int LoadVokPrj(CTrovana3Doc& doc, unsigned device) {

@@ -1,12 +1,15 @@
 #include "views/console_view.h"
 
+#include <QEvent>
 #include <QMarginsF>
 #include <QMetaObject>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QThread>
+#include <QtMath>
 
 #include "guikit/qt_text.h"
 #include "model/document.h"
@@ -25,6 +28,11 @@ CViewConsole::CViewConsole(ConsoleChannel& channel, const CTrovana3Doc& doc, QWi
     font.setWeight(QFont::Normal);
     setFont(font);
     format_.setForeground(palette().color(QPalette::Text));
+    UpdateMinimumHeight();
+    // Scrolled to the end, the console follows its newest line; scrolled up, it stays put.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { following_ = value == bar->maximum(); });
 }
 
 CViewConsole::~CViewConsole() {
@@ -37,6 +45,40 @@ void CViewConsole::showEvent(QShowEvent* event) {
         shownOnce_ = true;
         channel_.Register(this);
     }
+}
+
+void CViewConsole::resizeEvent(QResizeEvent* event) {
+    // A resize keeps the top line in place; a console that followed its newest line goes on
+    // showing it.
+    const bool follow = following_;
+    QPlainTextEdit::resizeEvent(event);
+    if (follow) ShowNewest();
+}
+
+void CViewConsole::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        UpdateMinimumHeight();
+}
+
+void CViewConsole::UpdateMinimumHeight() {
+    // A row as the text layout makes it (rounded up from the font's ascent and descent).
+    QTextLayout layout(QStringLiteral("Xg"), font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int row = qCeil(line.height());
+    // The lines, and the empty row after the last line end.
+    const int rows = kMinimumLines + 1;
+    const int margins = 2 * frameWidth() + 2 * qCeil(document()->documentMargin()) +
+                        contentsMargins().top() + contentsMargins().bottom();
+    setMinimumHeight(row * rows + margins);
+}
+
+void CViewConsole::ShowNewest() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+    following_ = true;
 }
 
 void CViewConsole::AppendConsoleText(std::string_view text, int colour, bool lineEnd) {
@@ -84,12 +126,11 @@ void CViewConsole::Write(const Pending& p) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (p.lineEnd) text += QLatin1Char('\n');
-    QScrollBar* bar = verticalScrollBar();
-    const bool atBottom = bar->value() == bar->maximum();
+    const bool follow = following_;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text, format_);
-    if (atBottom) bar->setValue(bar->maximum());
+    if (follow) ShowNewest();
 }
 
 void CViewConsole::DocumentLineWritten() {
@@ -102,6 +143,7 @@ void CViewConsole::DocumentLineWritten() {
 void CViewConsole::Clear() {
     Flush();
     clear();
+    following_ = true;
 }
 
 void CViewConsole::Print(QPrinter& printer) {

@@ -32,8 +32,15 @@ class CViewConsole final : public QPlainTextEdit, public Console {
     // The colour the next colour-0 text continues in.
     QColor CurrentColour() const { return format_.foreground().color(); }
 
+    // New lines are followed unless the user has scrolled up to read.
+    bool FollowsNewest() const { return following_; }
+    // The newest lines the console shows however small the window.
+    static constexpr int kMinimumLines = 4;
+
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     struct Pending {
@@ -44,6 +51,8 @@ class CViewConsole final : public QPlainTextEdit, public Console {
     void Flush();
     void Write(const Pending& p);
     void SetColour(int colour);
+    void ShowNewest();
+    void UpdateMinimumHeight();
 
     ConsoleChannel& channel_;
     const CTrovana3Doc& doc_;
@@ -52,6 +61,7 @@ class CViewConsole final : public QPlainTextEdit, public Console {
     std::vector<Pending> pending_;
     bool flushQueued_ = false;
     bool shownOnce_ = false;
+    bool following_ = true;
 };
 
 }  // namespace trovana

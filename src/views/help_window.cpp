@@ -3,9 +3,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "guikit/qt_owned.h"
@@ -15,7 +18,6 @@ namespace trovana {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Trovana Hilfe"));
-    resize(760, 620);
     auto* layout = MakeOwned<QVBoxLayout>(this);
     auto bar = std::make_unique<QHBoxLayout>();
     browser_ = MakeOwned<QTextBrowser>(this);
@@ -35,6 +37,27 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar->addStretch();
     layout->addLayout(bar.release());
     layout->addWidget(browser_);
+    auto* escape = MakeOwned<QShortcut>(this, QKeySequence(Qt::Key_Escape));
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void HelpWindow::PlaceOverParent() {
+    ensurePolished();
+    const QFontMetrics metrics(browser_->font());
+    QSize size(metrics.averageCharWidth() * 90, metrics.lineSpacing() * 36);
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* shown = owner ? owner->screen() : screen();
+    const QRect available = shown ? shown->availableGeometry() : QRect(QPoint(), size);
+    size = size.boundedTo(available.size() * 0.9);
+    resize(size);
+    QRect placed(QPoint(), size);
+    placed.moveCenter(owner ? owner->frameGeometry().center() : available.center());
+    // Wholly on the screen, also when the window that opened it is partly off it.
+    placed.moveLeft(
+        std::max(available.left(), std::min(placed.left(), available.right() + 1 - size.width())));
+    placed.moveTop(
+        std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - size.height())));
+    move(placed.topLeft());
 }
 
 bool HelpWindow::ShowHelp(const std::filesystem::path& file, int context) {
@@ -43,6 +66,7 @@ bool HelpWindow::ShowHelp(const std::filesystem::path& file, int context) {
     QUrl url = QUrl::fromLocalFile(path);
     if (context != 0) url.setFragment(QString::number(context));
     browser_->setSource(url);
+    if (!isVisible()) PlaceOverParent();
     show();
     raise();
     activateWindow();

@@ -21,6 +21,9 @@ class HelpWindow final : public QWidget {
     QTextBrowser* Browser() const { return browser_; }
 
   private:
+    // A readable size in the window's font, centred over the window that opened it.
+    void PlaceOverParent();
+
     QTextBrowser* browser_;
 };
 

@@ -5,6 +5,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <functional>
+#include <vector>
 
 #include "guikit/pane_sizes.h"
 
@@ -33,13 +34,20 @@ class ST_SplitterWnd final : public QSplitter {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void ApplySizes();
+    void FitRows();
+    void Conceal(int index);
 
     int number_;
     QStackedWidget* upper_;
+    // The size policy each view came with, by index.
+    std::vector<QSizePolicy> policies_;
     PaneSizes restored_;
+    // The upper row's height as restored or last dragged; a small window shows less of it.
+    int kept_ = 150;
     bool sizesPending_ = false;
     std::function<void(int, const PaneSizes&)> save_;
 };

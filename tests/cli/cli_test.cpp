@@ -1,9 +1,11 @@
 // trovana-cli as a process, on temporary copies of the demo plant.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -116,7 +118,9 @@ TEST_F(Cli, UsageAndErrors) {
         {{"resave"}, 2, ""},
         {{"resave", "a", "b"}, 2, ""},
         {{"crc", "--bogus", "a"}, 2, ""},
-        {{"resave", (std::string("/nonexistent/VokCfg.inf"))}, 2, ""},
+        {{"resave", (std::string("/nonexistent/VokCfg.inf"))},
+         2,
+         "LoadLastCfg(): File not found </nonexistent/VokCfg.inf>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
@@ -145,6 +149,120 @@ TEST_F(Cli, AFailedWriteIsAnErrorAndConsoleLinesAreUtf8) {
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.out.find("Project name refused <M\xC3\xBCll/x>"), std::string::npos)
         << refused.out;
+}
+
+// The data lines (20..34) of every table file of a folder.
+std::map<std::string, std::string> TableDataLines(const fs::path& folder) {
+    std::map<std::string, std::string> tables;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() != ".tab" || name == "IpConfig.tab") continue;
+        std::istringstream in(ReadFileBytes(e.path()));
+        std::string data;
+        for (std::string line; std::getline(in, line);) {
+            const int n = std::atoi(line.c_str());
+            if (n >= 20 && n <= 34 && line.find(':') < 3) data += line + "\n";
+        }
+        tables[name] = data;
+    }
+    return tables;
+}
+
+TEST_F(Cli, ACutParameterFileCostsNoTableData) {
+    const fs::path glob = dir.Path() / "Demo.vok" / "GlobPrj.inf";
+    const std::string cut = ReadFileBytes(glob).substr(0, 300);
+    WriteFileBytes(glob, cut);
+    const auto before = TableDataLines(dir.Path() / "Demo.vok");
+    ASSERT_GT(before.size(), 20u);
+    for (int run = 0; run < 2; ++run) {
+        const Result r = RunCli({"resave", Main()});
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("Not taken in full <" + glob.string() + ">"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(TableDataLines(dir.Path() / "Demo.vok"), before);
+        EXPECT_EQ(ReadFileBytes(glob), cut);
+    }
+    const Result crc = RunCli({"crc", Main()});
+    EXPECT_EQ(crc.exitCode, 1);
+    EXPECT_NE(crc.err.find("GlobPrj.inf"), std::string::npos) << crc.err;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// trovana-cli as a user without privileges: the superuser reads and writes what a test makes
+// unreadable or unwritable. As the superuser the tree is given to "nobody" first and the program
+// runs as "nobody"; another user runs it as themselves. prepare(asRoot) runs just before.
+Result RunCliUnprivileged(const std::vector<std::string>& args, const fs::path& tree,
+                          const std::function<void(bool)>& prepare) {
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ::lchown(tree.c_str(), kNobody, kNobody);
+        for (const auto& e : fs::recursive_directory_iterator(tree))
+            ::lchown(e.path().c_str(), kNobody, kNobody);
+    }
+    prepare(root);
+    if (!root) return RunCli(args);
+    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                    (testing::BuildDir() / "trovana-cli").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return testing::RunProgram("/usr/bin/setpriv", all);
+}
+
+bool CanRunUnprivileged() {
+    return ::geteuid() != 0 || fs::exists("/usr/bin/setpriv");
+}
+
+TEST_F(Cli, FilesThatCannotBeReadAreNamedAndNeverOverwritten) {
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "setpriv is missing";
+    const fs::path project = dir.Path() / "Demo.vok";
+    std::map<std::string, std::string> before;
+    for (const char* name : {"vok_02.inf", "01_21_00.tab", "IpConfig.tab"})
+        before[name] = ReadFileBytes(project / name);
+    const Result r = RunCliUnprivileged({"resave", Main()}, dir.Path(), [&](bool) {
+        for (const auto& [name, bytes] : before)
+            ::chmod((project / name).c_str(), 0);
+    });
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    for (const auto& [name, bytes] : before) {
+        EXPECT_NE(r.out.find("Not taken in full <" + (project / name).string() +
+                             ">: the file cannot be read (Permission denied)"),
+                  std::string::npos)
+            << name << "\n"
+            << r.out;
+        EXPECT_EQ(ReadFileBytes(project / name), bytes) << name;
+    }
+}
+
+TEST_F(Cli, WritingIsJudgedByTheUserNotByTheModeBits) {
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "setpriv is missing";
+    // A stale checksum makes the save rewrite the table.
+    const fs::path table = dir.Path() / "Demo.vok" / "01_21_00.tab";
+    std::string bytes = ReadFileBytes(table);
+    const size_t at = bytes.find("\r\n14:[");
+    bytes.replace(at, bytes.find(']', at) - at + 1, "\r\n14:[1]");
+    WriteFileBytes(table, bytes);
+    // Writable by its mode bits, but not by the user who saves, in a folder that user may write:
+    // another owner's file, or one whose only write bit is the group's.
+    const Result r = RunCliUnprivileged({"resave", Main()}, dir.Path(), [&](bool root) {
+        if (root) ::chown(table.c_str(), 0, 0);
+        ::chmod(table.c_str(), root ? 0644 : 0464);
+    });
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.out.find("SaveTabStore(96): File not opened <"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFileBytes(table), bytes);
+}
+
+TEST_F(Cli, AppendingNeverFollowsALinkOutOfTheProject) {
+    const fs::path outside = dir.Path() / "elsewhere.txt";
+    WriteFileBytes(outside, "not ours\n");
+    fs::create_directories(dir.Path() / "Doc");
+    fs::create_symlink(outside, dir.Path() / "Doc" / "VokGlobalDocu.txt");
+    const Result r = RunCli({"export-doc", Main()});
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("VokGlobalDocu.txt is a symbolic link, which is not followed"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadFileBytes(outside), "not ours\n");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The access levels: CheckAccess through its scenarios, the timers that end a grant, the stored
-// form of the passwords and the password settings.
+// The access levels: CheckAccess through its scenarios and its prompt, the timers that end a
+// grant, the stored form of the passwords and the password settings.
 #include <QtTest>
 #include <climits>
 
@@ -120,6 +120,25 @@ class AccessTest : public QObject {
         } else {
             QVERIFY(ui.asked.empty());
         }
+    }
+
+    // The prompt names the password it takes and the command it is for.
+    void promptSaysWhatItAsksFor() {
+        DocSettings settings;
+        settings.adminPassword = g_admin;
+        settings.userPassword = g_user;
+        ScriptedUi ui;
+        AccessControl access(settings, ui);
+        ui.passwords = {std::nullopt, std::nullopt, std::nullopt};
+        QCOMPARE(access.CheckAccess(kAccessAdmin, "Projekt speichern"), 0);
+        QCOMPARE(access.CheckAccess(kAccessUser, "Tabelle bearbeiten"), 0);
+        QCOMPARE(access.CheckAccess(kAccessUser), 0);
+        QCOMPARE(ui.passwordPromptTexts,
+                 (QStringList{"Administrator-Passwort für „Projekt speichern“:",
+                              "Administrator-Passwort oder Passwort der eingeschränkten "
+                              "Administratorenrechte für „Tabelle bearbeiten“:",
+                              "Administrator-Passwort oder Passwort der eingeschränkten "
+                              "Administratorenrechte:"}));
     }
 
     void grantsEndWithTheirTimers() {

@@ -1,5 +1,7 @@
 // The main window's dialogs and small widgets: device and port selection, the password dialogs,
-// the splitter, the progress bar, the About dialog and the help window.
+// their fit at a large font, the splitter, the progress bar, the About dialog and the help
+// window.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -11,6 +13,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/com_port_select.h"
@@ -77,6 +81,30 @@ class DialogsTest : public QObject {
         QCOMPARE(below.Box()->currentIndex(), -1);
         below.accept();
         QCOMPARE(below.Device(), 0);
+    }
+
+    // F7, then one Enter: the preset device is chosen.
+    void oneEnterAcceptsThePresetDevice() {
+        CVokAnwahl d;
+        d.SetRange(1, 3);
+        d.SetDevice(2);
+        int enters = 0;
+        QTimer press;
+        press.setInterval(20);
+        connect(&press, &QTimer::timeout, &d, [&] {
+            if (!d.isVisible()) return;
+            if (enters == 2) {
+                d.reject();
+                return;
+            }
+            ++enters;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : d.Box()->lineEdit(), Qt::Key_Return);
+        });
+        press.start();
+        QCOMPARE(d.exec(), int(QDialog::Accepted));
+        QCOMPARE(enters, 1);
+        QCOMPARE(d.Device(), 2);
     }
 
     void comEntry_data() {
@@ -148,6 +176,55 @@ class DialogsTest : public QObject {
         QCOMPARE(plain.result(), int(QDialog::Rejected));
     }
 
+    void passwordPrompt() {
+        CPasswordDlg d(QStringLiteral("Administrator-Passwort für „Projekt speichern“:"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Passwort eingeben:"));
+        QCOMPARE(d.Prompt(), QStringLiteral("Administrator-Passwort für „Projekt speichern“:"));
+        auto* field = d.findChild<QLineEdit*>("password");
+        QCOMPARE(d.findChild<QLabel*>("prompt")->buddy(), field);
+        QCOMPARE(field->accessibleDescription(), d.Prompt());
+        QVERIFY(d.findChild<QLabel*>("prompt")->isVisibleTo(&d));
+        QVERIFY(!CPasswordDlg().findChild<QLabel*>("prompt")->isVisibleTo(&d));
+    }
+
+    // At a large font every label, field and button of a dialog shows whole.
+    void dialogsFitAtALargeFont() {
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPointSize(14);
+        QApplication::setFont(large);
+        ScriptedUi ui;
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        dialogs.push_back(std::make_unique<CPasswordDlg>(
+            QStringLiteral("Administrator-Passwort oder Passwort der eingeschränkten "
+                           "Administratorenrechte für „Freigabe - Daten zum Vok senden“:")));
+        dialogs.push_back(std::make_unique<CNewPasswortDlg>(ui));
+        dialogs.push_back(std::make_unique<CPasswordOptionsDlg>(ui, PasswordOptions{}));
+        dialogs.push_back(std::make_unique<CComPortSelect>(
+            "COM1", std::vector<platform::SerialDevice>{}, nullptr));
+        dialogs.push_back(std::make_unique<CVokAnwahl>());
+        dialogs.push_back(std::make_unique<CDialogAbout>());
+        for (const auto& d : dialogs) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                // A combo box sizes its own line edit.
+                const bool part = qobject_cast<QComboBox*>(w->parentWidget()) != nullptr;
+                const bool shown = qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                   qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w);
+                if (!w->isVisible() || part || !shown) continue;
+                const QRect inDialog(w->mapTo(d.get(), QPoint()), w->size());
+                const QString what =
+                    d->objectName() + "/" + w->objectName() + " " + w->metaObject()->className();
+                QVERIFY2(d->rect().contains(inDialog), qPrintable(what));
+                QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(what));
+                QVERIFY2(w->height() >= w->minimumSizeHint().height(), qPrintable(what));
+            }
+            d->hide();
+        }
+        QApplication::setFont(before);
+    }
+
     void newPassword() {
         ScriptedUi ui;
         CNewPasswortDlg d(ui);
@@ -210,6 +287,14 @@ class DialogsTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(s->sizes().value(0), 300);
+        // Too small for both: the upper row gives way to the lower one's minimum, and takes its
+        // kept height again when there is room.
+        lower->setMinimumHeight(80);
+        s->resize(600, 200);
+        QCOMPARE(s->sizes().value(1), 80);
+        QCOMPARE(s->sizes().value(0), 200 - s->handleWidth() - 80);
+        s->resize(600, 500);
+        QCOMPARE(s->sizes().value(0), 300);
         delete s;
         QCOMPARE(saved.size0, 300);
         QCOMPARE(saved.hiddenRow, -1);
@@ -262,12 +347,23 @@ class DialogsTest : public QObject {
     }
 
     void helpWindow() {
-        HelpWindow help;
+        QWidget owner;
+        owner.setGeometry(100, 80, 900, 700);
+        owner.show();
+        HelpWindow help(&owner);
         const fs::path file = trovana::testing::GuiBuildDir() / "Help" / "TrovanaHelpDe.html";
         QVERIFY(help.ShowHelp(file, 4098));
         QCOMPARE(help.Browser()->source().fragment(), QStringLiteral("4098"));
         QVERIFY(help.Browser()->toPlainText().contains("Tabellenstatus"));
         QVERIFY(!help.ShowHelp(file.parent_path() / "TrovanaHelpFr.html", 0));
+        // Over the window that opened it, wide enough for lines of text, closed with Escape.
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QVERIFY(owner.frameGeometry().contains(help.geometry().center()));
+        QVERIFY(help.Browser()->width() >= 60 * help.Browser()->fontMetrics().averageCharWidth());
+        help.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QTest::keyClick(&help, Qt::Key_Escape);
+        QVERIFY(!help.isVisible());
     }
 };
 

@@ -51,8 +51,9 @@ MsgAnswer ScriptedUi::Ask(const QString& text, const QString& caption, MsgIcon i
     }
 }
 
-std::optional<std::filesystem::path> ScriptedUi::ChooseOpenFile(const FileChoice&) {
+std::optional<std::filesystem::path> ScriptedUi::ChooseOpenFile(const FileChoice& choice) {
     ++fileDialogs;
+    fileChoices.push_back(choice);
     if (files.empty()) return std::nullopt;
     auto f = files.front();
     files.pop_front();
@@ -63,8 +64,9 @@ std::optional<std::filesystem::path> ScriptedUi::ChooseSaveFile(const FileChoice
     return ChooseOpenFile(c);
 }
 
-std::optional<std::string> ScriptedUi::AskPassword() {
+std::optional<std::string> ScriptedUi::AskPassword(const QString& prompt) {
     ++passwordPrompts;
+    passwordPromptTexts << prompt;
     if (passwords.empty()) return std::nullopt;
     auto p = passwords.front();
     passwords.pop_front();
@@ -96,6 +98,17 @@ std::optional<QString> ScriptedUi::RunComPortSelect(const QString&) {
     ports.pop_front();
     if (p.isNull()) return std::nullopt;
     return p;
+}
+
+bool ScriptedUi::RunTableEditor(QDialog& editor) {
+    ++editorRuns;
+    if (editors.empty()) {
+        editor.reject();
+        return false;
+    }
+    const auto script = std::move(editors.front());
+    editors.pop_front();
+    return script(editor);
 }
 
 bool FakeFiles::Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress*) {

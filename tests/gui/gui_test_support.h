@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ class ScriptedUi final : public FrameUi {
     std::deque<std::optional<std::filesystem::path>> files;
     std::vector<Asked> asked;
     int passwordPrompts = 0;
+    QStringList passwordPromptTexts;
+    std::vector<FileChoice> fileChoices;
     int fileDialogs = 0;
     int blocked = 0;
     std::vector<PasswordOptions> passwordPresets;
@@ -52,13 +55,18 @@ class ScriptedUi final : public FrameUi {
     std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override;
     bool RunProjectSettings(CTrovana3Doc&, bool) override { return false; }
     void CloseTableEditors() override {}
-    std::optional<std::string> AskPassword() override;
+    std::optional<std::string> AskPassword(const QString& prompt) override;
     bool RunPasswordOptions(PasswordOptions& options) override;
     std::optional<int> RunVokAnwahl(int preset, int lowest, int highest) override;
     std::optional<QString> RunComPortSelect(const QString& portName) override;
     void ShowBlocked() override { ++blocked; }
     void ShowAbout() override {}
     bool PrintConsole() override { return false; }
+    // Each script works the open parameter table editor and returns OK (true) or Cancel; with
+    // none left the editor is cancelled.
+    std::deque<std::function<bool(QDialog&)>> editors;
+    int editorRuns = 0;
+    bool RunTableEditor(QDialog& editor) override;
 };
 
 // Project files in memory: Open makes a project of devices 1..3, Save records the call.

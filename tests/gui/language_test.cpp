@@ -1,5 +1,5 @@
-// The language at start: the stored language, the fallbacks 0, 1, 2 with their messages, and the
-// end of the program without any module.
+// The language at start: the stored language, the fallbacks 0, 1, 2 with their messages, the
+// quiet first start, the end of the program without any module, and Qt's own texts.
 #include <QtTest>
 #include <filesystem>
 
@@ -8,6 +8,7 @@
 #include "app/trovana_app.h"
 #include "gui_test_support.h"
 #include "text/text_source.h"
+#include "views/console_view.h"
 
 using namespace trovana;
 using trovana::testing::ScriptedUi;
@@ -37,48 +38,81 @@ class LanguageTest : public QObject {
   private Q_SLOTS:
     void fallbacks_data() {
         QTest::addColumn<QStringList>("modules");
-        QTest::addColumn<int>("stored");
+        QTest::addColumn<QVariant>("stored");  // invalid: no language stored yet
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("note");
 
-        QTest::newRow("first start: English missing, German used")
-            << QStringList{"Dll/German.dll"} << 1 << QStringList{kEnglishMissing} << true << 0
-            << "Help/TrovanaHelpDe.html";
-        QTest::newRow("German stored") << QStringList{"Dll/German.dll"} << 0 << QStringList{}
-                                       << true << 0 << "Help/TrovanaHelpDe.html";
-        QTest::newRow("French present") << QStringList{"Dll/German.dll", "Dll/French.dll"} << 2
-                                        << QStringList{} << true << 2 << "Help/TrovanaHelpFr.html";
+        const QVariant none;
+        QTest::newRow("first start: only German installed, no box")
+            << QStringList{"Dll/German.dll"} << none << QStringList{} << true << 0
+            << "Help/TrovanaHelpDe.html"
+            << "English.dll ist nicht installiert: German.dll wird "
+               "verwendet";
+        QTest::newRow("first start: the default language installed")
+            << QStringList{"Dll/German.dll", "Dll/English.dll"} << none << QStringList{} << true
+            << 1 << "Help/TrovanaHelpEn.html"
+            << "";
+        QTest::newRow("first start: only French installed")
+            << QStringList{"Dll/French.dll"} << none << QStringList{} << true << 2
+            << "Help/TrovanaHelpFr.html"
+            << "English.dll ist nicht installiert: French.dll wird "
+               "verwendet";
+        QTest::newRow("first start: no module at all")
+            << QStringList{} << none << QStringList{kNoModule} << false << 2
+            << "Help/TrovanaHelpFr.html"
+            << "";
+        QTest::newRow("English stored, its module gone: the box stays")
+            << QStringList{"Dll/German.dll"} << QVariant(1) << QStringList{kEnglishMissing} << true
+            << 0 << "Help/TrovanaHelpDe.html"
+            << "";
+        QTest::newRow("German stored") << QStringList{"Dll/German.dll"} << QVariant(0)
+                                       << QStringList{} << true << 0 << "Help/TrovanaHelpDe.html"
+                                       << "";
+        QTest::newRow("French present")
+            << QStringList{"Dll/German.dll", "Dll/French.dll"} << QVariant(2) << QStringList{}
+            << true << 2 << "Help/TrovanaHelpFr.html"
+            << "";
         QTest::newRow("unknown number: module beside the program, not in Dll")
-            << QStringList{"Dll/English.dll"} << 5 << QStringList{kEnglishMissing, kGermanMissing}
-            << true << 1 << "Help/TrovanaHelpEn.html";
+            << QStringList{"Dll/English.dll"} << QVariant(5)
+            << QStringList{kEnglishMissing, kGermanMissing} << true << 1
+            << "Help/TrovanaHelpEn.html"
+            << "";
         QTest::newRow("unknown number found beside the program")
-            << QStringList{"English.dll"} << 5 << QStringList{} << true << 5
-            << "Help/VokHelpEn.html";
+            << QStringList{"English.dll"} << QVariant(5) << QStringList{} << true << 5
+            << "Help/VokHelpEn.html"
+            << "";
         QTest::newRow("French stored, only English there")
-            << QStringList{"Dll/English.dll"} << 2 << QStringList{kFrenchMissing, kGermanMissing}
-            << true << 1 << "Help/TrovanaHelpEn.html";
-        QTest::newRow("no module at all") << QStringList{} << 0
+            << QStringList{"Dll/English.dll"} << QVariant(2)
+            << QStringList{kFrenchMissing, kGermanMissing} << true << 1 << "Help/TrovanaHelpEn.html"
+            << "";
+        QTest::newRow("no module at all") << QStringList{} << QVariant(0)
                                           << QStringList{kGermanMissing, kGermanMissing,
                                                          kEnglishMissing, kFrenchMissing, kNoModule}
-                                          << false << 2 << "Help/TrovanaHelpFr.html";
+                                          << false << 2 << "Help/TrovanaHelpFr.html"
+                                          << "";
     }
 
     void fallbacks() {
         QFETCH(QStringList, modules);
-        QFETCH(int, stored);
+        QFETCH(QVariant, stored);
         QFETCH(QStringList, messages);
         QFETCH(bool, loaded);
         QFETCH(int, language);
         QFETCH(QString, help);
+        QFETCH(QString, note);
         QTemporaryDir tmp;
         const fs::path dir = ProgramDir(tmp, modules);
         ScriptedUi ui;
         int reloads = 0;
         LanguageLoader loader(dir, ui, [&reloads] { ++reloads; });
-        QCOMPARE(loader.LoadAtStart(stored), loaded);
+        QCOMPARE(loader.LoadAtStart(stored.isValid() ? std::optional<int>(stored.toInt())
+                                                     : std::nullopt),
+                 loaded);
         QCOMPARE(ui.AskedTexts(), messages);
+        QCOMPARE(loader.StartNote(), note);
         for (const auto& a : ui.asked) {
             QCOMPARE(a.icon, MsgIcon::Stop);
             QVERIFY(a.caption.isNull());
@@ -108,6 +142,8 @@ class LanguageTest : public QObject {
                  QStringLiteral("Falsches Passwort !"));
     }
 
+    // A fresh installation delivers German only: no alarm, a console line says which module
+    // was taken, and the next start finds German stored.
     void firstStartOfTheProgram() {
         trovana::testing::ClearSettings();
         ScriptedUi ui;
@@ -117,10 +153,32 @@ class LanguageTest : public QObject {
         options.maximised = false;
         CTrovana3App app(options);
         QVERIFY(app.InitInstance());
-        QCOMPARE(ui.AskedTexts(), QStringList{kEnglishMissing});
+        QCOMPARE(ui.AskedTexts(), QStringList{});
+        QCOMPARE(app.MainFrame()->Console()->toPlainText(),
+                 QStringLiteral("English.dll ist nicht installiert: German.dll wird verwendet\n"));
+        QCOMPARE(app.MainFrame()->Language().CurrentLanguage(), 0u);
         QVERIFY(app.MainFrame()->close());
         QSettings s(QSettings::IniFormat, QSettings::UserScope, "Quarnel software", "Trovana3");
         QCOMPARE(s.value("Settings/Language").toInt(), 0);
+    }
+
+    // Qt's own dialogs follow the program's language; English is Qt's own.
+    void qtDialogsSpeakTheLanguage() {
+        QTemporaryDir tmp;
+        const fs::path dir = ProgramDir(tmp, {"Dll/German.dll", "Dll/English.dll"});
+        ScriptedUi ui;
+        LanguageLoader loader(dir, ui, nullptr);
+        QVERIFY(loader.LoadLanguage(0));
+        QVERIFY2(loader.QtTranslationLoaded(),
+                 "qtbase_de.qm is missing: install qt6-translations-l10n (scripts/packages.sh)");
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
+                 QStringLiteral("Suchen in:"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Abbrechen"));
+        QVERIFY(loader.LoadLanguage(1));
+        QVERIFY(!loader.QtTranslationLoaded());
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
+                 QStringLiteral("Look in:"));
     }
 
     void programEndsWithoutAnyModule() {

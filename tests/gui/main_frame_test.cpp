@@ -1,7 +1,15 @@
-// The main window's commands and its ends: the save question, the releases, the device
-// selection, the thread's messages and the shutdown with and without a running connection.
+// The main window's commands and its ends: the save question, the releases and their buttons, the
+// device selection, the password prompt, where file dialogs start, the console at small sizes,
+// the thread's messages and the shutdown with and without a running connection.
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -9,9 +17,12 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/password_hash.h"
+#include "app/qt_frame_ui.h"
 #include "app/storage_project_files.h"
 #include "app/trovana_app.h"
 #include "gui_test_support.h"
+#include "guikit/pane_sizes.h"
+#include "guikit/qt_owned.h"
 #include "guikit/toolbar_icons.h"
 #include "views/console_view.h"
 #include "views/progress_bar.h"
@@ -21,6 +32,20 @@ using namespace trovana;
 using namespace trovana::testing;
 
 namespace {
+
+// Runs `act` on the next modal dialog once it is up (the test's own modal loop runs meanwhile).
+void WhenModal(std::function<void(QWidget*)> act) {
+    auto* poll = MakeOwned<QTimer>(QCoreApplication::instance());
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start();
+}
 
 struct Harness {
     ScriptedUi ui;
@@ -235,6 +260,12 @@ class MainFrameTest : public QObject {
             << QStringList{"VOK-Autosync freigegeben ...", "VOK-Autosync gesperrt ...",
                            "VOK-Upload freigegeben ..."}
             << "ul" << int(kImageDownloadOff) << int(kImageUploadOn);
+        QTest::newRow("autosync off again after upload")
+            << QList<int>{kCmdUploadRelease, kCmdAutosyncRelease, kCmdAutosyncRelease}
+            << QList<int>{}
+            << QStringList{"VOK-Upload freigegeben ...", "VOK-Upload gesperrt ...",
+                           "VOK-Autosync freigegeben ...", "VOK-Autosync gesperrt ..."}
+            << "" << int(kImageDownloadOff) << int(kImageUploadOff);
         QTest::newRow("upload off")
             << QList<int>{kCmdUploadRelease, kCmdToolbarUpload} << QList<int>{}
             << QStringList{"VOK-Upload freigegeben ...", "VOK-Upload gesperrt ..."} << ""
@@ -276,6 +307,149 @@ class MainFrameTest : public QObject {
             QVERIFY(!a.caption.isNull());
             QCOMPARE(a.icon, MsgIcon::Question);
         }
+    }
+
+    // Both release buttons and the check marks show the release values, whichever command or
+    // message changed them, and after the project is reopened.
+    void releaseButtonsShowTheValues() {
+        Harness h;
+        h.Open();
+        auto shows = [&h](bool download, bool upload, bool autosync) {
+            CMainFrame& f = h.Frame();
+            QCOMPARE(f.ToolbarImage(5), int(download ? kImageDownloadOn : kImageDownloadOff));
+            QCOMPARE(f.ToolbarImage(7), int(upload ? kImageUploadOn : kImageUploadOff));
+            QCOMPARE(f.Action(kCmdDownloadRelease)->isChecked(), download);
+            QCOMPARE(f.Action(kCmdToolbarDownload)->isChecked(), download);
+            QCOMPARE(f.Action(kCmdUploadRelease)->isChecked(), upload);
+            QCOMPARE(f.Action(kCmdToolbarUpload)->isChecked(), upload);
+            QCOMPARE(f.Action(kCmdAutosyncRelease)->isChecked(), autosync);
+        };
+        h.Online();
+        h.Frame().Port().Post({Msg::ExternalCommand2, 0, 0, {}});  // the upload release by message
+        QTRY_VERIFY(h.Shared().uploadRelease);
+        shows(false, true, false);
+        h.Online();
+        h.Frame().OnCommand(kCmdAutosyncRelease);
+        shows(false, false, true);
+        h.Online();
+        h.Frame().OnCommand(kCmdAutosyncRelease);
+        shows(false, false, false);
+        h.Online();
+        h.Frame().OnCommand(kCmdUploadRelease);
+        shows(false, true, false);
+        h.Frame().OnCommand(kCmdCloseProject);
+        h.Open();
+        shows(false, false, false);
+        // A value the thread changes shows at the next refresh.
+        h.Shared().downloadRelease = true;
+        h.Frame().RefreshUi();
+        shows(true, false, false);
+    }
+
+    void passwordPromptNamesTheCommand() {
+        Harness h;
+        h.Open();
+        h.Doc().settings.adminPassword = HashPassword("geheim");
+        h.ui.passwords = {std::nullopt, std::nullopt};
+        h.Online();
+        h.Frame().OnCommand(kCmdToolbarUpload);
+        h.Frame().OnCommand(kCmdSaveProject);
+        QCOMPARE(h.ui.passwordPromptTexts,
+                 (QStringList{"Administrator-Passwort für „Freigabe - Daten aus Vok laden“:",
+                              "Administrator-Passwort für „Projekt speichern“:"}));
+        QVERIFY(!h.Shared().uploadRelease);
+        QCOMPARE(h.files.saves, 0);
+    }
+
+    // The open and save dialogs start in the open project's folder, else in that of the last
+    // project, else where the program was started; never in the home folder.
+    void fileDialogsStartWhereTheUserWorks() {
+        Harness h;
+        h.Frame().OnCommand(kCmdOpenProject);
+        h.Doc().settings.recent[0] = {"Halle", "/p/Halle/VokCfg.inf"};
+        h.Frame().OnCommand(kCmdFileOpen);
+        h.Open();
+        h.Frame().OnCommand(kCmdOpenProject);
+        h.Frame().OnCommand(kCmdSaveAs);
+        std::vector<std::filesystem::path> folders;
+        for (const FileChoice& c : h.ui.fileChoices)
+            folders.push_back(c.initialDir);
+        QCOMPARE(folders,
+                 (std::vector<std::filesystem::path>{std::filesystem::current_path(), "/p/Halle",
+                                                     "/tmp/plant", "/tmp/plant"}));
+    }
+
+    // Qt's own open dialog: in the project's folder, its labels and buttons in German.
+    void openDialogInTheProjectFolderInGerman() {
+        QTemporaryDir tmp;
+        Harness h;
+        QVERIFY(h.Frame().OpenProjectFile(std::filesystem::path(tmp.path().toStdString()) /
+                                          "VokCfg.inf"));
+        QtFrameUi qt;
+        qt.SetParent(&h.Frame());
+        qt.SetFolderSource([&h] { return h.Frame().WorkingFolder(); });
+        QString folder, lookIn;
+        QStringList buttons;
+        WhenModal([&](QWidget* modal) {
+            auto* d = qobject_cast<QFileDialog*>(modal);
+            if (d == nullptr) return;
+            folder = d->directory().absolutePath();
+            if (auto* label = d->findChild<QLabel*>("lookInLabel")) lookIn = label->text();
+            for (const auto* b : d->findChild<QDialogButtonBox*>()->buttons())
+                buttons << b->text();
+            d->reject();
+        });
+        FileChoice choice;
+        choice.title = "Open VOK Project file";
+        choice.filters = {{"VOK conf. file", "*.inf"}};
+        QVERIFY(!qt.ChooseOpenFile(choice));
+        QCOMPARE(folder, QDir(tmp.path()).absolutePath());
+        QCOMPARE(lookIn, QStringLiteral("Suchen in:"));
+        QCOMPARE(buttons, (QStringList{"Öffnen", "Abbrechen"}));
+    }
+
+    // However small the window, the console keeps a few lines and shows its newest one; the
+    // upper pane gives way, and a stored height larger than the window is clamped to it.
+    void consoleStaysUsableAtAnySize() {
+        Harness h;
+        CMainFrame& f = h.Frame();
+        CViewConsole* c = f.Console();
+        f.Splitter()->RestoreSizes(ParsePanes("-1 600 -1 150"));
+        f.resize(640, 480);
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (int i = 1; i <= 200; ++i)
+            c->AppendConsoleText("Zeile " + std::to_string(i), 0, true);
+        // The newest `count` lines are wholly in view.
+        auto newestShown = [c](int count = 1) {
+            QTextBlock b = c->document()->lastBlock();
+            if (b.text().isEmpty()) b = b.previous();
+            for (int i = 0; i < count; ++i, b = b.previous()) {
+                const QRect r = c->cursorRect(QTextCursor(b));
+                if (r.top() < 0 || r.bottom() > c->viewport()->height()) return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(newestShown(CViewConsole::kMinimumLines));
+        QVERIFY(f.Splitter()->sizes().value(0) < 600);
+
+        f.resize(640, 260);
+        QTRY_COMPARE(f.height(), std::max(260, f.minimumSizeHint().height()));
+        QVERIFY(newestShown(CViewConsole::kMinimumLines));
+
+        // Scrolled up to read, the view stays; back at the end, it follows again.
+        c->verticalScrollBar()->setValue(0);
+        c->AppendConsoleText("neu", 0, true);
+        QCOMPARE(c->verticalScrollBar()->value(), 0);
+        QVERIFY(!newestShown());
+        c->verticalScrollBar()->setValue(c->verticalScrollBar()->maximum());
+        c->AppendConsoleText("neuer", 0, true);
+        QVERIFY(newestShown());
+
+        f.resize(640, 700);
+        QTRY_COMPARE(f.height(), 700);
+        QVERIFY(newestShown());
+        const int upper = f.Splitter()->sizes().value(0);
+        QVERIFY2(upper > 300, qPrintable(QString::number(upper)));  // the kept height comes back
     }
 
     void releasesNeedAccess() {

@@ -1,10 +1,14 @@
-// Deterministic fuzzing of the line parser and the table file reader: garbage never reads
-// outside a line, and whatever a reader accepted is written back and read again unchanged.
+// Deterministic fuzzing of the line parser and the readers: garbage never reads outside a line,
+// whatever a reader accepted is written back and read again unchanged, and a damaged or odd file
+// of a project is listed by the open and survives its saves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <map>
 #include <random>
 
 #include "storage/line_syntax.h"
+#include "storage/project.h"
 #include "storage/project_files.h"
 #include "storage/project_paths.h"
 #include "storage_fixture.h"
@@ -179,6 +183,126 @@ TEST(FileFuzz, TableReaderSurvivesMutatedFilesAndRoundTrips) {
     // The mutations leave enough files readable for the round trips to mean something.
     EXPECT_GT(accepted, 500);
     EXPECT_GT(roundTrips, 50);
+}
+
+// The data lines (20..34) of a table file as a plain reading sees them.
+std::string DataLines(const std::string& file) {
+    std::string data;
+    size_t pos = 0;
+    while (pos < file.size()) {
+        size_t end = file.find('\n', pos);
+        if (end == std::string::npos) end = file.size();
+        const std::string line = file.substr(pos, end - pos);
+        const int n = std::atoi(line.c_str());
+        if (n >= 20 && n <= 34 && line.find(':') < 3) data += line;
+        pos = end + 1;
+    }
+    return data;
+}
+
+TEST(FileFuzz, DamagedAndOddProjectFilesAreListedAndSurviveTheSaves) {
+    testing::UseFixedClock();
+    testing::TempDir dir;
+    {
+        CTrovana3Doc seed;
+        testing::FillSmallProject(seed, dir.Path());
+        ASSERT_TRUE(SaveProject(seed));
+    }
+    const fs::path project = dir.Path() / "Plant.vok";
+    std::map<std::string, std::string> pristine;
+    std::vector<std::string> tables;
+    std::vector<std::string> records;
+    for (const auto& e : fs::directory_iterator(project)) {
+        const std::string name = e.path().filename().string();
+        pristine[name] = testing::ReadFileBytes(e.path());
+        if (name.ends_with(".tab") && name != "IpConfig.tab" &&
+            pristine[name].find("\r\n13:[") != std::string::npos) {
+            tables.push_back(name);
+        }
+        if (name.starts_with("vok_")) records.push_back(name);
+    }
+    ASSERT_GT(tables.size(), 20u);
+    const std::string glob = pristine.at("GlobPrj.inf");
+    std::mt19937 rng(1712);
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[rng() % from.size()];
+    };
+    int listed = 0;
+    for (int iteration = 0; iteration < 48; ++iteration) {
+        SCOPED_TRACE(iteration);
+        std::string name;
+        std::string damaged;
+        bool mustBeListed = true;
+        switch (iteration % 4) {
+            case 0: {  // the parameters cut anywhere before the log parameters
+                name = "GlobPrj.inf";
+                damaged = glob.substr(0, rng() % glob.find("\r\n100:"));
+                break;
+            }
+            case 1: {  // a length line one off
+                name = pick(tables);
+                const std::string& t = pristine.at(name);
+                const size_t at = t.find("\r\n13:[") + 6;
+                const int length = std::atoi(t.c_str() + at);
+                const bool shorter = rng() % 2 == 0;
+                damaged = t.substr(0, at) + std::to_string(length + (shorter ? -1 : 1)) +
+                          t.substr(t.find(']', at));
+                // A layout block holds 240 bytes whatever its file says; a longer length drops
+                // nothing of a plain table.
+                const bool layout = length == 240 && name.substr(3, 2) >= "21";
+                mustBeListed = length == 188 || (shorter && !layout);
+                break;
+            }
+            case 2: {  // binary content in a table file or a device record
+                name = pick(rng() % 3 == 0 ? records : tables);
+                damaged.resize(1 + rng() % 400);
+                for (char& c : damaged)
+                    c = static_cast<char>(rng() % 7 == 0 ? '\n' : rng() & 0xFF);
+                damaged.back() = '\x01';
+                break;
+            }
+            default:  // a FIFO
+                name = pick(rng() % 3 == 0 ? records : tables);
+                break;
+        }
+        const fs::path file = project / name;
+        fs::remove(file);
+        const bool fifo = iteration % 4 == 3;
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        } else {
+            testing::WriteFileBytes(file, damaged);
+        }
+        CTrovana3Doc doc;
+        CollectingConsole console;
+        doc.SetConsole(&console);
+        OpenReport report;
+        ASSERT_TRUE(OpenProject(doc, dir.Path() / "VokCfg.inf", nullptr, report));
+        bool found = false;
+        for (const auto& f : report.findings)
+            found = found || f.file == file;
+        EXPECT_TRUE(found || !mustBeListed) << name;
+        listed += found ? 1 : 0;
+        ASSERT_TRUE(SaveProject(doc));
+        ASSERT_TRUE(SaveProject(doc));
+        if (fifo) {
+            EXPECT_TRUE(fs::is_fifo(file));
+        } else if (found) {
+            EXPECT_EQ(testing::ReadFileBytes(file), damaged) << name;
+        } else {
+            EXPECT_EQ(DataLines(testing::ReadFileBytes(file)), DataLines(damaged)) << name;
+        }
+        // Nothing else of the folder lost its data.
+        for (const auto& [other, bytes] : pristine) {
+            if (other == name || !other.ends_with(".tab") || other == "IpConfig.tab") continue;
+            EXPECT_EQ(DataLines(testing::ReadFileBytes(project / other)), DataLines(bytes))
+                << other << " with " << name;
+        }
+        fs::remove(file);
+        for (const auto& [n, bytes] : pristine)
+            testing::WriteFileBytes(project / n, bytes);
+    }
+    EXPECT_GT(listed, 30);
 }
 
 }  // namespace

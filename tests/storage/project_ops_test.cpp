@@ -201,8 +201,10 @@ TEST_F(ProjectOps, FailedOpenLeavesNoProjectAndWritesNothing) {
     CTrovana3Doc other;
     other.SetConsole(&console);
     EXPECT_FALSE(OpenProject(other, Main(), nullptr));
-    EXPECT_TRUE(
-        HasLineContaining(console.Texts(), "Directory " + Project().string() + " not found!"));
+    // The folder is there: what is missing is the file, and the line names it.
+    EXPECT_TRUE(HasLineContaining(
+        console.Texts(), "LoadGlobalPrj(): File not found <" +
+                             (Project() / "GlobPrj.inf").string() + ">"));
     EXPECT_FALSE(other.TablesCreated());
     EXPECT_EQ(other.Title(), "Trovana");
     {
