@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QtTest>
 #include <chrono>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "gui_test_support.h"
 #include "process.h"
 #include "test_support.h"
+#include "views/help_window.h"
 #include "views/splitter_wnd.h"
 #include "views/table_status_list.h"
 #include "views/table_status_model.h"
@@ -151,6 +153,9 @@ class TableRoadTest : public QObject {
         p.OpenOnDevice2(plant.copy.Main());
         if (QTest::currentTestFailed()) return;
         QTRY_VERIFY_WITH_TIMEOUT(p.InStep(), kBound);
+        // "Hilfe" opens the help at the status view's topic.
+        QTest::mouseClick(p.View()->HelpButton(), Qt::LeftButton);
+        QCOMPARE(p.Frame().Help()->Browser()->source().fragment(), QStringLiteral("4098"));
 
         const QString before = p.Cell(kStatusColumnPcCrc);
         p.EditTable5([](CParamTabDetail& editor) {
