@@ -9,13 +9,16 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"resave", "resave MAIN",
          "Opens the project of the main project file MAIN and saves it, with the messages of\n"
-         "the save. Unchanged table and device record files are left as they are.",
+         "the save. Unchanged table and device record files are left as they are. A file the\n"
+         "opening could not take in full is named and kept as it is (exit status 1); one that\n"
+         "cannot be read at all makes the exit status 2.",
          RunResave},
         {"crc", "crc MAIN",
          "One line per stored table that holds data or has a mode: catalogue number, table,\n"
          "device, vehicle type, mode text, PC checksum and device checksum (hexadecimal),\n"
          "separated by tabs. The device checksum of a table shared by all devices is the one\n"
-         "the selected device reported. Messages of the opening go to stderr.",
+         "the selected device reported. Messages of the opening go to stderr. Exit status 1\n"
+         "when the opening could not take every file in full (they are named).",
          RunCrc},
         {"check", "check MAIN [--device N]...",
          "The layout consistency test of the devices N (all devices of the project when none\n"

@@ -67,7 +67,7 @@ int RunSync(Args& args) {
     }
     const bool portFailed = connection.OpenFailed();
     session.StopConnection();
-    if (save && !SaveProject(doc)) return kExitError;
+    if (save && !project.SaveAfterSync(inStep)) return kExitError;
     if (portFailed && !inStep) return kExitError;
     return inStep ? kExitOk : kExitFindings;
 }

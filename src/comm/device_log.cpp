@@ -51,7 +51,11 @@ void DeviceLogRecorder::Start(int mode, bool echo, unsigned selectedDevice,
         PutCommonHeader(header);
         ok = platform::ReplaceFile(path_, header.Bytes());
     } else {
-        ok = platform::AppendToFile(path_, "");
+        const platform::AppendResult appended = platform::AppendWithoutFollowing(path_, "");
+        ok = appended == platform::AppendResult::Appended;
+        // A link in the log's place could lead out of the project's folders: say why.
+        if (appended == platform::AppendResult::Link)
+            Print(path_.string() + " " + platform::AppendProblem(appended));
     }
     if (!ok) {
         // Records are then fetched and dropped, as after a stop.

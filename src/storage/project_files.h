@@ -1,7 +1,8 @@
 #pragma once
 // Readers and writers of the project files: the main project file, "GlobPrj.inf", the device
 // record files "vok_NN.inf" and the table files "DD_TT_FF.tab". Messages go to the document's
-// console; nothing here asks the user.
+// console; nothing here asks the user. A reader that cannot take a file in full marks it kept,
+// and the writers of the project folder then leave it as it lies (storage/open_findings.h).
 //
 // Each comes in two forms: one for a caller that holds the model lock (it reads or writes the
 // file under that lock), and one that takes the lock itself. The writers of the second form
@@ -22,7 +23,7 @@ enum class WriteResult {
 };
 
 // Reads the main project file and sets the project location from it. false when the file
-// cannot be read or names no usable project folder.
+// is missing, cannot be read or names no usable project folder (each said on the console).
 [[nodiscard]] bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile);
 [[nodiscard]] bool LoadLastCfg(CTrovana3Doc& doc, const std::filesystem::path& mainFile);
 // Writes the main project file beside the project folder. Refuses (false) without a project
@@ -31,7 +32,8 @@ enum class WriteResult {
 [[nodiscard]] bool SaveLastCfg(ModelAccess& m, bool evenWithoutDevice = false);
 [[nodiscard]] bool SaveLastCfg(CTrovana3Doc& doc, bool evenWithoutDevice = false);
 
-// "globprj.inf" of the project folder; false when it cannot be read.
+// "GlobPrj.inf" of the project folder (that spelling first, else any other); false when it
+// cannot be read. The writer leaves a kept file alone while the parameters are unchanged.
 [[nodiscard]] bool LoadGlobalPrj(ModelAccess& m);
 [[nodiscard]] bool LoadGlobalPrj(CTrovana3Doc& doc);
 [[nodiscard]] bool SaveGlobalPrj(ModelAccess& m, const std::filesystem::path& dir);

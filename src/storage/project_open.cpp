@@ -135,11 +135,11 @@ void CheckSegmentTexts(CTrovana3Doc& doc, const DirectoryIndex& files,
         const std::string name = SegmentTextFileName(d);
         const Found found = LookUp(doc, files, dir, name);
         const uint32_t empty = SegmentTextSignature(CAnlTabSegmTextObj(static_cast<int16_t>(d)));
+        platform::FileRead read;
+        if (found.file) read = ReadBoundedProjectFile(*found.file, ProjectFileKind::Texts);
         auto m = doc.LockModel();
         ReleaseKeptFile(m, name);
         KeepAmbiguous(m, name, empty, found, dir, findings);
-        if (!found.file) continue;
-        const auto read = ReadBoundedProjectFile(*found.file, ProjectFileKind::Texts);
         if (read.status == platform::FileReadStatus::Read ||
             read.status == platform::FileReadStatus::Missing) {
             continue;

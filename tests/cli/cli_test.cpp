@@ -220,7 +220,7 @@ TEST_F(Cli, FilesThatCannotBeReadAreNamedAndNeverOverwritten) {
         before[name] = ReadFileBytes(project / name);
     const Result r = RunCliUnprivileged({"resave", Main()}, dir.Path(), [&](bool) {
         for (const auto& [name, bytes] : before)
-            ::chmod((project / name).c_str(), 0);
+            ::chmod((project / name).c_str(), 0200);  // write, but no read
     });
     EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
     for (const auto& [name, bytes] : before) {

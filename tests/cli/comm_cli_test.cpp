@@ -208,6 +208,18 @@ TEST_F(CommCliTest, LogRecordsIntoVokLog) {
     const std::string longer = testing::ReadFileBytes(dir.Path() / "VokLog.log");
     EXPECT_EQ(longer.substr(0, log.size()), log);
     EXPECT_GT(longer.size(), log.size());
+
+    // A link in the log's place is not followed out of the project, and the console says why.
+    const auto outside = dir.Path() / "elsewhere.log";
+    testing::WriteFileBytes(outside, "not ours\n");
+    std::filesystem::remove(dir.Path() / "VokLog.log");
+    std::filesystem::create_symlink(outside, dir.Path() / "VokLog.log");
+    const auto linked = RunProgram(
+        "trovana-cli", {"log", main, "--device", "1", "--udp", "--seconds", "1", "--append"});
+    EXPECT_NE(linked.out.find("VokLog.log is a symbolic link, which is not followed"),
+              std::string::npos)
+        << linked.out;
+    EXPECT_EQ(testing::ReadFileBytes(outside), "not ours\n");
 }
 
 }  // namespace

@@ -202,9 +202,8 @@ TEST_F(ProjectOps, FailedOpenLeavesNoProjectAndWritesNothing) {
     other.SetConsole(&console);
     EXPECT_FALSE(OpenProject(other, Main(), nullptr));
     // The folder is there: what is missing is the file, and the line names it.
-    EXPECT_TRUE(HasLineContaining(
-        console.Texts(), "LoadGlobalPrj(): File not found <" +
-                             (Project() / "GlobPrj.inf").string() + ">"));
+    EXPECT_TRUE(HasLineContaining(console.Texts(), "LoadGlobalPrj(): File not found <" +
+                                                       (Project() / "GlobPrj.inf").string() + ">"));
     EXPECT_FALSE(other.TablesCreated());
     EXPECT_EQ(other.Title(), "Trovana");
     {
