@@ -15,7 +15,7 @@ TROVANA_PACKAGE_CHECK_PACKAGES=(lintian)
 # Only for ./run's visual check (the program under a virtual screen, with a screenshot);
 # ./test never needs them.
 TROVANA_VISUAL_PACKAGES=(
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool openbox x11-utils
   dbus at-spi2-core python3-pyatspi
 )
 

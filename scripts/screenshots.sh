@@ -11,5 +11,14 @@ out=docs/screenshots
 mkdir -p "$out"
 
 # The main window on the demo plant, connected to its simulated devices.
+rm -rf .run/visual-config
 ./run --fresh --screenshot "$out/main-window.png"
+
+# The table status view of device 2 (F7, 2, Enter, F4), with an upper pane tall enough for its
+# lists, as a user drags it.
+ini=".run/visual-config/Quarnel software/Trovana3.ini"
+mkdir -p "$(dirname "$ini")"
+printf '[Settings]\nLanguage=0\n[SplitterWnd]\nPanes_0=-1 520 -1 150\n' > "$ini"
+./run --fresh --screenshot "$out/table-status.png" --keys "F7 ctrl+a 2 Return F4"
+rm -rf .run/visual-config
 echo "Screenshots in $out/"
