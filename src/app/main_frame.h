@@ -160,6 +160,10 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     // main_frame_project.cpp
     void OnOpenProject();
     void OnNewProject();
+    void OnProjectSettings();
+    void OnTcpIpSettings();
+    // The communication type and whether any table is released for restricted access.
+    std::pair<uint8_t, bool> ProjectCommAndReleases();
     void OnSaveProject();
     void OnSaveAs();
     void OnRecent(int k);

@@ -61,6 +61,12 @@ void CMainFrame::Dispatch(int command) {
         case kCmdToolbarSave:
             OnSaveProject();
             break;
+        case kCmdProjectSettings:
+            OnProjectSettings();
+            break;
+        case kCmdTcpIp:
+            OnTcpIpSettings();
+            break;
         case kCmdSaveAs:
             OnSaveAs();
             break;

@@ -2,9 +2,14 @@
 // and the start and end of the communication thread around them.
 #include <QFileInfo>
 
+#include "app/access_control.h"
+#include "app/app_settings.h"
+#include "app/command_ids.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
+#include "app/password_hash.h"
 #include "app/project_files.h"
+#include "dialogs/tcp_ip_config_dlg.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_text.h"
 #include "text/text_source.h"
@@ -116,6 +121,42 @@ void CMainFrame::OnNewProject() {
     if (!AskCloseOpenProject()) return;
     session_.BeforeProjectChange();
     if (files_ && files_->New(doc_)) AfterProjectOpened();
+}
+
+void CMainFrame::OnProjectSettings() {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    if (Blocked()) return;
+    const auto before = ProjectCommAndReleases();
+    if (!ui_.RunProjectSettings(doc_, false)) return;
+    const auto after = ProjectCommAndReleases();
+    // The old transport's thread ends before the new one starts.
+    if (after.first != before.first) session_.RestartConnection();
+    if (after.second && !PasswordSet(doc_.settings.adminPassword))
+        (void)access_->RunPasswordSettings(CommandName(kCmdProjectSettings));
+    events_->TablesChanged(static_cast<int>(session_.SelectedDevice()));
+    RefreshUi();
+}
+
+void CMainFrame::OnTcpIpSettings() {
+    const bool editable = CheckAccess(kAccessAdmin) != 0;
+    CTcpIpConfigDlg dialog(autoDisconnect_, editable, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    // The running connection ends before the new one starts: one thread at a time.
+    session_.StopConnection();
+    autoDisconnect_ = dialog.AutoDisconnect();
+    shared_.autoDisconnect = autoDisconnect_;
+    settings_.PutSetting(QStringLiteral("Autodisconnect"),
+                         autoDisconnect_ ? QStringLiteral("1") : QStringLiteral("-1"));
+    (void)session_.StartConnection();
+    RefreshUi();
+}
+
+std::pair<uint8_t, bool> CMainFrame::ProjectCommAndReleases() {
+    auto m = doc_.LockModel();
+    bool released = false;
+    for (uint32_t flag : m.glob.releaseFlags)
+        released = released || flag != 0;
+    return {m.glob.commType, released};
 }
 
 void CMainFrame::OnSaveProject() {

@@ -14,6 +14,7 @@
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/com_port_select.h"
+#include "dialogs/dialog_parameters.h"
 #include "dialogs/lock_info_dlg.h"
 #include "dialogs/password_dlg.h"
 #include "dialogs/password_options_dlg.h"
@@ -135,9 +136,9 @@ std::optional<std::filesystem::path> QtFrameUi::ChooseSaveFile(const FileChoice&
     return RunFileDialog(parent_, choice, folder_ ? folder_() : std::filesystem::path(), true);
 }
 
-bool QtFrameUi::RunProjectSettings(CTrovana3Doc&, bool) {
-    // The project settings dialog is not part of the program yet; its commands stay disabled.
-    return false;
+bool QtFrameUi::RunProjectSettings(CTrovana3Doc& doc, bool newProject) {
+    CDialogParameters dialog(doc, *this, newProject, parent_);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<std::string> QtFrameUi::AskPassword(const QString& prompt) {

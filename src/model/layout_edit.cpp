@@ -17,7 +17,7 @@ bool IsLayoutBlockType(uint8_t type) {
 }
 
 // Steps 3..8: the parameter part, corrected against the project and adopted into the record.
-void BuildParameterPart(ModelAccess& m, int d, CAnlageTabelleEdit& edit) {
+void BuildParameterPart(ModelAccess& m, int d, CAnlageTabelleEdit& edit, RecordAdoption adoption) {
     CTrovana3Doc& doc = m.Doc();
     const unsigned dev = static_cast<unsigned>(d);
     const CTabPrj* tab = m.Table(CatalogueNumber(0, dev, 0));
@@ -72,20 +72,23 @@ void BuildParameterPart(ModelAccess& m, int d, CAnlageTabelleEdit& edit) {
     p.powerModuleOffset = device.powerModuleOffset;
     p.typeCode = device.typeCode;
     if (CVokPrj* rec = m.Vok(dev)) {
+        const bool adopt = adoption == RecordAdoption::Adopt;
         if (device.firstIkbAddress != rec->firstIkbAddress) {
             doc.AddConsoleLine(
                 FormatText(BuildText(12), {d, rec->firstIkbAddress, device.firstIkbAddress}));
-            rec->firstIkbAddress = device.firstIkbAddress;
+            if (adopt) rec->firstIkbAddress = device.firstIkbAddress;
         }
         if (device.powerModuleOffset != rec->powerModuleOffset) {
             doc.AddConsoleLine(
                 FormatText(BuildText(13), {d, rec->powerModuleOffset, device.powerModuleOffset}));
-            rec->powerModuleOffset = device.powerModuleOffset;
+            if (adopt) rec->powerModuleOffset = device.powerModuleOffset;
         }
         const unsigned recordCode = rec->typeCode & 0x1FFFu;
         if (device.typeCode != recordCode) {
             doc.AddConsoleLine(FormatText(BuildText(14), {d, recordCode, device.typeCode}));
-            rec->typeCode = static_cast<uint16_t>((rec->typeCode & 0xE000u) | device.typeCode);
+            if (adopt) {
+                rec->typeCode = static_cast<uint16_t>((rec->typeCode & 0xE000u) | device.typeCode);
+            }
         }
     }
     p.modules = device.modules;
@@ -94,7 +97,7 @@ void BuildParameterPart(ModelAccess& m, int d, CAnlageTabelleEdit& edit) {
 
 }  // namespace
 
-void BuildLayoutEdit(ModelAccess& m, int d, CAnlageTabelleEdit& edit) {
+void BuildLayoutEdit(ModelAccess& m, int d, CAnlageTabelleEdit& edit, RecordAdoption adoption) {
     CTrovana3Doc& doc = m.Doc();
     edit.Clear();
     edit.device = static_cast<uint8_t>(d >= 0 && d <= kMaxDevices ? d : 0);
@@ -140,7 +143,7 @@ void BuildLayoutEdit(ModelAccess& m, int d, CAnlageTabelleEdit& edit) {
                        "erhalten) !",
                        {d, kMaxEditSegment}));
     }
-    BuildParameterPart(m, d, edit);
+    BuildParameterPart(m, d, edit, adoption);
 }
 
 void BuildLayoutEdit(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit) {

@@ -43,10 +43,16 @@ inline constexpr uint8_t kDeletedSegment = 99;
 CANL_TAB EditRowFromDevice(std::span<const uint8_t> deviceRow);
 void DeviceRowFromEdit(const CANL_TAB& row, std::span<uint8_t> deviceRow);
 
+// Whether building an edit model takes the parameter table's first IKB address, power-module
+// offset and type code into the device record (the layout view), or leaves the record as it is
+// (a report, which changes no stored data). The console warnings are the same.
+enum class RecordAdoption { Adopt, Keep };
+
 // Builds the edit model of device d from its layout blocks and parameter table (the document's
 // own model is m.layoutEdit). Adoptions into the device record and the console warnings happen
 // here; segment descriptions are read by the storage layer (LoadLayoutEdit).
-void BuildLayoutEdit(ModelAccess& m, int device, CAnlageTabelleEdit& edit);
+void BuildLayoutEdit(ModelAccess& m, int device, CAnlageTabelleEdit& edit,
+                     RecordAdoption adoption = RecordAdoption::Adopt);
 void BuildLayoutEdit(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit);
 
 // Writes the document's layout edit model back into device d's layout blocks and parameter
@@ -62,20 +68,28 @@ void SetPowerModuleField(CAnlageTabelleEdit& edit, int entry, int column, int64_
 // Columns: 0 IKB address, 1 local segment, 2 neighbouring device, 3 neighbouring segment.
 void SetCouplingField(CAnlageTabelleEdit& edit, int entry, int column, int64_t value);
 
-// Renumbering the references of the document's edit model after the view removed or inserted
-// row s: whether the view must redraw, and the texts for neighbouring devices whose coupling
+// Renumbering the references of an edit model after the view removed or inserted row s:
+// whether the view must redraw (insertion: only when a neighbouring device's coupling followed),
+// whether any reference in the model changed (the view refills then, so that its next hand-over
+// to the model keeps the new numbers), and the texts for neighbouring devices whose coupling
 // could not follow (shown with ShowNeighbourErrors once the lock is released).
 struct SegmentRenumbering {
     bool redraw = false;
+    bool referencesChanged = false;
     std::vector<std::string> errors;
 };
+[[nodiscard]] SegmentRenumbering DeleteSegment(ModelAccess& m, CAnlageTabelleEdit& edit,
+                                               int segment, int device, bool updateNeighbours);
+[[nodiscard]] SegmentRenumbering InsertSegment(ModelAccess& m, CAnlageTabelleEdit& edit,
+                                               int segment, int device, bool updateNeighbours);
+// On the document's own edit model (m.layoutEdit).
 [[nodiscard]] SegmentRenumbering DeleteSegment(ModelAccess& m, int segment, int device,
                                                bool updateNeighbours);
 [[nodiscard]] SegmentRenumbering InsertSegment(ModelAccess& m, int segment, int device,
                                                bool updateNeighbours);
 // A message box each, or console lines without a user interface.
 void ShowNeighbourErrors(CTrovana3Doc& doc, const std::vector<std::string>& errors);
-// Renumber and show the errors: 1 when the view must redraw, else 0.
+// Renumber the document's edit model and show the errors: 1 when the view must redraw, else 0.
 int DeleteSegment(CTrovana3Doc& doc, int segment, int device, bool updateNeighbours);
 int InsertSegment(CTrovana3Doc& doc, int segment, int device, bool updateNeighbours);
 

@@ -47,10 +47,10 @@ void ShiftSegmentNumbersDown(CAnlageTabelleEdit& edit, int s, int usable) {
 
 }  // namespace
 
-SegmentRenumbering DeleteSegment(ModelAccess& m, int s, int d, bool updateNeighbours) {
+SegmentRenumbering DeleteSegment(ModelAccess& m, CAnlageTabelleEdit& edit, int s, int d,
+                                 bool updateNeighbours) {
     SegmentRenumbering result;
     CTrovana3Doc& doc = m.Doc();
-    CAnlageTabelleEdit& edit = m.layoutEdit;
     const int usable = m.glob.UsableSegmentCount();
     CANL_TAB* target = s >= 1 ? edit.Row(s) : nullptr;
     if (target == nullptr) return result;
@@ -106,12 +106,14 @@ SegmentRenumbering DeleteSegment(ModelAccess& m, int s, int d, bool updateNeighb
             }
         }
     }
+    // Every reference a deletion changes also asks for a redraw.
+    result.referencesChanged = result.redraw;
     return result;
 }
 
-SegmentRenumbering InsertSegment(ModelAccess& m, int s, int d, bool updateNeighbours) {
+SegmentRenumbering InsertSegment(ModelAccess& m, CAnlageTabelleEdit& edit, int s, int d,
+                                 bool updateNeighbours) {
     SegmentRenumbering result;
-    CAnlageTabelleEdit& edit = m.layoutEdit;
     const int usable = m.glob.UsableSegmentCount();
     CANL_TAB* target = s >= 1 ? edit.Row(s) : nullptr;
     if (target == nullptr) return result;
@@ -122,6 +124,7 @@ SegmentRenumbering InsertSegment(ModelAccess& m, int s, int d, bool updateNeighb
         const uint8_t old = c.localSegment;
         if (old < s) continue;
         ++c.localSegment;
+        result.referencesChanged = true;
         if (!updateNeighbours || c.neighbourDevice == 0 || c.neighbourSegment == 0) continue;
         switch (UpdateNeighbourCoupling(m, d, c, old, c.localSegment)) {
             case NeighbourResult::Updated:
@@ -135,15 +138,27 @@ SegmentRenumbering InsertSegment(ModelAccess& m, int s, int d, bool updateNeighb
         }
     }
     for (auto& mod : edit.param.modules) {
-        if (mod.segment >= s) ++mod.segment;
+        if (mod.segment < s) continue;
+        ++mod.segment;
+        result.referencesChanged = true;
     }
     for (int r = 1; r <= usable; ++r) {
         CANL_TAB& row = *edit.Row(r);
         for (uint8_t* link : {&row.P1, &row.P2, &row.N1, &row.N2}) {
-            if (*link >= s) ++*link;
+            if (*link < s) continue;
+            ++*link;
+            result.referencesChanged = true;
         }
     }
     return result;
+}
+
+SegmentRenumbering DeleteSegment(ModelAccess& m, int s, int d, bool updateNeighbours) {
+    return DeleteSegment(m, m.layoutEdit, s, d, updateNeighbours);
+}
+
+SegmentRenumbering InsertSegment(ModelAccess& m, int s, int d, bool updateNeighbours) {
+    return InsertSegment(m, m.layoutEdit, s, d, updateNeighbours);
 }
 
 void ShowNeighbourErrors(CTrovana3Doc& doc, const std::vector<std::string>& errors) {

@@ -150,7 +150,7 @@ bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool
         {
             auto m = doc.LockModel();
             CAnlageTabelleEdit edit;
-            BuildLayoutEdit(m, d, edit);
+            BuildLayoutEdit(m, d, edit, RecordAdoption::Keep);
             report = DeviceReport(m, d, edit, texts);
         }
         if (!perDevice) {

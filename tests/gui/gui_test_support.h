@@ -53,7 +53,11 @@ class ScriptedUi final : public FrameUi {
                   MsgButtons buttons) override;
     std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override;
     std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override;
-    bool RunProjectSettings(CTrovana3Doc&, bool) override { return false; }
+    int settingsRuns = 0;
+    bool RunProjectSettings(CTrovana3Doc&, bool) override {
+        ++settingsRuns;
+        return false;
+    }
     void CloseTableEditors() override {}
     std::optional<std::string> AskPassword(const QString& prompt) override;
     bool RunPasswordOptions(PasswordOptions& options) override;

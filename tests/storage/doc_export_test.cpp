@@ -273,5 +273,21 @@ TEST_F(DocExport, SharedLayoutModelAndDescriptionsStayUntouched) {
     EXPECT_THAT(DocFile("VokGlobalDocu.txt"), ::testing::Not(HasSubstr("nicht gespeichert")));
 }
 
+// The report shows the parameter table's values; the device record is not adopted from it.
+TEST_F(DocExport, ExportChangesNoDeviceRecord) {
+    CVokPrj before;
+    {
+        auto m = p.doc.LockModel();
+        before = *m.Vok(1);
+    }
+    ASSERT_TRUE(ExportDocumentation(p.doc, kDevice1, false));
+    auto m = p.doc.LockModel();
+    ASSERT_NE(before.firstIkbAddress, 17);
+    EXPECT_EQ(m.Vok(1)->firstIkbAddress, before.firstIkbAddress);
+    EXPECT_EQ(m.Vok(1)->powerModuleOffset, before.powerModuleOffset);
+    EXPECT_EQ(m.Vok(1)->typeCode, before.typeCode);
+    EXPECT_FALSE(p.doc.IsModified());
+}
+
 }  // namespace
 }  // namespace trovana

@@ -1,0 +1,108 @@
+// The IKB address list dialog and its single address dialog, with scripted answers.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "dialogs/dialog_texts.h"
+#include "dialogs/ip_options_dlg.h"
+#include "dialogs/tcp_ip_config_dlg.h"
+#include "gui_test_support.h"
+#include "guikit/message_asker.h"
+
+using namespace trovana;
+using namespace trovana::testing;
+
+namespace {
+
+struct Asker final : MessageAsker {
+    QStringList asked;
+    MsgAnswer Ask(const QString& text, const QString&, MsgIcon, MsgButtons) override {
+        asked << text;
+        return MsgAnswer::Ok;
+    }
+};
+
+QString Cell(CIpOptionsDlg& d, int row, int column) {
+    return d.List().model()->index(row, column).data().toString();
+}
+
+}  // namespace
+
+class IpOptionsDlgTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() { QVERIFY(LoadGerman()); }
+
+    void rowsAddedChangedAndDeleted() {
+        Asker asker;
+        CIkbAddrList list;
+        list.StoreAddress(5, IpFromOctets(192, 168, 1, 20));
+        list.StoreAddress(9, IpFromOctets(10, 0, 0, 9));
+        CIpOptionsDlg d(asker, list, 10001);
+        QCOMPARE(d.List().model()->rowCount(), 2);
+        QCOMPARE(Cell(d, 0, 0), QStringLiteral("5"));
+        QCOMPARE(Cell(d, 0, 1), QStringLiteral("192.168.1.20"));
+        QCOMPARE(Cell(d, 0, 2), QString::number(335653056));
+        std::optional<IkbRow> answer = IkbRow{7, IpFromOctets(192, 168, 1, 20)};
+        IkbRow asked{};
+        d.SetAddressAsker([&](IkbRow preset) {
+            asked = preset;
+            return answer;
+        });
+        // A changed device number adds the new device and keeps the old entry.
+        d.ChangeRow(0);
+        QCOMPARE(asked.device, 5);
+        QCOMPARE(Cell(d, 0, 0), QStringLiteral("7"));
+        answer = IkbRow{3, IpFromOctets(1, 2, 3, 4)};
+        d.AddRow();
+        QCOMPARE(asked.device, 0);
+        QCOMPARE(d.List().model()->rowCount(), 3);
+        d.DeleteRow(1);  // device 9: gone at once
+        QCOMPARE(list.LookupAddress(9), 0u);
+        d.PortField()->setText("70000");
+        d.accept();
+        QCOMPARE(asker.asked, QStringList{RangeMessage(1, 65535)});
+        QCOMPARE(d.result(), 0);
+        d.PortField()->setText("10002");
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.Port(), 10002u);
+        QCOMPARE(list.LookupAddress(5), IpFromOctets(192, 168, 1, 20));
+        QCOMPARE(list.LookupAddress(7), IpFromOctets(192, 168, 1, 20));
+        QCOMPARE(list.LookupAddress(3), IpFromOctets(1, 2, 3, 4));
+    }
+
+    void theSingleAddressDialog() {
+        Asker asker;
+        CIPAddrDlg d(asker, {4, IpFromOctets(192, 168, 1, 20)});
+        QCOMPARE(d.DeviceField()->text(), QStringLiteral("4"));
+        QCOMPARE(d.Octet(0)->text(), QStringLiteral("192"));
+        QCOMPARE(d.Octet(3)->text(), QStringLiteral("20"));
+        d.DeviceField()->setText("76");
+        d.accept();
+        QCOMPARE(asker.asked, QStringList{RangeMessage(1, 75)});
+        d.DeviceField()->setText("75");
+        d.Octet(2)->clear();  // an empty field counts 0
+        d.accept();
+        QCOMPARE(d.Result().device, 75);
+        QCOMPARE(d.Result().address, IpFromOctets(192, 168, 0, 20));
+        CIPAddrDlg fresh(asker, {0, 0});
+        QVERIFY(fresh.Octet(0)->text().isEmpty());
+    }
+
+    void theAutomaticDisconnectionSwitchFollowsAccess() {
+        for (bool flag : {false, true}) {
+            for (bool granted : {false, true}) {
+                CTcpIpConfigDlg d(flag, granted);
+                QCOMPARE(d.windowTitle(), QStringLiteral("TCP/IP IKB Einstellungen"));
+                QCOMPARE(d.Box()->isChecked(), flag);
+                QCOMPARE(d.Box()->isEnabled(), granted);
+                d.Box()->click();
+                QCOMPARE(d.AutoDisconnect(), granted ? !flag : flag);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(IpOptionsDlgTest)
+#include "ip_options_dlg_test.moc"
