@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogs/password_options.h"
+#include "dialogs/select_vok_scl_dlg.h"
 #include "guikit/message_asker.h"
 #include "model/user_interface.h"
 
@@ -34,8 +35,26 @@ class FrameUi : public UserInterface, public MessageAsker {
     virtual void ShowAbout() = 0;
     // A printer dialog and the printing of the console; false when cancelled.
     virtual bool PrintConsole() = 0;
+    // The devices of an export; after OK the selection and the state of the file-per-device
+    // box. Without a parent of its own the dialog is shown unparented.
+    struct ExportChoice {
+        ExportSelection devices;
+        bool filePerDevice = false;
+    };
+    virtual std::optional<ExportChoice> RunSelectVokScl(bool offerFilePerDevice, int lowest,
+                                                        int highest) {
+        return RunSelectVokSclOn(nullptr, offerFilePerDevice, lowest, highest);
+    }
+    static std::optional<ExportChoice> RunSelectVokSclOn(QWidget* parent, bool offerFilePerDevice,
+                                                         int lowest, int highest) {
+        CSelectVokSclDlg dialog(offerFilePerDevice, lowest, highest, parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return ExportChoice{dialog.Devices(), dialog.FilePerDevice()};
+    }
     // The parameter table editor, run modally; true after OK.
     virtual bool RunTableEditor(QDialog& editor) { return editor.exec() == QDialog::Accepted; }
+    // The synchronisation dialog, run modally; it acts through its own buttons.
+    virtual void RunSyncDialog(QDialog& dialog) { (void)dialog.exec(); }
 };
 
 }  // namespace trovana

@@ -35,6 +35,10 @@ class QtFrameUi final : public FrameUi {
     bool RunPasswordOptions(PasswordOptions& options) override;
     std::optional<int> RunVokAnwahl(int preset, int lowest, int highest) override;
     std::optional<QString> RunComPortSelect(const QString& portName) override;
+    std::optional<ExportChoice> RunSelectVokScl(bool offerFilePerDevice, int lowest,
+                                                int highest) override {
+        return RunSelectVokSclOn(parent_, offerFilePerDevice, lowest, highest);
+    }
     void ShowBlocked() override;
     void ShowAbout() override;
     bool PrintConsole() override;

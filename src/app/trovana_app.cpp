@@ -104,7 +104,7 @@ bool CTrovana3App::InitInstance() {
     frame_->SetStatusView(
         MakeOwned<CTabelleStatus>(frame_->Splitter()->Upper(), doc_, *session_, frame_->Events(),
                                   std::make_unique<FrameStatusHost>(*frame_, *ui, doc_)));
-    frame_->AddPieces(kPieceProjectSettings | kPieceTcpIpDialog);
+    frame_->AddPieces(kPieceProjectSettings | kPieceTcpIpDialog | kPieceSyncDialog | kPieceExports);
     frame_->OnNewDocument();
 
     frame_->setWindowTitle(QStringLiteral("Trovana"));

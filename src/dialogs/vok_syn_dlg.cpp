@@ -1,0 +1,208 @@
+#include "dialogs/vok_syn_dlg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "comm/operator_session.h"
+#include "comm/thread_queue.h"
+#include "guikit/atol_like.h"
+#include "guikit/qt_owned.h"
+#include "guikit/qt_text.h"
+#include "storage/sync_choice.h"
+
+namespace trovana {
+namespace {
+
+constexpr size_t kSlots = 12;
+constexpr int kListWidth = 112;  // 75 dialog units
+const QString kItemPrefix = QStringLiteral("Vok ");
+
+QString Slot(size_t slot) {
+    return ModuleRecordText("GetSyncDlgText", kSlots, slot);
+}
+
+QTreeWidget* MakeList(QWidget* parent, const QString& column) {
+    auto* list = MakeOwned<QTreeWidget>(parent);
+    list->setColumnCount(1);
+    list->setHeaderLabels({column});
+    list->setRootIsDecorated(false);
+    list->setMinimumWidth(kListWidth);
+    return list;
+}
+
+QStringList Texts(const QTreeWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(0);
+    return texts;
+}
+
+void Append(QTreeWidget* list, const QString& text) {
+    list->addTopLevelItem(std::make_unique<QTreeWidgetItem>(QStringList{text}).release());
+}
+
+// The item's text after "Vok ": the persisted text, and read as a decimal number the device.
+std::string ItemText(const QString& text) {
+    return ToCp1252Lossy(text.mid(kItemPrefix.size()));
+}
+
+}  // namespace
+
+SyncActions SessionSyncActions(OperatorSession& session) {
+    return {[&session](const std::vector<uint8_t>& devices) {
+                session.Shared().ClearReleases();
+                if (!devices.empty()) session.Post(ThreadMessage{Msg::SyncRun, 0, 0, devices});
+            },
+            [&session] {
+                session.Post(ThreadMessage{Msg::SyncStop, 0, 0, {}});
+            }};
+}
+
+CVokSyn::CVokSyn(int lowest, int highest, std::filesystem::path mainFile, SyncActions actions,
+                 QWidget* parent)
+    : QDialog(parent),
+      lowest_(lowest),
+      highest_(highest),
+      mainFile_(std::move(mainFile)),
+      actions_(std::move(actions)) {
+    setWindowTitle(Slot(8));
+    auto* layout = MakeOwned<QHBoxLayout>(this);
+    auto* group = MakeOwned<QGroupBox>(this, Slot(9));
+    auto* grid = MakeOwned<QGridLayout>(group);
+    grid->addWidget(MakeOwned<QLabel>(group, Slot(10)), 0, 0);
+    grid->addWidget(MakeOwned<QLabel>(group, Slot(11)), 0, 2);
+    available_ = MakeList(group, QStringLiteral("Vok's"));
+    chosen_ = MakeList(group, QStringLiteral("ausgewählte Vok's"));
+    grid->addWidget(available_, 1, 0);
+    grid->addWidget(chosen_, 1, 2);
+    auto moves = std::make_unique<QVBoxLayout>();
+    auto* add = MakeOwned<QPushButton>(group, Slot(4));
+    auto* addAll = MakeOwned<QPushButton>(group, Slot(5));
+    auto* remove = MakeOwned<QPushButton>(group, Slot(6));
+    auto* removeAll = MakeOwned<QPushButton>(group, Slot(7));
+    for (QPushButton* b : {add, addAll, remove, removeAll}) {
+        b->setAutoDefault(false);
+        moves->addWidget(b);
+    }
+    moves->addStretch();
+    grid->addLayout(moves.release(), 1, 1);
+    layout->addWidget(group);
+
+    auto side = std::make_unique<QVBoxLayout>();
+    auto* ok = MakeOwned<QPushButton>(this, Slot(0));
+    auto* cancel = MakeOwned<QPushButton>(this, Slot(1));
+    auto* sync = MakeOwned<QPushButton>(this, Slot(2));
+    auto* stop = MakeOwned<QPushButton>(this, Slot(3));
+    ok->setDefault(true);
+    for (QPushButton* b : {ok, cancel, sync, stop})
+        side->addWidget(b);
+    side->addStretch();
+    layout->addLayout(side.release());
+
+    FillAvailable();
+    // Restored from the main file; a device outside the project's range is kept and the run
+    // skips it.
+    for (const std::string& item : ReadSyncChoice(mainFile_)) {
+        const QString text = kItemPrefix + FromCp1252(item);
+        AppendChosen(text);
+        for (int i = available_->topLevelItemCount() - 1; i >= 0; --i)
+            if (available_->topLevelItem(i)->text(0) == text)
+                std::unique_ptr<QTreeWidgetItem>(available_->takeTopLevelItem(i)).reset();
+    }
+
+    for (QTreeWidget* list : {available_, chosen_})
+        connect(list, &QTreeWidget::itemClicked, this,
+                [this, list](QTreeWidgetItem* item) { Remember(list->indexOfTopLevelItem(item)); });
+    connect(add, &QPushButton::clicked, this, &CVokSyn::Add);
+    connect(addAll, &QPushButton::clicked, this, &CVokSyn::AddAll);
+    connect(remove, &QPushButton::clicked, this, &CVokSyn::Remove);
+    connect(removeAll, &QPushButton::clicked, this, &CVokSyn::RemoveAll);
+    connect(ok, &QPushButton::clicked, this, &CVokSyn::accept);
+    connect(cancel, &QPushButton::clicked, this, &CVokSyn::reject);
+    connect(sync, &QPushButton::clicked, this, &CVokSyn::Synchronise);
+    connect(stop, &QPushButton::clicked, this, &CVokSyn::Stop);
+}
+
+QStringList CVokSyn::AvailableTexts() const {
+    return Texts(available_);
+}
+QStringList CVokSyn::ChosenTexts() const {
+    return Texts(chosen_);
+}
+
+void CVokSyn::FillAvailable() {
+    available_->clear();
+    for (int d = lowest_; d <= highest_; ++d)
+        Append(available_, kItemPrefix + QString::number(d));
+}
+
+void CVokSyn::AppendChosen(const QString& text) {
+    if (!ChosenTexts().contains(text)) Append(chosen_, text);
+}
+
+void CVokSyn::Add() {
+    if (remembered_ >= 0 && remembered_ < available_->topLevelItemCount()) {
+        std::unique_ptr<QTreeWidgetItem> item(available_->takeTopLevelItem(remembered_));
+        AppendChosen(item->text(0));
+    }
+    remembered_ = -1;
+}
+
+void CVokSyn::AddAll() {
+    for (const QString& text : AvailableTexts())
+        AppendChosen(text);
+    available_->clear();
+}
+
+void CVokSyn::Remove() {
+    if (remembered_ >= 0 && remembered_ < chosen_->topLevelItemCount()) {
+        std::unique_ptr<QTreeWidgetItem> item(chosen_->takeTopLevelItem(remembered_));
+        Append(available_, item->text(0));
+    }
+    remembered_ = -1;
+}
+
+void CVokSyn::RemoveAll() {
+    for (const QString& text : ChosenTexts())
+        Append(available_, text);
+    chosen_->clear();
+}
+
+void CVokSyn::StartAndPersist() {
+    std::vector<uint8_t> devices;
+    std::vector<std::string> items;
+    for (const QString& text : ChosenTexts()) {
+        items.push_back(ItemText(text));
+        // The thread's list holds bytes; a number beyond them is no device of any project.
+        if (const long n = AtolLike(items.back()); n >= 0 && n <= 0xFF)
+            devices.push_back(static_cast<uint8_t>(n));
+    }
+    if (actions_.start) actions_.start(devices);
+    // A main file that cannot be rewritten keeps its old choice, as one that cannot be opened.
+    (void)WriteSyncChoice(mainFile_, items);
+}
+
+void CVokSyn::accept() {
+    QDialog::accept();
+    StartAndPersist();
+}
+
+void CVokSyn::Synchronise() {
+    StartAndPersist();
+    chosen_->clear();
+    FillAvailable();
+    remembered_ = -1;
+}
+
+void CVokSyn::Stop() {
+    if (actions_.stop) actions_.stop();
+}
+
+}  // namespace trovana

@@ -1,0 +1,233 @@
+// The synchronisation dialog: its two lists, the choice kept in the main file, and the run
+// started and stopped through the operator session.
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_settings.h"
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/trovana_app.h"
+#include "comm/operator_session.h"
+#include "dialogs/vok_syn_dlg.h"
+#include "gui_test_support.h"
+#include "model/document.h"
+
+using namespace trovana;
+using namespace trovana::testing;
+
+namespace {
+
+const std::string kHead = "1 line one\r\n2 line two\r\n";
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::filesystem::path& p, const std::string& content) {
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+QStringList Voks(std::initializer_list<int> devices) {
+    QStringList texts;
+    for (const int d : devices)
+        texts << QStringLiteral("Vok %1").arg(d);
+    return texts;
+}
+
+// What the dialog asked of the main window.
+struct Recorder {
+    std::vector<std::vector<uint8_t>> starts;
+    int stops = 0;
+    SyncActions Actions() {
+        return {[this](const std::vector<uint8_t>& d) { starts.push_back(d); },
+                [this] { ++stops; }};
+    }
+};
+
+// Keeps every posted message whole, bytes included.
+class MessageComm final : public CommHandle {
+  public:
+    std::vector<ThreadMessage> posted;
+    bool Start(CTrovana3Doc&, UiPort&, const ConnectionRequest&) override { return true; }
+    void Stop() override {}
+    bool Running() const override { return true; }
+    void Post(ThreadMessage message) override { posted.push_back(std::move(message)); }
+};
+
+struct Harness {
+    ScriptedUi ui;
+    FakeFiles files;
+    FakeComm comm;
+    std::unique_ptr<CTrovana3App> app;
+    Harness() {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.comm = &comm;
+        options.maximised = false;
+        app = std::make_unique<CTrovana3App>(options);
+        if (!app->InitInstance()) qFatal("no start");
+    }
+    CMainFrame& Frame() { return *app->MainFrame(); }
+};
+
+}  // namespace
+
+class VokSynDlgTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::filesystem::path MainFile() const {
+        return std::filesystem::path(dir_.path().toStdString()) / "VokCfg.inf";
+    }
+
+  private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(LoadGerman());
+        QVERIFY(dir_.isValid());
+    }
+
+    void opensWithThePersistedChoice() {
+        WriteAll(MainFile(), kHead + "SYNUP VOK[3]\r\nSYNUP VOK[7]\r\nSYNUP VOK[80]\r\n");
+        Recorder r;
+        CVokSyn d(1, 8, MainFile(), r.Actions());
+        QCOMPARE(d.windowTitle(), QStringLiteral("Vok-Synchronisation"));
+        QCOMPARE(d.ChosenTexts(), Voks({3, 7, 80}));  // 80 is outside and kept
+        QCOMPARE(d.AvailableTexts(), Voks({1, 2, 4, 5, 6, 8}));
+        // Without a readable main file nothing is restored.
+        CVokSyn none(2, 4, MainFile().parent_path() / "missing.inf", r.Actions());
+        QCOMPARE(none.ChosenTexts(), QStringList());
+        QCOMPARE(none.AvailableTexts(), Voks({2, 3, 4}));
+        QVERIFY(r.starts.empty());
+    }
+
+    void itemsMoveBetweenTheLists() {
+        WriteAll(MainFile(), kHead);
+        Recorder r;
+        CVokSyn d(1, 4, MainFile(), r.Actions());
+        d.Remember(2);
+        d.Add();  // Vok 3
+        d.Add();  // the item was forgotten
+        QCOMPARE(d.ChosenTexts(), Voks({3}));
+        QCOMPARE(d.AvailableTexts(), Voks({1, 2, 4}));
+        d.Remember(0);
+        d.Remove();  // Vok 3 back, at the end
+        QCOMPARE(d.ChosenTexts(), QStringList());
+        QCOMPARE(d.AvailableTexts(), Voks({1, 2, 4, 3}));
+        d.Remember(7);
+        d.Add();  // no such item
+        QCOMPARE(d.AvailableTexts().size(), 4);
+        d.AddAll();
+        QCOMPARE(d.ChosenTexts(), Voks({1, 2, 4, 3}));
+        QCOMPARE(d.AvailableTexts(), QStringList());
+        d.RemoveAll();
+        QCOMPARE(d.ChosenTexts(), QStringList());
+        QCOMPARE(d.AvailableTexts(), Voks({1, 2, 4, 3}));
+        // A text already chosen is not chosen twice.
+        WriteAll(MainFile(), kHead + "SYNUP VOK[2]\r\n");
+        CVokSyn twice(1, 3, MainFile(), r.Actions());
+        twice.RemoveAll();
+        twice.AddAll();
+        QCOMPARE(twice.ChosenTexts(), Voks({1, 3, 2}));
+    }
+
+    void okStartsTheRunAndPersistsTheChoice() {
+        WriteAll(MainFile(), kHead + "SYNUP VOK[1]\r\nSYNUP VOK[2]\r\nSYNUP VOK[3]\r\n");
+        Recorder r;
+        CVokSyn d(1, 6, MainFile(), r.Actions());
+        d.Remember(0);
+        d.Remove();  // Vok 1
+        d.Remember(2);
+        d.Add();  // Vok 6
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(r.starts, (std::vector<std::vector<uint8_t>>{{2, 3, 6}}));
+        QCOMPARE(ReadAll(MainFile()), kHead + "SYNUP VOK[2]\r\nSYNUP VOK[3]\r\nSYNUP VOK[6]\r\n");
+        // An empty choice asks for the run (the main window posts nothing) and clears the lines.
+        CVokSyn empty(1, 6, MainFile(), r.Actions());
+        empty.RemoveAll();
+        empty.accept();
+        QCOMPARE(r.starts.back(), std::vector<uint8_t>{});
+        QCOMPARE(ReadAll(MainFile()), kHead);
+    }
+
+    void synchroniseKeepsTheDialogOpenAndCancelDoesNothing() {
+        WriteAll(MainFile(), kHead + "SYNUP VOK[4]\r\n");
+        Recorder r;
+        {
+            CVokSyn d(1, 5, MainFile(), r.Actions());
+            d.Remember(0);
+            d.Add();  // Vok 1
+            d.Synchronise();
+            QCOMPARE(r.starts, (std::vector<std::vector<uint8_t>>{{4, 1}}));
+            QCOMPARE(d.ChosenTexts(), QStringList());
+            QCOMPARE(d.AvailableTexts(), Voks({1, 2, 3, 4, 5}));
+            d.Stop();
+            QCOMPARE(r.stops, 1);
+        }
+        QCOMPARE(ReadAll(MainFile()), kHead + "SYNUP VOK[4]\r\nSYNUP VOK[1]\r\n");
+        CVokSyn cancelled(1, 5, MainFile(), r.Actions());
+        cancelled.RemoveAll();
+        cancelled.reject();
+        QCOMPARE(r.starts.size(), size_t(1));
+        QCOMPARE(ReadAll(MainFile()), kHead + "SYNUP VOK[4]\r\nSYNUP VOK[1]\r\n");
+    }
+
+    void theSessionClearsTheReleasesAndPostsTheRun() {
+        CTrovana3Doc doc;
+        OperatorSession session(doc, nullptr);
+        FakeComm fake;
+        fake.running = true;
+        session.UseComm(&fake);
+        SyncActions actions = SessionSyncActions(session);
+        session.Shared().uploadRelease = true;
+        actions.start({});
+        QVERIFY(!session.Shared().uploadRelease);
+        QVERIFY(fake.calls.empty());  // no devices, no run
+        session.Shared().downloadRelease = true;
+        actions.start({5, 2});
+        actions.stop();
+        QVERIFY(!session.Shared().downloadRelease);
+        QCOMPARE(fake.calls, (std::vector<std::string>{"Post 1151 0 0", "Post 1152 0 0"}));
+        // The device list travels with the message.
+        MessageComm whole;
+        session.UseComm(&whole);
+        actions.start({5, 2});
+        QCOMPARE(whole.posted.size(), size_t(1));
+        QCOMPARE(whole.posted[0].id, Msg::SyncRun);
+        QCOMPARE(whole.posted[0].bytes, (std::vector<uint8_t>{5, 2}));
+    }
+
+    void theMenuCommandRunsTheDialogOverTheProject() {
+        WriteAll(MainFile(), kHead + "SYNUP VOK[2]\r\n");
+        Harness h;
+        h.files.commType = kCommUdp;
+        QVERIFY(h.Frame().OpenProjectFile(MainFile()));
+        QVERIFY(h.comm.running);
+        h.Frame().Session().Shared().autosyncRelease = true;
+        QStringList seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* d = qobject_cast<CVokSyn*>(QApplication::activeModalWidget());
+            if (d == nullptr) return;
+            seen = d->AvailableTexts();
+            d->AddAll();
+            d->accept();
+        });
+        h.comm.calls.clear();
+        h.Frame().OnCommand(kCmdSync);
+        QCOMPARE(seen, Voks({1, 3}));  // the project's devices 1 to 3
+        QCOMPARE(h.comm.calls, std::vector<std::string>{"Post 1151 0 0"});
+        QVERIFY(!h.Frame().Session().Shared().autosyncRelease);
+        QCOMPARE(ReadAll(MainFile()), kHead + "SYNUP VOK[2]\r\nSYNUP VOK[1]\r\nSYNUP VOK[3]\r\n");
+    }
+};
+
+QTEST_MAIN(VokSynDlgTest)
+#include "vok_syn_dlg_test.moc"
