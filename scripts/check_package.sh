@@ -44,11 +44,13 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
-cp -r "$work/root/usr/share/trovana/demo" "$work/demo"
+# The package's own layout below the unpacked root.
+unpacked="$work/root/usr"
+cp -r "$unpacked/share/trovana/demo" "$work/demo"
 cp -r data/demo "$work/reference"
-"$work/root/usr/bin/trovana-cli" --help >/dev/null
-"$work/root/usr/bin/trovana-sim" --help >/dev/null
-"$work/root/usr/bin/trovana-cli" crc "$work/demo/VokCfg.inf" >"$work/crc" 2>/dev/null
+"$unpacked/bin/trovana-cli" --help >/dev/null
+"$unpacked/bin/trovana-sim" --help >/dev/null
+"$unpacked/bin/trovana-cli" crc "$work/demo/VokCfg.inf" >"$work/crc" 2>/dev/null
 "$build/trovana-cli" crc "$work/reference/VokCfg.inf" >"$work/crc.reference" 2>/dev/null
 if ! cmp -s "$work/crc" "$work/crc.reference"; then
     echo "check_package: the packaged trovana-cli crc differs from the build's" >&2

@@ -6,7 +6,7 @@ namespace trovana {
 
 namespace {
 
-struct KindSpec {
+struct ViewKindRow {
     CommStep step;
     uint8_t subCommand;
     bool numberAsWord;  // [0x00, low, high] after the sub-command, else one byte
@@ -14,7 +14,7 @@ struct KindSpec {
     Msg record;
 };
 
-constexpr std::array<KindSpec, kViewKinds> kSpecs{{
+constexpr std::array<ViewKindRow, kViewKinds> kKinds{{
     {CommStep::Vehicle, kSubVehicleState, true, true, Msg::VehicleState},
     {CommStep::Vehicle, kSubVehicleState, false, true, Msg::VehicleState},
     {CommStep::Module, kSubModuleState, false, false, Msg::ModuleState},
@@ -28,9 +28,9 @@ size_t Index(ViewKind kind) {
 }  // namespace
 
 void OnlineViews::Switch(ViewKind kind, bool on, int64_t number, int64_t window) {
-    const CommStep step = kSpecs[Index(kind)].step;
+    const CommStep step = kKinds[Index(kind)].step;
     for (size_t i = 0; i < kViewKinds; ++i) {
-        if (kSpecs[i].step == step) views_[i].on = false;
+        if (kKinds[i].step == step) views_[i].on = false;
     }
     if (on) views_[Index(kind)] = {true, number, window};
 }
@@ -53,18 +53,17 @@ const OnlineView& OnlineViews::operator[](ViewKind kind) const {
 
 std::optional<ViewRequest> OnlineViews::RequestFor(CommStep step) const {
     for (size_t i = 0; i < kViewKinds; ++i) {
-        const KindSpec& spec = kSpecs[i];
+        const ViewKindRow& row = kKinds[i];
         const OnlineView& view = views_[i];
-        if (spec.step != step || !view.on) continue;
-        if (spec.needsVehicle && view.number <= 0) continue;
+        if (row.step != step || !view.on) continue;
+        if (row.needsVehicle && view.number <= 0) continue;
         const auto n = static_cast<uint64_t>(view.number);
         ViewRequest r;
-        if (spec.numberAsWord) {
-            r.bytes = {spec.subCommand, 0x00, static_cast<uint8_t>(n),
-                       static_cast<uint8_t>(n >> 8)};
+        if (row.numberAsWord) {
+            r.bytes = {row.subCommand, 0x00, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
             r.size = 4;
         } else {
-            r.bytes = {spec.subCommand, static_cast<uint8_t>(n), 0, 0};
+            r.bytes = {row.subCommand, static_cast<uint8_t>(n), 0, 0};
             r.size = 2;
         }
         return r;
@@ -74,8 +73,8 @@ std::optional<ViewRequest> OnlineViews::RequestFor(CommStep step) const {
 
 std::optional<ViewTarget> OnlineViews::TargetOf(uint8_t subCommand) const {
     for (size_t i = 0; i < kViewKinds; ++i) {
-        if (kSpecs[i].subCommand == subCommand && views_[i].on) {
-            return ViewTarget{kSpecs[i].record, views_[i].window};
+        if (kKinds[i].subCommand == subCommand && views_[i].on) {
+            return ViewTarget{kKinds[i].record, views_[i].window};
         }
     }
     return std::nullopt;

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "model/document.h"
 #include "storage/open_findings.h"
 #include "storage/project_files.h"
+#include "storage/project_paths.h"
 
 namespace trovana {
 
@@ -52,5 +54,29 @@ uint32_t GlobalPrjSignature(const CGlobPrj& glob);
 [[nodiscard]] uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
                                         const std::optional<std::filesystem::path>& file,
                                         FileFindings* findings);
+
+// A file written in three steps: its image prepared from the store, the file written, the result
+// recorded in the store. With the lock held the caller keeps it throughout; from the document the
+// file is written with the lock released, so a save beside the running thread never holds it
+// across disk I/O.
+template <typename Prepare, typename Record>
+WriteResult WriteStaged(ModelAccess& m, Prepare prepare, Record record) {
+    const auto image = prepare(m);
+    if (image.done) return *image.done;
+    return record(m, image, WriteProjectFile(image.path, image.bytes));
+}
+
+template <typename Prepare, typename Record>
+WriteResult WriteStaged(CTrovana3Doc& doc, Prepare prepare, Record record) {
+    decltype(prepare(std::declval<ModelAccess&>())) image;
+    {
+        auto m = doc.LockModel();
+        image = prepare(m);
+    }
+    if (image.done) return *image.done;
+    const bool written = WriteProjectFile(image.path, image.bytes);
+    auto m = doc.LockModel();
+    return record(m, image, written);
+}
 
 }  // namespace trovana

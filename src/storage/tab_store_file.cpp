@@ -235,23 +235,13 @@ WriteResult RecordTable(ModelAccess& m, unsigned n, const TableImage& image, boo
     return WriteResult::Written;
 }
 
-WriteResult WriteTable(ModelAccess& m, unsigned n, const std::filesystem::path* dir) {
-    const TableImage image = PrepareTable(m, n, dir);
-    if (image.done) return *image.done;
-    return RecordTable(m, n, image, WriteProjectFile(image.path, image.bytes));
-}
-
-// The file is written with the lock released.
-WriteResult WriteTable(CTrovana3Doc& doc, unsigned n, const std::filesystem::path* dir) {
-    TableImage image;
-    {
-        auto m = doc.LockModel();
-        image = PrepareTable(m, n, dir);
-    }
-    if (image.done) return *image.done;
-    const bool written = WriteProjectFile(image.path, image.bytes);
-    auto m = doc.LockModel();
-    return RecordTable(m, n, image, written);
+template <typename Owner>
+WriteResult WriteTable(Owner& owner, unsigned n, const std::filesystem::path* dir) {
+    return WriteStaged(
+        owner, [&](ModelAccess& m) { return PrepareTable(m, n, dir); },
+        [&](ModelAccess& m, const TableImage& image, bool written) {
+            return RecordTable(m, n, image, written);
+        });
 }
 
 // The catalogue number of a reader's arguments; 0 after reporting a wrong index.

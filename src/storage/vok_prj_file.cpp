@@ -145,23 +145,13 @@ WriteResult RecordVok(ModelAccess& m, unsigned device, const VokImage& image, bo
     return WriteResult::Written;
 }
 
-WriteResult WriteVok(ModelAccess& m, unsigned device, const std::filesystem::path* dir) {
-    const VokImage image = PrepareVok(m, device, dir);
-    if (image.done) return *image.done;
-    return RecordVok(m, device, image, WriteProjectFile(image.path, image.bytes));
-}
-
-// The file is written with the lock released.
-WriteResult WriteVok(CTrovana3Doc& doc, unsigned device, const std::filesystem::path* dir) {
-    VokImage image;
-    {
-        auto m = doc.LockModel();
-        image = PrepareVok(m, device, dir);
-    }
-    if (image.done) return *image.done;
-    const bool written = WriteProjectFile(image.path, image.bytes);
-    auto m = doc.LockModel();
-    return RecordVok(m, device, image, written);
+template <typename Owner>
+WriteResult WriteVok(Owner& owner, unsigned device, const std::filesystem::path* dir) {
+    return WriteStaged(
+        owner, [&](ModelAccess& m) { return PrepareVok(m, device, dir); },
+        [&](ModelAccess& m, const VokImage& image, bool written) {
+            return RecordVok(m, device, image, written);
+        });
 }
 
 }  // namespace

@@ -57,17 +57,7 @@ struct Program {
     FakeComm comm;
     std::unique_ptr<CTrovana3App> app;
 
-    Program() {
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.comm = &comm;
-        options.maximised = false;
-        app = std::make_unique<CTrovana3App>(options);
-        if (!app->InitInstance()) qFatal("no start");
+    Program() : app(StartScriptedApp(ui, files, &comm)) {
         if (!Frame().OpenProjectFile(copy.Main())) qFatal("demo does not open");
         Frame().Console()->Clear();
     }

@@ -1,5 +1,8 @@
 #include "gui_test_support.h"
 
+#include "app/app_settings.h"
+#include "app/trovana_app.h"
+
 #include <QSettings>
 #include <cstdlib>
 
@@ -163,6 +166,21 @@ void FakeComm::Stop() {
 void FakeComm::Post(ThreadMessage m) {
     calls.push_back("Post " + std::to_string(static_cast<int>(m.id)) + " " +
                     std::to_string(m.first) + " " + std::to_string(m.second));
+}
+
+std::unique_ptr<CTrovana3App> StartScriptedApp(ScriptedUi& ui, ProjectFiles& files,
+                                               CommHandle* comm) {
+    ClearSettings();
+    AppSettings().PutSetting("Language", "0");
+    AppOptions options;
+    options.programDir = GuiBuildDir();
+    options.ui = &ui;
+    options.files = &files;
+    options.comm = comm;
+    options.maximised = false;
+    auto app = std::make_unique<CTrovana3App>(options);
+    if (!app->InitInstance()) qFatal("no start");
+    return app;
 }
 
 }  // namespace trovana::testing

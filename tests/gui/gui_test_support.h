@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "app/frame_ui.h"
 #include "app/project_files.h"
 #include "comm/comm_handle.h"
+
+namespace trovana {
+class CTrovana3App;
+}
 
 namespace trovana::testing {
 
@@ -112,5 +117,10 @@ class FakeComm final : public CommHandle {
     bool Running() const override { return running; }
     void Post(ThreadMessage message) override;
 };
+
+// The program started with German, settings of its own, the scripted person, these project
+// files and this thread handle, at its normal size; qFatal when it does not start.
+std::unique_ptr<CTrovana3App> StartScriptedApp(ScriptedUi& ui, ProjectFiles& files,
+                                               CommHandle* comm);
 
 }  // namespace trovana::testing

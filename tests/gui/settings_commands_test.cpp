@@ -20,18 +20,7 @@ struct Harness {
     FakeFiles files;
     FakeComm comm;
     std::unique_ptr<CTrovana3App> app;
-    Harness() {
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.comm = &comm;
-        options.maximised = false;
-        app = std::make_unique<CTrovana3App>(options);
-        if (!app->InitInstance()) qFatal("no start");
-    }
+    Harness() : app(StartScriptedApp(ui, files, &comm)) {}
     CMainFrame& Frame() { return *app->MainFrame(); }
 };
 
