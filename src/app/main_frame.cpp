@@ -51,6 +51,8 @@ CMainFrame::CMainFrame(const FrameParts& parts)
     session_.SetUiPort(port_.get());
     session_.SetReportObserver(
         [events = events_.get()](const SyncReport& r) { events->Report(r); });
+    session_.SetProgressObserver(
+        [events = events_.get()](const SyncProgress& p) { events->Progress(p); });
     // The connection status at start.
     shared_.connection = ConnectionStatus::Offline;
 }
@@ -60,6 +62,7 @@ CMainFrame::~CMainFrame() {
     session_.StopConnection();
     session_.SetUiPort(nullptr);
     session_.SetReportObserver(nullptr);
+    session_.SetProgressObserver(nullptr);
     idleTimer_.stop();
     doc_.SetTitleSink(nullptr);
     doc_.SetViewUpdater(nullptr);

@@ -14,6 +14,7 @@ bool ThreadCommHandle::Start(CTrovana3Doc& doc, UiPort& ui, const ConnectionRequ
     CommConfig config = config_ ? config_() : CommConfig{};
     config.serialPort = request.serialPort;
     if (request.onReport) config.onReport = request.onReport;
+    if (request.onProgress) config.onProgress = request.onProgress;
     comm_ = std::make_unique<CSerialComm>(doc, shared_, &ui, &console_);
     comm_->SetConfig(std::move(config));
     return comm_->Start(request.udp);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comm/serial_comm.h"
+#include "comm/sync_progress.h"
 #include "comm/thread_queue.h"
 
 namespace trovana {
@@ -20,6 +21,8 @@ struct ConnectionRequest {
     std::string serialPort;
     // Told of every synchronisation report of the selected device, on the thread.
     SyncReportObserver onReport;
+    // Told of the synchronisation run's progress, on the thread.
+    SyncProgressObserver onProgress;
 };
 
 class CommHandle {

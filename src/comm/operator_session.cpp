@@ -33,6 +33,20 @@ void OperatorSession::SetReportObserver(std::function<void(const SyncReport&)> o
     observer_ = std::move(observer);
 }
 
+void OperatorSession::SetProgressObserver(SyncProgressObserver observer) {
+    std::lock_guard lock(reportMutex_);
+    progressObserver_ = std::move(observer);
+}
+
+void OperatorSession::Progress(const SyncProgress& progress) {
+    SyncProgressObserver observer;
+    {
+        std::lock_guard lock(reportMutex_);
+        observer = progressObserver_;
+    }
+    if (observer) observer(progress);
+}
+
 void OperatorSession::Line(uint32_t index) {
     doc_.AddConsoleLine(Texts().Text("GetTableComStatus", index), kColourCurrent);
 }
@@ -151,6 +165,7 @@ bool OperatorSession::StartConnection() {
     request.udp = UsesUdp();
     request.serialPort = doc_.settings.serialPort;
     request.onReport = [this](const SyncReport& report) { Record(report); };
+    request.onProgress = [this](const SyncProgress& progress) { Progress(progress); };
     return comm_->Start(doc_, *port_, request);
 }
 

@@ -15,6 +15,7 @@
 
 #include "comm/comm_handle.h"
 #include "comm/shared_state.h"
+#include "comm/sync_progress.h"
 #include "model/ui_port.h"
 #include "model/user_interface.h"
 
@@ -54,6 +55,10 @@ class OperatorSession {
     void SetTransport(std::optional<bool> udp) { transport_ = udp; }
     // Called on the communication thread after the session has recorded each report.
     void SetReportObserver(std::function<void(const SyncReport&)> observer);
+    // Called on the communication thread at each step of a synchronisation run.
+    void SetProgressObserver(SyncProgressObserver observer);
+    // The run's progress, from the thread: passed on to the observer.
+    void Progress(const SyncProgress& progress);
 
     // --- Releases. Each switch writes its console lines; at most one release is on. -------
     // `confirm` is asked before the download release goes on; null: the command confirms.
@@ -112,6 +117,7 @@ class OperatorSession {
     mutable std::mutex reportMutex_;
     std::map<unsigned, SyncReport> reports_;
     std::function<void(const SyncReport&)> observer_;
+    SyncProgressObserver progressObserver_;
 };
 
 }  // namespace trovana

@@ -14,6 +14,7 @@
 #include "comm/serial_io.h"
 #include "comm/serial_port_name.h"
 #include "comm/shared_state.h"
+#include "comm/sync_progress.h"
 #include "comm/thread_queue.h"
 #include "model/console.h"
 #include "model/document.h"
@@ -46,6 +47,8 @@ struct CommConfig {
     std::chrono::milliseconds statusPause{100};
     std::chrono::milliseconds afterReplyPause{2};
     SyncReportObserver onReport;
+    // Told of each step of a synchronisation run (not yet told by the run itself).
+    SyncProgressObserver onProgress;
 };
 
 class CSerialComm {

@@ -9,6 +9,7 @@ namespace trovana {
 
 ModelEvents::ModelEvents(QObject* parent) : QObject(parent) {
     qRegisterMetaType<SyncReport>();
+    qRegisterMetaType<SyncProgress>();
     qRegisterMetaType<VehicleStateRecord>();
     qRegisterMetaType<SimulatedVehicleRecord>();
     qRegisterMetaType<IkbStateRecord>();
@@ -83,6 +84,11 @@ void ModelEvents::Dispatch(const UiMessage& m, unsigned selectedDevice) {
 void ModelEvents::Report(const SyncReport& report) {
     QMetaObject::invokeMethod(
         this, [this, report] { Q_EMIT syncReport(report); }, Qt::QueuedConnection);
+}
+
+void ModelEvents::Progress(const SyncProgress& progress) {
+    QMetaObject::invokeMethod(
+        this, [this, progress] { Q_EMIT syncProgress(progress); }, Qt::QueuedConnection);
 }
 
 }  // namespace trovana

@@ -8,6 +8,7 @@
 
 #include "comm/operator_session.h"
 #include "comm/state_records.h"
+#include "comm/sync_progress.h"
 #include "model/doc_sinks.h"
 #include "model/ui_port.h"
 
@@ -24,6 +25,8 @@ class ModelEvents final : public QObject, public ViewUpdater {
     void Dispatch(const UiMessage& message, unsigned selectedDevice);
     // A synchronisation report, from any thread.
     void Report(const SyncReport& report);
+    // A synchronisation run's progress, from any thread.
+    void Progress(const SyncProgress& progress);
 
     // Sent by the shell at the moments only it knows.
     void ProjectOpened() { Q_EMIT projectOpened(); }
@@ -50,6 +53,7 @@ class ModelEvents final : public QObject, public ViewUpdater {
     void connectionUp();
     void connectionDown();
     void syncReport(trovana::SyncReport report);
+    void syncProgress(trovana::SyncProgress progress);
     void vehicleState(trovana::VehicleStateRecord record);
     void simulatedVehicleState(trovana::SimulatedVehicleRecord record);
     void ikbState(trovana::IkbStateRecord record);
@@ -62,6 +66,7 @@ class ModelEvents final : public QObject, public ViewUpdater {
 }  // namespace trovana
 
 Q_DECLARE_METATYPE(trovana::SyncReport)
+Q_DECLARE_METATYPE(trovana::SyncProgress)
 Q_DECLARE_METATYPE(trovana::VehicleStateRecord)
 Q_DECLARE_METATYPE(trovana::SimulatedVehicleRecord)
 Q_DECLARE_METATYPE(trovana::IkbStateRecord)

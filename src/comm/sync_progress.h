@@ -1,0 +1,23 @@
+#pragma once
+// Where a synchronisation run stands, told from the communication thread as it goes: which
+// device of how many, and which of that device's differing tables it is writing.
+
+#include <cstddef>
+#include <functional>
+
+namespace trovana {
+
+struct SyncProgress {
+    unsigned device = 0;     // the device being brought into step
+    size_t deviceIndex = 0;  // 1-based place of that device in the run's list
+    size_t deviceCount = 0;  // devices in the run
+    int table = -1;          // the table being written; -1: none (checksums being read)
+    size_t tablesDone = 0;   // tables of this device written so far
+    size_t tablesToDo = 0;   // tables of this device that differed at its start
+    bool finished = false;   // the run has ended (completed or stopped)
+    bool stopped = false;    // it ended by a stop
+};
+
+using SyncProgressObserver = std::function<void(const SyncProgress& progress)>;
+
+}  // namespace trovana
