@@ -9,6 +9,7 @@
 
 #include "dialogs/password_options.h"
 #include "dialogs/select_vok_scl_dlg.h"
+#include "dialogs/vok_log_dlg.h"
 #include "guikit/message_asker.h"
 #include "model/user_interface.h"
 
@@ -55,6 +56,30 @@ class FrameUi : public UserInterface, public MessageAsker {
     virtual bool RunTableEditor(QDialog& editor) { return editor.exec() == QDialog::Accepted; }
     // The synchronisation dialog, run modally; it acts through its own buttons.
     virtual void RunSyncDialog(QDialog& dialog) { (void)dialog.exec(); }
+
+    // --- simulation window and device log (main_frame_simulation.cpp / main_frame_log.cpp) ---
+    // The device log start dialog; after OK whether "VokLog.log" starts anew and whether the
+    // records are shown on the console.
+    struct LogStart {
+        bool newFile = true;
+        bool visualise = true;
+    };
+    virtual std::optional<LogStart> RunVokLog() { return RunVokLogOn(nullptr); }
+    static std::optional<LogStart> RunVokLogOn(QWidget* parent) {
+        CVokLogDlg dialog(parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return LogStart{dialog.NewFile(), dialog.Visualise()};
+    }
+    // The log parameter dialog, run modally; true after OK.
+    virtual bool RunLogParamDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+    // The insert dialog of the simulation window, run modally; true after OK.
+    virtual bool RunSimulationDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+    // --- end simulation window and device log ---
+
+    // --- online views and vehicle commands (main_frame_online.cpp) ---
+    // A number dialog, an online view or the vehicle number dialog, run modally; true after OK.
+    virtual bool RunOnlineDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+    // --- end online views and vehicle commands ---
 };
 
 }  // namespace trovana

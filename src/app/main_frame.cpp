@@ -256,7 +256,8 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             SetToolbarImage(6, kImageConnected);
             break;
         case Msg::Refresh:
-            if ((m.first & 4) && layoutPort_) layoutPort_->Rebuild(shared_.selectedDevice);
+            if ((m.first & 4) && layoutPort_)
+                layoutPort_->DeviceLayoutArrived(shared_.selectedDevice);
             break;
         case Msg::EndUdp:
             break;
@@ -282,6 +283,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // --- layout view: its unapplied edits first ---
+    if (doc_.TablesCreated() && !QueryLayoutEdits()) {
+        event->ignore();
+        return;
+    }
+    // --- end layout view ---
     session_.StopConnection();
     if (doc_.TablesCreated() && !QueryCloseProject()) {
         event->ignore();
@@ -293,5 +300,23 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     idleTimer_.stop();
     event->accept();
 }
+
+// --- layout view: unapplied edits before closing -----------------------------------------------
+bool CMainFrame::QueryLayoutEdits() {
+    if (!(layoutPort_ && layoutPort_->HasUnappliedChanges())) return true;
+    switch (ui_.Ask(ModuleText("GetTextGeneral", 1), QString(), MsgIcon::Exclamation,
+                    MsgButtons::YesNoCancel)) {
+        case MsgAnswer::Yes:
+            return layoutPort_->ApplyChanges();
+        case MsgAnswer::No:
+            layoutPort_->DiscardChanges();
+            return true;
+        case MsgAnswer::Cancel:
+        case MsgAnswer::Ok:
+            break;
+    }
+    return false;
+}
+// --- end layout view -----------------------------------------------------------------------------
 
 }  // namespace trovana

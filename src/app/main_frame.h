@@ -2,6 +2,7 @@
 // The main window: menu, toolbar, status bar, the splitter with its views, and every command.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <filesystem>
@@ -35,6 +36,9 @@ class FrameUi;
 class HelpWindow;
 class ProjectFiles;
 class ST_SplitterWnd;
+class CFzSimListDlg;
+class SimulatedVehicleView;
+struct OnlineViewLinks;
 class StatusPane;
 
 // What the main window works with; the application object owns all of it.
@@ -62,6 +66,12 @@ class LayoutViewPort {
     virtual void GiveSegmentTexts() = 0;
     // Builds the layout edit model of the device and shows it.
     virtual void Rebuild(unsigned device) = 0;
+    // --- layout view: edits are never dropped without a question ---------------------------
+    // The thread received the device's layout: a view with unapplied edits may keep them.
+    virtual void DeviceLayoutArrived(unsigned device) { Rebuild(device); }
+    // The user chose to give up the unapplied edits.
+    virtual void DiscardChanges() {}
+    // --- end layout view ----------------------------------------------------------------------
 };
 
 class CMainFrame final : public QMainWindow, public TitleSink {
@@ -86,6 +96,9 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     // Names the command that is running in the password prompt.
     int CheckAccess(int level);
     bool QueryCloseProject();
+    // Unapplied edits of the layout view before the project closes: Yes applies them, No gives
+    // them up, Cancel (or a cancelled apply) keeps the project open. True when it may close.
+    bool QueryLayoutEdits();
     // Opens a main project file with the steps that follow a successful opening.
     bool OpenProjectFile(const std::filesystem::path& mainFile);
     // Where file dialogs start: the folder of the open project's main file, else that of the
@@ -216,6 +229,39 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     std::function<bool()> simulationOpen_;
     std::map<int, std::function<void(const UiMessage&)>> recordHandlers_;
     int runningCommand_ = 0;
+
+    // main_frame_simulation.cpp / main_frame_log.cpp
+  public:
+    // Makes the vehicle view of a simulated vehicle; without one the entries have no view.
+    void SetSimulatedVehicleViews(
+        std::function<std::unique_ptr<SimulatedVehicleView>(uint16_t vehicle)> make) {
+        makeSimulatedView_ = std::move(make);
+    }
+    // The simulation window while it exists.
+    CFzSimListDlg* SimulationWindow() const;
+
+  private:
+    void OnSimulation();
+    void OnDeviceLog();
+    void OnLogParams();
+    void ShowLogParamHelp();
+    QPointer<CFzSimListDlg> simulation_;
+    std::function<std::unique_ptr<SimulatedVehicleView>(uint16_t vehicle)> makeSimulatedView_;
+    // end main_frame_simulation.cpp / main_frame_log.cpp
+
+    // main_frame_online.cpp
+  public:
+    // The vehicle view serves the simulated vehicles too.
+    void UseCarrierViewsForSimulation();
+
+  private:
+    void OnIkbView();
+    void OnVehicleView();
+    void OnModuleView();
+    void OnVehicleCommand(int command);
+    // What an online view needs of the program while it is open.
+    OnlineViewLinks OnlineLinks();
+    // end main_frame_online.cpp
 };
 
 }  // namespace trovana

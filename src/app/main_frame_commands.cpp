@@ -21,13 +21,15 @@
 #include "text/format.h"
 #include "views/console_view.h"
 #include "views/help_window.h"
+#include "views/progress_bar.h"
 #include "views/splitter_wnd.h"
 
 namespace trovana {
 namespace {
 
 // The synchronisation dialog over the project's devices and its main file.
-void RunVokSyn(CTrovana3Doc& doc, OperatorSession& session, FrameUi& ui, QWidget* parent) {
+void RunVokSyn(CTrovana3Doc& doc, OperatorSession& session, FrameUi& ui, ModelEvents& events,
+               QWidget* parent) {
     DeviceRange range;
     std::filesystem::path mainFile;
     {
@@ -36,6 +38,7 @@ void RunVokSyn(CTrovana3Doc& doc, OperatorSession& session, FrameUi& ui, QWidget
         mainFile = m.location.MainFilePath();
     }
     CVokSyn dialog(range.lowest, range.highest, mainFile, SessionSyncActions(session), parent);
+    dialog.Follow(events);  // the run's progress in the dialog
     ui.RunSyncDialog(dialog);
 }
 
@@ -86,7 +89,8 @@ void CheckDocumentation(CTrovana3Doc& doc, FrameUi& ui, const FrameUi::ExportCho
     doc.AddConsoleLine("Export: All files done.");
 }
 
-void RunExport(CTrovana3Doc& doc, FrameUi& ui, const DeviceRange& range, bool documentation) {
+void RunExport(CTrovana3Doc& doc, FrameUi& ui, const DeviceRange& range, bool documentation,
+               Progress* progress) {
     const auto choice = ui.RunSelectVokScl(documentation, range.lowest, range.highest);
     if (!choice) return;
     if (!documentation) {
@@ -98,7 +102,7 @@ void RunExport(CTrovana3Doc& doc, FrameUi& ui, const DeviceRange& range, bool do
     {
         BusyCursor busy;
         // What could not be written the check finds missing.
-        (void)ExportDocumentation(doc, choice->devices, choice->filePerDevice);
+        (void)ExportDocumentation(doc, choice->devices, choice->filePerDevice, progress);
     }
     CheckDocumentation(doc, ui, *choice);
 }
@@ -156,7 +160,7 @@ void CMainFrame::Dispatch(int command) {
             OnTcpIpSettings();
             break;
         case kCmdSync:
-            RunVokSyn(doc_, session_, ui_, this);
+            RunVokSyn(doc_, session_, ui_, *events_, this);
             ShowReleaseImages();  // the run switched them off
             break;
         case kCmdSaveAs:
@@ -176,7 +180,8 @@ void CMainFrame::Dispatch(int command) {
             break;
         case kCmdExportDoc:
         case kCmdExportScl:
-            RunExport(doc_, ui_, session_.SelectableDevices(), command == kCmdExportDoc);
+            RunExport(doc_, ui_, session_.SelectableDevices(), command == kCmdExportDoc,
+                      progress_.get());  // the status bar's progress
             break;
         case kCmdSelectDevice:
             OnSelectDevice();
@@ -192,6 +197,17 @@ void CMainFrame::Dispatch(int command) {
         case kCmdAutosyncRelease:
             OnAutosyncRelease();
             break;
+        // simulation window and device log (main_frame_simulation.cpp / main_frame_log.cpp)
+        case kCmdSimulation:
+            OnSimulation();
+            break;
+        case kCmdDeviceLog:
+            OnDeviceLog();
+            break;
+        case kCmdLogParams:
+            OnLogParams();
+            break;
+        // end simulation window and device log
         case kCmdLogParamDownload:
             OnLogParamExchange(true);
             break;
@@ -226,6 +242,35 @@ void CMainFrame::Dispatch(int command) {
             ShowUpperView(viewStatus_);
             events_->TablesChanged(0);
             break;
+        // layout view: shown and rebuilt for the selected device
+        case kCmdLayoutView:
+            if (Blocked()) break;
+            if (shared_.selectedDevice == 0) {
+                (void)ui_.Ask(QStringLiteral("Kein Vok angewählt"), QString(), MsgIcon::Stop,
+                              MsgButtons::Ok);
+                break;
+            }
+            ShowUpperView(viewLayout_);
+            if (layoutPort_) layoutPort_->Rebuild(shared_.selectedDevice);
+            break;
+        // end layout view
+        // main_frame_online.cpp
+        case kCmdIkbView:
+            OnIkbView();
+            break;
+        case kCmdVehicleView:
+            OnVehicleView();
+            break;
+        case kCmdModuleView:
+            OnModuleView();
+            break;
+        case kCmdLoginSoft:
+        case kCmdLoginHard:
+        case kCmdLogoutSoft:
+        case kCmdLogoutHard:
+            OnVehicleCommand(command);
+            break;
+        // end main_frame_online.cpp
         default:
             // The commands of views and dialogs that are not part of the program yet are never
             // enabled.

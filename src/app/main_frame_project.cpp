@@ -12,6 +12,7 @@
 #include "dialogs/tcp_ip_config_dlg.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_text.h"
+#include "storage/project.h"
 #include "text/text_source.h"
 #include "views/console_view.h"
 #include "views/progress_bar.h"
@@ -24,6 +25,30 @@ namespace fs = std::filesystem;
 namespace {
 QString PathText(const fs::path& p) {
     return QFile::decodeName(QByteArray::fromStdString(p.native()));
+}
+
+struct ProjectPlace {
+    std::string name;
+    fs::path dir;
+};
+
+ProjectPlace CurrentProjectPlace(CTrovana3Doc& doc) {
+    auto m = doc.LockModel();
+    return {m.location.projectName, m.location.projectDir};
+}
+
+// After the settings gave the project a new name: the project copied to a main file the user
+// chooses. true when it was.
+bool MoveToRenamedProject(CTrovana3Doc& doc, ProjectFiles* files, const ProjectPlace& before) {
+    const bool renamed = files && files->Rename(doc);
+    if (!renamed) {
+        auto m = doc.LockModel();
+        // Nothing was copied (no file chosen, or it failed before the folder changed): the
+        // project keeps the name its folder has, so that it opens again.
+        if (m.location.projectDir == before.dir) m.location.projectName = before.name;
+    }
+    doc.SetTitle(ProjectTitle(doc));
+    return renamed;
 }
 }  // namespace
 
@@ -41,6 +66,8 @@ bool CMainFrame::AskCloseOpenProject() {
 }
 
 bool CMainFrame::QueryCloseProject() {
+    // Unapplied edits of the layout view are applied, discarded or keep the project open.
+    if (!QueryLayoutEdits()) return false;
     if (doc_.IsModified()) {
         switch (ui_.Ask(ModuleText("GetTextGeneral", 0), QString(), MsgIcon::Question,
                         MsgButtons::YesNoCancel)) {
@@ -127,12 +154,19 @@ void CMainFrame::OnProjectSettings() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     if (Blocked()) return;
     const auto before = ProjectCommAndReleases();
+    const ProjectPlace placeBefore = CurrentProjectPlace(doc_);
     if (!ui_.RunProjectSettings(doc_, false)) return;
+    // The selected device's parameter table takes the vehicle limits, on disk too.
+    if (const unsigned d = session_.SelectedDevice(); d != 0) (void)WriteVehicleLimits(doc_, d);
     const auto after = ProjectCommAndReleases();
     // The old transport's thread ends before the new one starts.
     if (after.first != before.first) session_.RestartConnection();
     if (after.second && !PasswordSet(doc_.settings.adminPassword))
         (void)access_->RunPasswordSettings(CommandName(kCmdProjectSettings));
+    // The dialog takes a changed name only when the user asked for a project under it.
+    if (CurrentProjectPlace(doc_).name != placeBefore.name &&
+        MoveToRenamedProject(doc_, files_, placeBefore))
+        events_->ProjectRenamed();
     events_->TablesChanged(static_cast<int>(session_.SelectedDevice()));
     RefreshUi();
 }

@@ -138,6 +138,9 @@ std::optional<std::filesystem::path> QtFrameUi::ChooseSaveFile(const FileChoice&
 
 bool QtFrameUi::RunProjectSettings(CTrovana3Doc& doc, bool newProject) {
     CDialogParameters dialog(doc, *this, newProject, parent_);
+    if (help_) {
+        dialog.SetHelp([this, &dialog](int context) { help_(&dialog, context); });
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -23,6 +23,12 @@ class QtFrameUi final : public FrameUi {
     void SetFolderSource(std::function<std::filesystem::path()> folder) {
         folder_ = std::move(folder);
     }
+    // --- project settings: help ---
+    // Opens the program's help at a context over a dialog that is open.
+    void SetHelpSource(std::function<void(QWidget* over, int context)> help) {
+        help_ = std::move(help);
+    }
+    // --- end project settings: help ---
 
     MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
                   MsgButtons buttons) override;
@@ -42,12 +48,16 @@ class QtFrameUi final : public FrameUi {
     void ShowBlocked() override;
     void ShowAbout() override;
     bool PrintConsole() override;
+    // --- simulation window and device log ---
+    std::optional<LogStart> RunVokLog() override { return RunVokLogOn(parent_); }
+    // --- end simulation window and device log ---
 
   private:
     QPointer<QWidget> parent_;
     QPointer<CViewConsole> console_;
     std::function<QString(const QString&)> resolve_;
     std::function<std::filesystem::path()> folder_;
+    std::function<void(QWidget*, int)> help_;  // project settings: help
 };
 
 }  // namespace trovana

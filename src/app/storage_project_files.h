@@ -15,6 +15,7 @@ class StorageProjectFiles final : public ProjectFiles {
                 const std::string& name) override;
     void Close(CTrovana3Doc& doc) override;
     bool SaveSegmentTexts(CTrovana3Doc& doc, int device) override;
+    bool Rename(CTrovana3Doc& doc) override;  // project settings: renaming
 };
 
 }  // namespace trovana

@@ -8,11 +8,15 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/qt_frame_ui.h"
+#include "dialogs/compare_dlg.h"
+#include "dialogs/flag_dlg.h"
 #include "dialogs/param_tab_detail.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "platform/module_loader.h"
+#include "views/anlage_tabelle_view.h"
 #include "views/console_view.h"
+#include "views/help_window.h"  // project settings: help
 #include "views/splitter_wnd.h"
 #include "views/table_status_view.h"
 
@@ -38,12 +42,72 @@ class FrameStatusHost final : public TableStatusHost {
     }
     void ShowLayoutView() override { frame_.OnCommand(kCmdLayoutView); }
     void ShowHelp() override { frame_.OnCommand(kCmdHelp); }
+    void CompareTable(uint16_t n, unsigned device) override {
+        const auto mayChange = [this, n] {
+            int level = kAccessLevelAdmin;
+            {
+                auto m = doc_.LockModel();
+                level = TableAccessLevel(m.glob, SplitCatalogueNumber(n).table);
+            }
+            return frame_.CheckAccess(level) != 0;
+        };
+        CompareDlg dialog(doc_, frame_.Session(), frame_.Events(), ui_, mayChange, n, device,
+                          &frame_);
+        (void)ui_.RunTableEditor(dialog);
+    }
 
   private:
     CMainFrame& frame_;
     FrameUi& ui_;
     CTrovana3Doc& doc_;
 };
+
+// --- layout view ---
+// The main window's side of the layout table view.
+class FrameLayoutHost final : public AnlageTabelleHost {
+  public:
+    FrameLayoutHost(CMainFrame& frame, FrameUi& ui, CTrovana3Doc& doc)
+        : frame_(frame), ui_(ui), doc_(doc) {}
+    MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
+                  MsgButtons buttons) override {
+        return ui_.Ask(text, caption, icon, buttons);
+    }
+    int CheckAccess(int level) override { return frame_.CheckAccess(level); }
+    QString EditFlags(const QString& flagsText, QWidget* parent) override {
+        std::filesystem::path dir;
+        {
+            auto m = doc_.LockModel();
+            dir = m.location.projectDir;
+        }
+        CFlagDialog dialog(flagsText, dir, parent);
+        (void)dialog.exec();
+        return dialog.FlagsText();
+    }
+    void ShowHelp() override { frame_.OnCommand(kCmdHelp); }
+
+  private:
+    CMainFrame& frame_;
+    FrameUi& ui_;
+    CTrovana3Doc& doc_;
+};
+
+// The layout table view as the main window's commands see it.
+// It lives as long as the view it speaks for.
+class FrameLayoutPort final : public QObject, public LayoutViewPort {
+  public:
+    explicit FrameLayoutPort(CAnlageTabelleView* view) : QObject(view), view_(*view) {}
+    bool LayoutLock() const override { return view_.LayoutLock(); }
+    bool HasUnappliedChanges() const override { return view_.HasUnappliedChanges(); }
+    bool ApplyChanges() override { return view_.ApplyChanges(true); }
+    void GiveSegmentTexts() override { view_.GiveSegmentTexts(); }
+    void Rebuild(unsigned device) override { view_.Rebuild(device); }
+    void DeviceLayoutArrived(unsigned device) override { view_.DeviceLayoutArrived(device); }
+    void DiscardChanges() override { view_.DiscardChanges(); }
+
+  private:
+    CAnlageTabelleView& view_;
+};
+// --- end layout view ---
 
 }  // namespace
 
@@ -93,6 +157,16 @@ bool CTrovana3App::InitInstance() {
         qtUi_->SetFolderSource([frame = QPointer<CMainFrame>(frame_.get())] {
             return frame ? frame->WorkingFolder() : std::filesystem::path();
         });
+        // --- project settings: help ---
+        // A help window of the modal dialog's own, so that it can be read while it is open.
+        qtUi_->SetHelpSource(
+            [frame = QPointer<CMainFrame>(frame_.get())](QWidget* over, int context) {
+                if (!frame) return;
+                auto* window = MakeOwned<HelpWindow>(over);
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                if (!window->ShowHelp(frame->Language().HelpFile(), context)) window->deleteLater();
+            });
+        // --- end project settings: help ---
     }
 
     frame_->OnCreate();
@@ -104,7 +178,18 @@ bool CTrovana3App::InitInstance() {
     frame_->SetStatusView(
         MakeOwned<CTabelleStatus>(frame_->Splitter()->Upper(), doc_, *session_, frame_->Events(),
                                   std::make_unique<FrameStatusHost>(*frame_, *ui, doc_)));
+    // --- layout view ---
+    auto* layoutView = MakeOwned<CAnlageTabelleView>(
+        frame_->Splitter()->Upper(), doc_, *session_, frame_->Events(),
+        std::make_unique<FrameLayoutHost>(*frame_, *ui, doc_));
+    frame_->SetLayoutView(layoutView, MakeOwned<FrameLayoutPort>(layoutView));
+    // --- end layout view ---
     frame_->AddPieces(kPieceProjectSettings | kPieceTcpIpDialog | kPieceSyncDialog | kPieceExports);
+    // The online views and the vehicle commands (main_frame_online.cpp).
+    frame_->AddPieces(kPieceOnlineViews | kPieceVehicleDialog);
+    frame_->UseCarrierViewsForSimulation();
+    // simulation window and device log
+    frame_->AddPieces(kPieceSimulation | kPieceLogDialog | kPieceLogParamDialog);
     frame_->OnNewDocument();
 
     frame_->setWindowTitle(QStringLiteral("Trovana"));

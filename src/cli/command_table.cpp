@@ -38,13 +38,18 @@ const std::vector<Command>& Commands() {
          "the devices N (all devices of the project when none is given).",
          RunExportScl},
         {"sync",
-         "sync MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]\n"
+         "sync MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]... [--parallel]\n"
          "     [--release download|upload|autosync] [--seconds S] [--save]",
          "Runs the communication with device N selected (default: the project's selected\n"
          "device) and the release switched on, until the device's synchronisation report says\n"
          "the tables agree and every used table of the device synchronised automatically has\n"
-         "the same checksum in PC and device, or S seconds (default 120) pass. --save saves the\n"
-         "project at the end. Exit 0 in step, 1 not in step.",
+         "the same checksum in PC and device, until nothing more can change under the release\n"
+         "(a table the release never transfers, one blocked after its retries), or until S\n"
+         "seconds (default 120) pass. The last lines name every table still differing and why.\n"
+         "With --parallel (UDP only) every device N given is kept in step at the same time, each\n"
+         "at the pace of one device; a device that stops answering is left OFFLINE once the\n"
+         "others are done. Without it --device is given once. On a terminal the progress is\n"
+         "shown on stderr. --save saves the project at the end. Exit 0 in step, 1 not in step.",
          RunSync},
         {"log",
          "log MAIN --device N (--udp | --serial PORT) [--bind ADDR] [--seconds S] [--append]",
@@ -52,6 +57,20 @@ const std::vector<Command>& Commands() {
          "file, or appended with --append) and shows each record, for S seconds or until\n"
          "interrupted.",
          RunLog},
+        {"diff",
+         "diff MAIN --device N (--udp | --serial PORT) [--bind ADDR] [--table T]...\n"
+         "     [--seconds S]",
+         "Reads the tables of device N (only tables T with --table; default: every used table\n"
+         "of the device, the global tables and the vehicle-type tables of every vehicle type)\n"
+         "into a side copy and compares them with the project, value by value as the editor\n"
+         "shows them. One line per differing value: \"value\", table, vehicle type (- for\n"
+         "others), place (segment, module or index), field, PC value and device value,\n"
+         "separated by tabs; then one line per table: \"table\", table, vehicle type and\n"
+         "\"equal\", \"differs\" with the count, or \"not readable\" with the reason. Nothing\n"
+         "is written to the device or the project. Waits at most S seconds (default 60). Exit\n"
+         "0 when all are equal, 1 when something differs or could not be read, 2 for usage or\n"
+         "connection errors.",
+         RunDiff},
     };
     return commands;
 }

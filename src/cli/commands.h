@@ -12,5 +12,6 @@ int RunExportDoc(Args& args);
 int RunExportScl(Args& args);
 int RunSync(Args& args);
 int RunLog(Args& args);
+int RunDiff(Args& args);
 
 }  // namespace trovana::cli

@@ -22,6 +22,8 @@ CliConnection::CliConnection(CTrovana3Doc& doc, Console& console, const Connecti
     base.udpBindAddress = options.bindAddress;
     // A command cannot do its work without the socket: it ends at once with the reason.
     base.udpOpenFailureEnds = true;
+    base.keepInStep = options.keepInStep;
+    base.sideReadsOnly = options.sideReadsOnly;
     session_.SetComm(
         std::make_unique<ThreadCommHandle>(session_.Shared(), console, [base] { return base; }));
     session_.SetUiPort(this);
@@ -61,8 +63,10 @@ void CliConnection::Wait(std::chrono::milliseconds time) {
         woken_ = false;
         messages.swap(queue_);
     }
-    for (const UiMessage& m : messages)
+    for (const UiMessage& m : messages) {
+        if (observer_) observer_(m);
         session_.OnThreadMessage(m);
+    }
 }
 
 std::optional<ConnectionOptions> TakeConnectionOptions(const Command& command, Args& args,

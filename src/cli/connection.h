@@ -6,9 +6,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "comm/operator_session.h"
@@ -22,6 +24,10 @@ struct ConnectionOptions {
     std::string bindAddress;
     unsigned device = 0;
     double seconds = 0;
+    // Only side reads of tables: the connection neither polls nor sends (diff).
+    bool sideReadsOnly = false;
+    // UDP: these devices kept in step all at once (sync --parallel); empty: the selected one.
+    std::vector<uint8_t> keepInStep;
 };
 
 // Takes --udp / --serial PORT, --bind ADDR, --device N (once) and --seconds S; nullopt after a
@@ -49,6 +55,10 @@ class CliConnection final : public UiPort {
     void Wait(std::chrono::milliseconds time);
     // The connection ended before its port or socket was open (the reason is on the console).
     bool OpenFailed() const { return openFailed_.load(); }
+    // Shown every window message Wait() hands on, before the session (the command's thread).
+    void SetMessageObserver(std::function<void(const UiMessage&)> observer) {
+        observer_ = std::move(observer);
+    }
 
   private:
     OperatorSession session_;
@@ -59,6 +69,7 @@ class CliConnection final : public UiPort {
     // Set by the thread as it posts, so that they hold once the thread has ended.
     std::atomic<bool> portOpened_{false};
     std::atomic<bool> openFailed_{false};
+    std::function<void(const UiMessage&)> observer_;
 };
 
 // SIGINT and SIGTERM end a subcommand's wait instead of the process.

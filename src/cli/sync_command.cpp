@@ -1,23 +1,144 @@
 // sync MAIN: brings the tables of one device in step, as the desktop program does with a
-// release switched on.
+// release switched on; with --parallel, several devices at once. It ends as soon as nothing
+// more can change under the release and then names what is still left.
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "cli/commands.h"
 #include "cli/connection.h"
 #include "cli/device_option.h"
 #include "cli/project_session.h"
+#include "comm/sync_standing.h"
 #include "storage/project.h"
+#include "text/format.h"
 
 namespace trovana::cli {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// Progress on a terminal's stderr, one line rewritten in place; nothing when stderr is piped.
+class ProgressLine {
+  public:
+    ProgressLine() : on_(::isatty(STDERR_FILENO) == 1) {}
+    ~ProgressLine() { End(); }
+    void Show(const SyncProgress& p) {
+        if (!on_ || p.finished || p.device == 0) return;
+        std::string text =
+            FormatText("Vok %d (%u of %u)", {p.device, p.deviceIndex, p.deviceCount});
+        if (p.offline) {
+            text += ": OFFLINE";
+        } else if (p.tablesToDo > 0) {
+            if (p.table >= 0) text += FormatText(": table %d", {p.table});
+            text += FormatText(", %u of %u written", {p.tablesDone, p.tablesToDo});
+        } else {
+            text += ": reading checksums";
+        }
+        std::lock_guard lock(mutex_);
+        std::fprintf(stderr, "\r%s\x1b[K", text.c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void End() {
+        std::lock_guard lock(mutex_);
+        if (shown_) std::fputs("\r\x1b[K", stderr);
+        shown_ = false;
+    }
+
+  private:
+    bool on_;
+    bool shown_ = false;
+    std::mutex mutex_;
+};
+
+// What the command knows of each of its devices, told from the communication thread.
+class Standings {
+  public:
+    void Offline(unsigned device, bool offline) {
+        std::lock_guard lock(mutex_);
+        offline_[device] = offline;
+    }
+    bool IsOffline(unsigned device) const {
+        std::lock_guard lock(mutex_);
+        const auto it = offline_.find(device);
+        return it != offline_.end() && it->second;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::map<unsigned, bool> offline_;
+};
+
+struct Outcome {
+    bool inStep = false;
+    bool settled = false;  // nothing more can change
+};
+
+Outcome Judge(OperatorSession& session, CTrovana3Doc& doc, unsigned device) {
+    const auto report = session.LastReport(device);
+    if (!report) return {};  // its checksums have not been read yet
+    if (report->InStep()) return {true, true};
+    auto m = doc.LockModel();
+    return {false, StandingOf(m, session.Shared(), device).Settled()};
+}
+
+// The last lines: every table of a device not in step, and why it is left.
+void PrintLeft(OperatorSession& session, CTrovana3Doc& doc, Console& console, unsigned device,
+               bool offline) {
+    auto say = [&console](const std::string& line) {
+        console.AppendConsoleText(line, kColourCurrent, true);
+    };
+    if (offline)
+        say(FormatText("Vok %d: not in step: OFFLINE (the device does not answer)", {device}));
+    if (!session.LastReport(device)) {
+        if (!offline)
+            say(FormatText("Vok %d: not in step: no checksums read from the device", {device}));
+        return;
+    }
+    DeviceStanding standing;
+    {
+        auto m = doc.LockModel();
+        standing = StandingOf(m, session.Shared(), device);
+    }
+    for (const std::string& line : StandingLines(standing, session.Shared()))
+        say(line);
+}
+
+// The devices of the command: --device N once, or with --parallel any number (in the order
+// given, each once).
+bool TakeSyncDevices(const Command& command, Args& args, bool parallel,
+                     std::vector<uint32_t>& devices) {
+    if (!parallel) return true;
+    std::string error;
+    if (!TakeDevices(args, devices, error)) {
+        UsageError(command, error);
+        return false;
+    }
+    std::vector<uint32_t> once;
+    for (uint32_t d : devices) {
+        if (std::find(once.begin(), once.end(), d) == once.end()) once.push_back(d);
+    }
+    devices = std::move(once);
+    if (devices.empty()) {
+        UsageError(command, "--parallel expects the devices: --device N...");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunSync(Args& args) {
     const Command& command = CommandNamed("sync");
-    const auto options = TakeConnectionOptions(command, args, 120);
+    const bool parallel = args.TakeFlag("--parallel");
+    std::vector<uint32_t> devices;
+    if (!TakeSyncDevices(command, args, parallel, devices)) return kExitError;
+    auto options = TakeConnectionOptions(command, args, 120);
     if (!options) return kExitError;
     const auto release = args.TakeValue("--release");
     const bool save = args.TakeFlag("--save");
@@ -26,47 +147,99 @@ int RunSync(Args& args) {
     if (release && *release != "download" && *release != "upload" && *release != "autosync") {
         return UsageError(command, "--release expects download, upload or autosync");
     }
+    if (parallel && !options->udp) {
+        return UsageError(command, "--parallel works over --udp only");
+    }
 
     ProjectSession project(stdout);
     if (!project.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = project.Doc();
-    unsigned device = options->device;
-    if (device == 0) {
-        auto m = doc.LockModel();
-        device = m.location.selectedDevice;
+    if (!parallel) {
+        unsigned device = options->device;
+        if (device == 0) {
+            auto m = doc.LockModel();
+            device = m.location.selectedDevice;
+        }
+        if (device == 0) {
+            return UsageError(command, "the project selects no device: give --device N");
+        }
+        devices = {device};
     }
-    if (device == 0) return UsageError(command, "the project selects no device: give --device N");
-    const uint32_t devices[] = {device};
     if (!DevicesInProject(command, doc, devices)) return kExitError;
+    if (parallel) {
+        for (uint32_t d : devices)
+            options->keepInStep.push_back(static_cast<uint8_t>(d));
+    }
 
     // The same commands in the same order as a person gives them in the main window: the
     // project opens, the device is selected, the release switched on.
     CliConnection connection(doc, project.GetConsole(), *options);
     OperatorSession& session = connection.Session();
-    session.SetReportObserver([&connection, device](const SyncReport& r) {
-        if (r.device == device && r.InStep()) connection.Wake();
+    ProgressLine progress;
+    Standings standings;
+    size_t soloToDo = 0;
+    session.SetReportObserver([&](const SyncReport& r) {
+        if (!parallel) {
+            // Alone, the device's progress is told by its reports.
+            DeviceStanding standing;
+            {
+                auto m = doc.LockModel();
+                standing = StandingOf(m, session.Shared(), r.device);
+            }
+            const size_t pending = standing.Count(TableStanding::Pending);
+            soloToDo = std::max(soloToDo, pending);
+            const size_t toDo = soloToDo;
+            SyncProgress p;
+            p.device = r.device;
+            p.deviceIndex = p.deviceCount = 1;
+            p.tablesToDo = toDo;
+            p.tablesDone = toDo - pending;
+            progress.Show(p);
+        }
+        connection.Wake();
+    });
+    session.SetProgressObserver([&](const SyncProgress& p) {
+        if (p.device != 0) standings.Offline(p.device, p.offline);
+        progress.Show(p);
+        connection.Wake();
     });
     CatchInterrupts();
     session.AfterProjectOpened();
-    session.SelectDevice(session.LimitDevice(static_cast<int>(device), project.Ui()));
+    session.SelectDevice(session.LimitDevice(static_cast<int>(devices.front()), project.Ui()));
+    if (!parallel) devices = {session.SelectedDevice()};
     // The option is the person's confirmation of the download release.
     if (release == "download") session.SwitchDownloadRelease(nullptr);
     if (release == "upload") session.SwitchUploadRelease();
     if (release == "autosync") session.SwitchAutosyncRelease();
 
-    const unsigned selected = session.SelectedDevice();
-    bool inStep = false;
+    std::map<unsigned, Outcome> outcome;
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(options->seconds));
     while (Clock::now() < end && !Interrupted() && session.ConnectionRunning()) {
         connection.Wait(std::chrono::milliseconds(100));
-        if (session.InStep(selected)) {
-            inStep = true;
-            break;
+        size_t settled = 0, silent = 0;
+        for (unsigned d : devices) {
+            outcome[d] = Judge(session, doc, d);
+            if (outcome[d].settled) {
+                ++settled;
+            } else if (parallel && standings.IsOffline(d)) {
+                ++silent;
+            }
         }
+        // A silent device does not hold up the others: once they are done, it is left.
+        if (settled == devices.size() || (settled > 0 && settled + silent == devices.size())) break;
     }
     const bool portFailed = connection.OpenFailed();
     session.StopConnection();
+    progress.End();
+    session.SetProgressObserver(nullptr);
+    session.SetReportObserver(nullptr);
+    bool inStep = true;
+    for (unsigned d : devices) {
+        const bool ok = outcome[d].inStep || session.InStep(d);
+        if (!ok) PrintLeft(session, doc, project.GetConsole(), d, standings.IsOffline(d));
+        inStep = inStep && ok;
+    }
     if (save && !project.SaveAfterSync(inStep)) return kExitError;
     if (portFailed && !inStep) return kExitError;
     return inStep ? kExitOk : kExitFindings;

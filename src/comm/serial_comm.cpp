@@ -1,7 +1,9 @@
 #include "comm/serial_comm.h"
 
 #include "comm/evaluate_reply.h"
+#include "comm/parallel_sync.h"
 #include "comm/request_builder.h"
+#include "comm/side_read.h"
 #include "comm/sync_run.h"
 #include "comm/udp_socket.h"
 #include "text/format.h"
@@ -34,7 +36,10 @@ constexpr ViewSwitch kViewSwitches[] = {
 
 }  // namespace
 
-class CSerialComm::Worker : public SimulationSink, public CommLink {
+class CSerialComm::Worker : public SimulationSink,
+                            public CommLink,
+                            public SideReadLink,
+                            public ParallelHost {
   public:
     Worker(CSerialComm& owner, bool udp) : o_(owner), s_(owner.console_) { s_.udp = udp; }
 
@@ -54,6 +59,15 @@ class CSerialComm::Worker : public SimulationSink, public CommLink {
         return !Quit() && !restarted_;
     }
     bool StopRequested() const override { return syncStopRequest_; }
+    // ParallelHost: a restart does not end work over several devices, only the stop does.
+    bool DispatchForParallel() override {
+        Dispatch();
+        return !Quit();
+    }
+
+    // SideReadLink, for reading tables into a side copy.
+    bool ExchangeWith(unsigned device) override;
+    bool GoOn() override { return Dispatch(); }
 
   private:
     void Print(const std::string& text) {
@@ -79,6 +93,7 @@ class CSerialComm::Worker : public SimulationSink, public CommLink {
     void Evaluate();
     void UpdateConnectionStatus();
     void RunSync(std::vector<uint8_t> devices);
+    void RunParallelWork(ParallelWork work, const std::vector<uint8_t>& devices);
     void Finish();
 
     CSerialComm& o_;
@@ -89,7 +104,9 @@ class CSerialComm::Worker : public SimulationSink, public CommLink {
     bool syncStopRequest_ = false;
     bool restarted_ = false;
     bool syncRunPending_ = false;
+    bool syncRunParallel_ = false;
     std::vector<uint8_t> pendingDevices_;
+    std::vector<SideReadRequest> sideReads_;
 };
 
 void CSerialComm::Worker::SimulatedVehicleState(
@@ -152,6 +169,11 @@ void CSerialComm::Worker::Run() {
     s_.log.Reset();
     if (!Open()) return;
     EnterLoop();
+    if (s_.udp && !o_.config_.keepInStep.empty()) {
+        RunParallelWork(ParallelWork::KeepInStep, o_.config_.keepInStep);
+        Finish();
+        return;
+    }
     while (!Quit()) {
         if (!Dispatch()) continue;
         if (syncRunPending_) {
@@ -159,7 +181,13 @@ void CSerialComm::Worker::Run() {
             RunSync(std::move(pendingDevices_));
             continue;
         }
-        if (!s_.running) {
+        if (!sideReads_.empty()) {
+            const SideReadRequest request = std::move(sideReads_.front());
+            sideReads_.erase(sideReads_.begin());
+            RunSideRead(s_, *this, o_.ui_, request);
+            continue;
+        }
+        if (!s_.running || o_.config_.sideReadsOnly) {
             o_.queue_.WaitForMessage(kIdleWait, o_.quit_);
             continue;
         }
@@ -188,6 +216,9 @@ void CSerialComm::Worker::Finish() {
         // With the socket closed no IKB module can be reached any more.
         o_.shared_.udpLinkCounter = 0;
     }
+    for (const SideReadRequest& r : sideReads_)
+        AbandonSideRead(o_.ui_, r);
+    sideReads_.clear();
     if (o_.printStopped_) Print("Communication Stopped");
     if (!s_.udp) serial_.Close();
     PostToUi(Msg::ConnectionDown);
@@ -251,11 +282,16 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             if (!s_.udp) return true;  // the run works over UDP only; the pass goes on
             // A run never nests: one asked for during a run follows it.
             syncStopRequest_ = false;
+            syncRunParallel_ = m.first == kSyncRunParallel;
             pendingDevices_ = std::move(m.bytes);
             syncRunPending_ = true;
             return false;
         case Msg::SyncStop:
             syncStopRequest_ = true;
+            return true;
+        case Msg::SideRead:
+            // Read between two passes, in the order asked for.
+            if (auto r = SideReadFromMessage(m)) sideReads_.push_back(std::move(*r));
             return true;
         default:
             return true;
@@ -324,6 +360,31 @@ void CSerialComm::Worker::UdpPass() {
     if (BuildNextRequest(builder)) UdpExchange();
 }
 
+bool CSerialComm::Worker::ExchangeWith(unsigned device) {
+    ++o_.requests_;
+    if (!s_.udp) {
+        uint8_t protocol = 0;
+        {
+            auto m = o_.doc_.LockModel();
+            protocol = m.glob.protocol;
+        }
+        serial_.SendRequest(s_.telegram, protocol);
+        if (serial_.ReceiveReply(s_.telegram) != CSerialIO::kReplyOk) return false;
+    } else {
+        const uint32_t address = o_.doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(device));
+        if (address == 0 || !udp_.SendDatagram(address, o_.doc_.udpPort.load(), s_.telegram)) {
+            o_.queue_.Sleep(o_.config_.noAddressPause, o_.quit_);
+            return false;
+        }
+        if (!udp_.ReceiveReply(s_.telegram, static_cast<int>(o_.config_.udpReplyWait.count())))
+            return false;
+        o_.shared_.udpLinkCounter = 5;
+    }
+    s_.state.connectionCounter = 5;
+    o_.queue_.Sleep(o_.config_.afterReplyPause, o_.quit_);
+    return true;
+}
+
 void CSerialComm::Worker::UpdateConnectionStatus() {
     const ConnectionStatus status = o_.shared_.connection.load();
     if (s_.state.connectionCounter != 0 && status == ConnectionStatus::Offline) {
@@ -338,9 +399,28 @@ void CSerialComm::Worker::UpdateConnectionStatus() {
 void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
     // A restart also ends the run when the dispatch after a reply took it.
     restarted_ = false;
-    SyncRunContext ctx{o_.doc_, o_.shared_, s_, o_.console_, *this};
-    RunSynchronisation(ctx, devices);
+    if (syncRunParallel_) {
+        s_.running = false;
+        RunParallelWork(ParallelWork::PushTables, devices);
+    } else {
+        SyncRunContext ctx{o_.doc_, o_.shared_, s_, o_.console_, *this, o_.config_.onProgress};
+        RunSynchronisation(ctx, devices);
+    }
     if (!Quit()) EnterLoop();
+}
+
+void CSerialComm::Worker::RunParallelWork(ParallelWork work, const std::vector<uint8_t>& devices) {
+    ParallelTiming timing;
+    timing.replyWait = o_.config_.udpReplyWait;
+    timing.requestPause = o_.config_.udpRequestPause;
+    timing.afterReplyPause = o_.config_.afterReplyPause;
+    timing.noAddressPause = o_.config_.noAddressPause;
+    timing.statusPause = o_.config_.statusPause;
+    ParallelContext ctx{o_.doc_,      o_.shared_,          udp_,
+                        *this,        o_.console_,         o_.ui_,
+                        timing,       o_.config_.onReport, o_.config_.onProgress,
+                        &o_.requests_};
+    RunParallel(ctx, work, devices);
 }
 
 CSerialComm::CSerialComm(CTrovana3Doc& doc, SharedState& shared, UiPort* ui, Console* console)

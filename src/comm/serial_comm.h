@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "comm/comm_session.h"
 #include "comm/serial_io.h"
@@ -46,9 +47,15 @@ struct CommConfig {
     std::chrono::milliseconds noAddressPause{250};
     std::chrono::milliseconds statusPause{100};
     std::chrono::milliseconds afterReplyPause{2};
+    // Side reads only: no polling and no table jobs, so that nothing of the project changes
+    // while a device's tables are read for a comparison (trovana-cli diff).
+    bool sideReadsOnly = false;
     SyncReportObserver onReport;
-    // Told of each step of a synchronisation run (not yet told by the run itself).
+    // Told of each step of a synchronisation run.
     SyncProgressObserver onProgress;
+    // UDP only: these devices are kept in step all at once, each at the pacing of one, instead
+    // of the loop over the selected device (empty: the loop).
+    std::vector<uint8_t> keepInStep;
 };
 
 class CSerialComm {

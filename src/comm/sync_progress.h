@@ -16,6 +16,7 @@ struct SyncProgress {
     size_t tablesToDo = 0;   // tables of this device that differed at its start
     bool finished = false;   // the run has ended (completed or stopped)
     bool stopped = false;    // it ended by a stop
+    bool offline = false;    // the device no longer answers (its connection status OFFLINE)
 };
 
 using SyncProgressObserver = std::function<void(const SyncProgress& progress)>;

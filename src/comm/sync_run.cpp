@@ -9,6 +9,17 @@ namespace trovana {
 
 namespace {
 
+bool Differs(ModelAccess& m, unsigned device, unsigned n) {
+    const CatalogueKey k = SplitCatalogueNumber(n);
+    const CTabPrj* tab = m.Table(n);
+    const CVokPrj* vok = m.Vok(device);
+    if (tab == nullptr || vok == nullptr) return false;
+    const std::string state = tab->ModeText();
+    if (state != "Used" && state != "Autosync") return false;
+    // A vehicle-type table is compared with the checksum of its table as a whole.
+    return tab->pcCrc != kNoChecksum && tab->pcCrc != vok->deviceCrc[k.table];
+}
+
 class Run {
   public:
     explicit Run(SyncRunContext& c) : c_(c), s_(c.session) {}
@@ -20,43 +31,24 @@ class Run {
     void Print(const std::string& text) {
         if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, true);
     }
+    void Tell() {
+        if (c_.onProgress) c_.onProgress(progress_);
+    }
     // Looks at the messages and the stop request before a table.
     Next Before(unsigned device, unsigned table);
     bool Device(unsigned device);
     Next Table(unsigned device, unsigned n);
-    // Under the lock: builds the write of table n when it differs in the device.
-    [[nodiscard]] bool PrepareWrite(ModelAccess& m, unsigned device, unsigned n);
-    // The device's tables of the run besides the shared ones.
-    static void AddDeviceTables(ModelAccess& m, unsigned device, std::vector<unsigned>& tables);
 
     SyncRunContext& c_;
     CommSession& s_;
+    SyncProgress progress_;
 };
 
 Run::Next Run::Before(unsigned device, unsigned table) {
     if (!c_.link.DispatchForRun()) return Next::End;
     if (!c_.link.StopRequested()) return Next::GoOn;
-    Print(FormatText("Vok[%d]-Synchronisation hold on at table %d", {device, table}));
+    Print(HoldOnLine(device, table));
     return Next::Hold;
-}
-
-bool Run::PrepareWrite(ModelAccess& m, unsigned device, unsigned n) {
-    const CatalogueKey k = SplitCatalogueNumber(n);
-    const CTabPrj* tab = m.Table(n);
-    const CVokPrj* vok = m.Vok(device);
-    if (tab == nullptr || vok == nullptr) return false;
-    const std::string state = tab->ModeText();
-    if (state != "Used" && state != "Autosync") return false;
-    // A vehicle-type table is compared with the checksum of its table as a whole.
-    if (tab->pcCrc == kNoChecksum || tab->pcCrc == vok->deviceCrc[k.table]) return false;
-    if (!BuildTableWrite(s_.telegram, m, n, static_cast<uint8_t>(device))) return false;
-    PollRecord& poll = s_.state.poll[device];
-    poll.blockReceived = 0;
-    s_.reportRequest = true;
-    s_.step = CommStep::ChooseDevice;
-    if (IsVehicleTypeTable(k.table)) poll.SetVehicleTypeListCurrent(k.table, false);
-    if (k.table == 0) c_.shared.downloadRelease = true;
-    return true;
 }
 
 // Sends table n to the device when its PC checksum differs from the device's.
@@ -66,34 +58,17 @@ Run::Next Run::Table(unsigned device, unsigned n) {
     if (next != Next::GoOn) return next;
     {
         auto m = c_.doc.LockModel();
-        if (!PrepareWrite(m, device, n)) return Next::GoOn;
+        if (!PrepareRunWrite(m, c_.shared, s_, device, n)) return Next::GoOn;
     }
     const uint8_t function = s_.telegram.function;
     if (!c_.link.Exchange()) return Next::GoOn;
     // Only an accepted write counts: a refusal or a presence reply leaves the table differing.
-    const auto reply = s_.telegram.ReplyData();
-    const bool accepted = s_.telegram.replyFunction == function &&
-                          s_.telegram.replyAddress == device && ReplyStatusWord(reply) == 0;
-    if (!accepted) return Next::GoOn;
-    if (IsVehicleTypeTable(k.table)) {
-        Print(FormatText("Vok %d table [%d] tr.[%d] uptated", {device, k.table, k.vehicleType}));
-    } else {
-        Print(FormatText("Vok %d table [%d] uptated", {device, k.table}));
-    }
-    auto m = c_.doc.LockModel();
-    CVokPrj* vok = m.Vok(device);
-    const CTabPrj* tab = m.Table(n);
-    if (vok != nullptr && tab != nullptr) vok->deviceCrc[k.table] = tab->pcCrc;
+    if (!RunWriteAccepted(s_.telegram, function, device)) return Next::GoOn;
+    RecordRunWrite(c_.doc, c_.console, device, n);
+    progress_.table = k.table;
+    ++progress_.tablesDone;
+    Tell();
     return Next::GoOn;
-}
-
-void Run::AddDeviceTables(ModelAccess& m, unsigned device, std::vector<unsigned>& tables) {
-    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        if (SplitCatalogueNumber(n).device != device) continue;
-        const int cls = m.TableClass(n);
-        // The device's other plain tables are not part of the run.
-        if (cls == kClassParam || cls == kClassLayout) tables.push_back(n);
-    }
 }
 
 // false when the run ends here.
@@ -105,26 +80,25 @@ bool Run::Device(unsigned device) {
         return true;
     }
     std::vector<unsigned> tables;
-    for (unsigned t = 1; t <= 20; ++t)
-        tables.push_back(CatalogueNumber(t, 0, 0));
-    int maxType = 0;
     {
         auto m = c_.doc.LockModel();
-        AddDeviceTables(m, device, tables);
-        maxType = m.glob.VehicleTypeLoopMax();
+        tables = RunTables(m, device);
+        progress_.tablesToDo = DifferingRunTables(m, device, tables);
     }
-    for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
-        for (int f = 0; f <= maxType; ++f)
-            tables.push_back(CatalogueNumber(t, 0, static_cast<unsigned>(f)));
-    }
+    progress_.device = device;
+    progress_.table = -1;
+    progress_.tablesDone = 0;
+    Tell();
     for (unsigned n : tables) {
         switch (Table(device, n)) {
             case Next::GoOn:
                 break;
             case Next::Hold:
                 c_.shared.selectedDevice = s_.savedSelectedDevice;
+                progress_.stopped = true;
                 return false;
             case Next::End:
+                progress_.stopped = true;
                 return false;
         }
     }
@@ -135,7 +109,9 @@ void Run::Over(const std::vector<uint8_t>& devices) {
     if (devices.empty()) return;
     s_.savedSelectedDevice = static_cast<uint8_t>(SelectedDevice(c_.shared));
     s_.running = false;
+    progress_.deviceCount = devices.size();
     for (uint8_t device : devices) {
+        ++progress_.deviceIndex;
         unsigned lowest = 1, highest = 0;
         {
             auto m = c_.doc.LockModel();
@@ -145,16 +121,84 @@ void Run::Over(const std::vector<uint8_t>& devices) {
         if (device > highest || device < lowest) continue;
         // A restart taken while the last device was served ends the run before the next one
         // is selected.
-        if (!c_.link.DispatchForRun()) return;
-        if (!Device(device)) return;
+        if (!c_.link.DispatchForRun()) {
+            progress_.stopped = true;
+            break;
+        }
+        if (!Device(device)) break;
     }
-    c_.shared.selectedDevice = s_.savedSelectedDevice;
+    if (!progress_.stopped) c_.shared.selectedDevice = s_.savedSelectedDevice;
+    progress_.finished = true;
+    Tell();
 }
 
 }  // namespace
 
 void RunSynchronisation(SyncRunContext& context, const std::vector<uint8_t>& devices) {
     Run(context).Over(devices);
+}
+
+std::vector<unsigned> RunTables(ModelAccess& m, unsigned device) {
+    std::vector<unsigned> tables;
+    for (unsigned t = 1; t <= 20; ++t)
+        tables.push_back(CatalogueNumber(t, 0, 0));
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        if (SplitCatalogueNumber(n).device != device) continue;
+        const int cls = m.TableClass(n);
+        // The device's other plain tables are not part of the run.
+        if (cls == kClassParam || cls == kClassLayout) tables.push_back(n);
+    }
+    const int maxType = m.glob.VehicleTypeLoopMax();
+    for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
+        for (int f = 0; f <= maxType; ++f)
+            tables.push_back(CatalogueNumber(t, 0, static_cast<unsigned>(f)));
+    }
+    return tables;
+}
+
+size_t DifferingRunTables(ModelAccess& m, unsigned device, const std::vector<unsigned>& tables) {
+    size_t n = 0;
+    for (unsigned t : tables)
+        n += Differs(m, device, t) ? 1 : 0;
+    return n;
+}
+
+bool PrepareRunWrite(ModelAccess& m, SharedState& shared, CommSession& session, unsigned device,
+                     unsigned n) {
+    if (!Differs(m, device, n)) return false;
+    const CatalogueKey k = SplitCatalogueNumber(n);
+    if (!BuildTableWrite(session.telegram, m, n, static_cast<uint8_t>(device))) return false;
+    PollRecord& poll = session.state.poll[device <= kMaxDevices ? device : 0];
+    poll.blockReceived = 0;
+    session.reportRequest = true;
+    session.step = CommStep::ChooseDevice;
+    if (IsVehicleTypeTable(k.table)) poll.SetVehicleTypeListCurrent(k.table, false);
+    if (k.table == 0) shared.downloadRelease = true;
+    return true;
+}
+
+bool RunWriteAccepted(const CTelegram& telegram, uint8_t function, unsigned device) {
+    return telegram.replyFunction == function && telegram.replyAddress == device &&
+           ReplyStatusWord(telegram.ReplyData()) == 0;
+}
+
+void RecordRunWrite(CTrovana3Doc& doc, Console* console, unsigned device, unsigned n) {
+    const CatalogueKey k = SplitCatalogueNumber(n);
+    if (console) {
+        const std::string line =
+            IsVehicleTypeTable(k.table)
+                ? FormatText("Vok %d table [%d] tr.[%d] uptated", {device, k.table, k.vehicleType})
+                : FormatText("Vok %d table [%d] uptated", {device, k.table});
+        console->AppendConsoleText(line, kColourCurrent, true);
+    }
+    auto m = doc.LockModel();
+    CVokPrj* vok = m.Vok(device);
+    const CTabPrj* tab = m.Table(n);
+    if (vok != nullptr && tab != nullptr) vok->deviceCrc[k.table] = tab->pcCrc;
+}
+
+std::string HoldOnLine(unsigned device, unsigned table) {
+    return FormatText("Vok[%d]-Synchronisation hold on at table %d", {device, table});
 }
 
 }  // namespace trovana

@@ -130,6 +130,33 @@ bool CUDPSocket::ReceiveReply(CTelegram& telegram, int timeoutMs) {
     return false;
 }
 
+// --- Several requests in flight (the parallel synchronisation).
+CUDPSocket::Arrival CUDPSocket::ReceiveAny(std::chrono::steady_clock::time_point deadline,
+                                           Incoming& out) {
+    if (!socket_) return Arrival::Failed;
+    using Wait = platform::DatagramSocket::Wait;
+    using Status = platform::DatagramSocket::Status;
+    for (int i = 0; i < kMaxDatagramsPerReply; ++i) {
+        const Wait w = socket_->WaitReadable(deadline);
+        if (w == Wait::TimedOut) return Arrival::TimedOut;
+        if (w == Wait::Failed) return Arrival::Failed;
+        const auto r = socket_->ReceiveFrom(out.bytes);
+        if (r.status == Status::Failed) return Arrival::Failed;
+        if (r.status == Status::NoData) continue;
+        out.size = r.size;
+        out.truncated = r.truncated;
+        out.address = r.fromAddress;
+        out.port = r.fromPort;
+        return Arrival::Datagram;
+    }
+    return Arrival::TimedOut;
+}
+
+std::chrono::steady_clock::time_point CUDPSocket::Now() const {
+    return socket_ ? socket_->Now() : std::chrono::steady_clock::now();
+}
+// --- end of the parallel part.
+
 std::optional<uint16_t> ProjectUdpPort(uint32_t port, std::string& error) {
     if (port == 0 || port > UINT16_MAX) {
         error = PortRangeError(port) + " (IpConfig.tab)";

@@ -1,6 +1,7 @@
 #pragma once
 // The UDP transport: one datagram socket, bound at the project's UDP port.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,22 @@ class CUDPSocket {
     // malformed ones are dropped unevaluated; a reply naming another device is dropped too, and
     // told once per request.
     bool ReceiveReply(CTelegram& telegram, int timeoutMs);
+
+    // --- Several requests in flight at once (the parallel synchronisation): the caller tells
+    // the replies apart by their sender.
+    struct Incoming {
+        std::array<uint8_t, kTelegramBytes> bytes{};
+        size_t size = 0;
+        bool truncated = false;
+        uint32_t address = 0;
+        uint16_t port = 0;
+    };
+    enum class Arrival : uint8_t { Datagram, TimedOut, Failed };
+    // One datagram from anywhere, waited for until `deadline` at the latest.
+    Arrival ReceiveAny(std::chrono::steady_clock::time_point deadline, Incoming& out);
+    bool CheckSourcePort() const { return checkSourcePort_; }
+    std::chrono::steady_clock::time_point Now() const;
+    // --- end of the parallel part.
 
   private:
     std::unique_ptr<platform::DatagramSocket> socket_;

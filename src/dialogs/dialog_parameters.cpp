@@ -1,13 +1,19 @@
 #include "dialogs/dialog_parameters.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -23,6 +29,32 @@ namespace {
 
 constexpr int kSettingsListKind = 4;
 constexpr int kLastOfferedType = 11;
+constexpr size_t kLabelSlots = 23;
+// The label slots of the dialog's own texts.
+constexpr size_t kSlotCaption = 0;
+constexpr size_t kSlotGroup = 1;
+constexpr size_t kSlotTables = 10;
+constexpr size_t kSlotCancel = 11;
+constexpr size_t kSlotFirstHeader = 12;
+constexpr size_t kSlotHelp = 19;
+constexpr size_t kSlotIkbButton = 22;
+
+QString LabelText(size_t slot) {
+    return ModuleRecordText("GetStaticTextGlobParamDlg", kLabelSlots, slot);
+}
+
+// Refuses what a name may not hold where it is typed (the core's list of characters).
+class NameValidator final : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        const auto bytes = ToCp1252(input);
+        if (!bytes) return Invalid;
+        for (char c : *bytes)
+            if (IsRefusedNameCharacter(c)) return Invalid;
+        return Acceptable;
+    }
+};
 
 QString TypeText(unsigned type) {
     return ModuleText("GetTableTypeText", type);
@@ -50,15 +82,44 @@ CListCtrlGlobalParam::CListCtrlGlobalParam(ProjectSettingsForm& form, QWidget* p
     model_.setHorizontalHeaderLabels(
         {"Nr.", "Name", "Mode", "AnzBytes", "TabellenTyp", "Header", "Freigabe"});
     setModel(&model_);
-    const int widths[] = {30, 140, 80, 70, 130, 53, 82};
-    for (int c = 0; c < 7; ++c)
-        setColumnWidth(c, widths[c]);
+    FitColumns();
     for (int c : {kColNumber, kColMode, kColType, kColRelease})
         SetColumnEditable(c, false);
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { ClickCell(index.row(), index.column()); });
     connect(this, &CListCtrlBasis::choiceMade, this, &CListCtrlGlobalParam::Chosen);
     RefreshAll();
+}
+
+void CListCtrlGlobalParam::RelabelHeaders() {
+    for (int c = 0; c < 7; ++c)
+        model_.setHeaderData(c, Qt::Horizontal,
+                             LabelText(kSlotFirstHeader + static_cast<size_t>(c)));
+    FitColumns();
+}
+
+void CListCtrlGlobalParam::FitColumns() {
+    // The widths are those of the list at the classic small font; a larger font widens them, and
+    // a heading is never cut.
+    const int widths[] = {30, 140, 80, 70, 130, 53, 82};
+    const QFontMetrics cells(font());
+    const QFontMetrics heads(horizontalHeader()->font());
+    const double scale = std::max(1.0, cells.averageCharWidth() / 6.0);
+    for (int c = 0; c < 7; ++c) {
+        const QString head = model_.headerData(c, Qt::Horizontal).toString();
+        setColumnWidth(c, std::max(static_cast<int>(widths[c] * scale),
+                                   heads.horizontalAdvance(head) + 2 * heads.averageCharWidth()));
+    }
+}
+
+QWidget* CListCtrlGlobalParam::CreateCellEditor(QWidget* parent, const QModelIndex& index,
+                                                const EditorRequest& request) {
+    QWidget* editor = CListCtrlBasis::CreateCellEditor(parent, index, request);
+    if (index.column() == kColName) {
+        if (auto* field = qobject_cast<QLineEdit*>(editor))
+            field->setValidator(MakeOwned<NameValidator>(field));
+    }
+    return editor;
 }
 
 void CListCtrlGlobalParam::RefreshAll() {
@@ -146,7 +207,8 @@ void CListCtrlGlobalParam::CommitText(const QModelIndex& index, const QString& t
     const std::string typed = ToCp1252Lossy(text);
     switch (index.column()) {
         case kColName:
-            row.name = typed;
+            // Also what was pasted into the field past its check.
+            row.name = WithoutRefusedNameCharacters(typed);
             break;
         case kColLength:
             row.length = LimitRowLength(r, typed);
@@ -177,6 +239,7 @@ CDialogParameters::CDialogParameters(CTrovana3Doc& doc, MessageAsker& ui, bool n
 
     auto* top = MakeOwned<QVBoxLayout>(this);
     auto* group = MakeOwned<QGroupBox>(this, QStringLiteral("Projekt Parameter"));
+    group_ = group;
     // Choices on the left, numbers on the right: the dialog stays short at large fonts.
     auto* columns = MakeOwned<QHBoxLayout>(group);
     auto fieldsOwned = std::make_unique<QFormLayout>();
@@ -185,46 +248,68 @@ CDialogParameters::CDialogParameters(CTrovana3Doc& doc, MessageAsker& ui, bool n
     QFormLayout* numbers = numbersOwned.get();
     columns->addLayout(fieldsOwned.release(), 3);
     columns->addLayout(numbersOwned.release(), 2);
-    const auto edit = [&](const QString& label, const std::string& text, int maxLength) {
+    const auto labelled = [&](QFormLayout* form, const QString& label, QWidget* field,
+                              size_t slot) {
+        auto* shown = MakeOwned<QLabel>(group, label);
+        shown->setBuddy(field);
+        form->addRow(shown, field);
+        labelled_.emplace_back(shown, slot);
+        // The field tells the accessibility bus what it is for.
+        field->setAccessibleName(label);
+    };
+    const auto edit = [&](const QString& label, const std::string& text, int maxLength,
+                          size_t slot) {
         auto* field = MakeOwned<QLineEdit>(group, Cp(text));
         if (maxLength > 0) field->setMaxLength(maxLength);
-        numbers->addRow(label, field);
+        field->installEventFilter(this);
+        labelled(numbers, label, field, slot);
         return field;
     };
-    const auto list = [&](const QString& label, const QStringList& entries) {
+    const auto list = [&](const QString& label, const QStringList& entries, size_t slot) {
         auto* box = MakeOwned<QComboBox>(group);
         box->addItems(entries);
-        fields->addRow(label, box);
+        labelled(fields, label, box, slot);
         return box;
     };
     nameField = MakeOwned<QLineEdit>(group, Cp(form_.projectName));
-    fields->addRow(QStringLiteral("Projekt Name :"), nameField);
+    nameField->setValidator(MakeOwned<NameValidator>(nameField));
+    nameField->installEventFilter(this);
+    labelled(fields, QStringLiteral("Projekt Name :"), nameField, 2);
     languageList = list(
         QStringLiteral("Sprache :"),
-        {QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Fran\u00e7ais")});
-    positionBitsList = list(QStringLiteral("Anz. PosBits vom Fz. :"), {});
+        {QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Fran\u00e7ais")}, 5);
+    positionBitsList = list(QStringLiteral("Anz. PosBits vom Fz. :"), {}, 4);
     for (unsigned bits = 18; bits <= 22; ++bits)
         positionBitsList->addItem(Cp(PositionBitsText(bits)));
-    commList =
-        list(QStringLiteral("Kommunikation :"), {QStringLiteral("COM"), QStringLiteral("TCP/IP")});
+    commList = list(QStringLiteral("Kommunikation :"),
+                    {QStringLiteral("COM"), QStringLiteral("TCP/IP")}, 21);
     parityList = list(QStringLiteral("Protokoll :"),
-                      {QStringLiteral("OddParity"), QStringLiteral("MasterBit")});
+                      {QStringLiteral("OddParity"), QStringLiteral("MasterBit")}, 3);
     ikbButton = MakeOwned<QPushButton>(group, QStringLiteral("Ikb Adressen"));
+    ikbButton->setAutoDefault(false);
     fields->addRow(QString(), ikbButton);
-    minDeviceField = edit(QStringLiteral("Min. Vok Nummer :"), form_.minDevice, 0);
-    maxDeviceField = edit(QStringLiteral("Max. Vok Nummer :"), form_.maxDevice, 2);
-    maxNumberField = edit(QStringLiteral("Max Fz Nummer :"), form_.maxVehicleNumber, 3);
-    maxTypeField = edit(QStringLiteral("Max Fz-Typ :"), form_.maxVehicleType, 2);
-    minLengthField = edit(QStringLiteral("Min Fz-L\u00e4nge :"), form_.minVehicleLength, 4);
+    minDeviceField = edit(QStringLiteral("Min. Vok Nummer :"), form_.minDevice, 0, 20);
+    maxDeviceField = edit(QStringLiteral("Max. Vok Nummer :"), form_.maxDevice, 2, 6);
+    maxNumberField = edit(QStringLiteral("Max Fz Nummer :"), form_.maxVehicleNumber, 3, 7);
+    maxTypeField = edit(QStringLiteral("Max Fz-Typ :"), form_.maxVehicleType, 2, 8);
+    minLengthField = edit(QStringLiteral("Min Fz-L\u00e4nge :"), form_.minVehicleLength, 4, 9);
     top->addWidget(group);
 
-    top->addWidget(MakeOwned<QLabel>(this, QStringLiteral("Tabellen Konfiguration :")));
+    tableLabel_ = MakeOwned<QLabel>(this, QStringLiteral("Tabellen Konfiguration :"));
+    top->addWidget(tableLabel_);
     list_ = MakeOwned<CListCtrlGlobalParam>(this, form_);
     list_->setShowGrid(true);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setMinimumSize(620, 200);
+    // Every column in view, and a dozen rows, at any font size.
+    list_->setMinimumSize(
+        std::max(620, list_->horizontalHeader()->length() +
+                          list_->verticalScrollBar()->sizeHint().width() + 2 * list_->frameWidth()),
+        std::max(200, list_->verticalHeader()->defaultSectionSize() * 12 +
+                          list_->horizontalHeader()->sizeHint().height()));
+    list_->setAccessibleName(QStringLiteral("Tabellen Konfiguration"));
+    tableLabel_->setBuddy(list_);
     top->addWidget(list_, 1);
-    top->addWidget(MakeOwnedOkCancel());
+    top->addWidget(MakeOwnedButtons());
 
     languageList->setCurrentIndex(static_cast<int>(std::min(form_.language, 2U)));
     if (form_.positionBitsIndex >= 0) {
@@ -246,10 +331,57 @@ CDialogParameters::CDialogParameters(CTrovana3Doc& doc, MessageAsker& ui, bool n
     connect(maxTypeField, &QLineEdit::editingFinished, this, [this] {
         maxTypeField->setText(Cp(LimitMaxVehicleTypeField(ToCp1252Lossy(maxTypeField->text()))));
     });
+    auto* f1 = MakeOwned<QShortcut>(this, QKeySequence(Qt::Key_F1));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, &CDialogParameters::ShowHelp);
+    LanguageSwitch* now = doc_.GetLanguageSwitch();
+    if (now && now->CurrentLanguage() != 0) Relabel();
 }
 
-QDialogButtonBox* CDialogParameters::MakeOwnedOkCancel() {
-    return MakeOkCancelBox(this);
+QDialogButtonBox* CDialogParameters::MakeOwnedButtons() {
+    auto* buttons = MakeOkCancelBox(this);
+    for (QAbstractButton* b : buttons->buttons())
+        if (buttons->buttonRole(b) == QDialogButtonBox::RejectRole)
+            cancelButton_ = qobject_cast<QPushButton*>(b);
+    helpButton_ = buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+    helpButton_->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &CDialogParameters::ShowHelp);
+    return buttons;
+}
+
+void CDialogParameters::ShowHelp() {
+    if (help_) help_(kHelpContextProjectSettings);
+}
+
+void CDialogParameters::Relabel() {
+    setWindowTitle(LabelText(kSlotCaption));
+    group_->setTitle(LabelText(kSlotGroup));
+    tableLabel_->setText(LabelText(kSlotTables));
+    if (cancelButton_) cancelButton_->setText(LabelText(kSlotCancel));
+    helpButton_->setText(LabelText(kSlotHelp));
+    ikbButton->setText(LabelText(kSlotIkbButton));
+    for (const auto& [label, slot] : labelled_) {
+        if (auto* shown = qobject_cast<QLabel*>(label)) {
+            shown->setText(LabelText(slot));
+            if (QWidget* field = shown->buddy()) field->setAccessibleName(shown->text());
+        }
+    }
+    list_->RelabelHeaders();
+}
+
+bool CDialogParameters::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->hasFocus()) {
+                setFocus(Qt::OtherFocusReason);
+                // Without a focus of its own the dialog would leave it in the field.
+                if (field->hasFocus()) field->clearFocus();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString CDialogParameters::ProjectName() const {
@@ -271,6 +403,7 @@ void CDialogParameters::LanguageChosen(int index) {
     if (index < 0) return;
     if (LanguageSwitch* language = doc_.GetLanguageSwitch())
         (void)language->LoadLanguage(static_cast<unsigned>(index));
+    Relabel();
     if (form_.newProject) RenameDefaultTables(form_, LoadedDefaultTableNames());
     list_->RefreshAll();
     if (ViewUpdater* views = doc_.GetViewUpdater())
@@ -279,7 +412,12 @@ void CDialogParameters::LanguageChosen(int index) {
 
 void CDialogParameters::ReadFields() {
     list_->CloseCellEditor();
-    form_.projectName = ToCp1252Lossy(nameField->text());
+    std::string previous = form_.projectName;
+    if (!form_.newProject) {
+        auto m = doc_.LockModel();
+        previous = m.location.projectName;
+    }
+    form_.projectName = AcceptedProjectName(ToCp1252Lossy(nameField->text()), previous);
     form_.language = static_cast<unsigned>(std::max(languageList->currentIndex(), 0));
     form_.positionBitsIndex = positionBitsList->currentIndex();
     form_.commType = commList->currentIndex() == 1 ? kCommUdp : kCommSerial;
@@ -311,9 +449,10 @@ void CDialogParameters::accept() {
                         QStringLiteral("\nSoll ein neues Projekt angelegt werden ?"),
                     QString(), MsgIcon::Question, MsgButtons::YesNo);
         createNew_ = a == MsgAnswer::Yes;
-        // The folder keeps the previous name: a project renamed in place would not open again.
-        // Yes leaves making the project under the new name to the opener.
-        keepName = true;
+        // No keeps the previous name: the project folder is named after it, and a project
+        // renamed in place would not open again. Yes takes the new name; the opener then copies
+        // the project to a folder of that name (and puts the old name back when it does not).
+        keepName = !createNew_;
     }
     const unsigned current = language ? language->CurrentLanguage() : form_.language;
     {

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QStandardItemModel>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "guikit/list_ctrl_basis.h"
 #include "guikit/message_asker.h"
@@ -11,12 +14,17 @@
 
 class QComboBox;
 class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace trovana {
 
 class CTrovana3Doc;
+
+// The help topic of the project settings.
+inline constexpr int kHelpContextProjectSettings = 4097;
 
 enum SettingsColumn {
     kColNumber,
@@ -38,9 +46,16 @@ class CListCtrlGlobalParam final : public CListCtrlBasis {
     void RefreshRow(int row);
     void RefreshAll();
 
+    // The column headers in the loaded language.
+    void RelabelHeaders();
+    // Column widths for the font and the headings.
+    void FitColumns();
+
   protected:
     void CommitText(const QModelIndex& index, const QString& text) override;
     void CharacterTyped(const QString&) override {}
+    QWidget* CreateCellEditor(QWidget* parent, const QModelIndex& index,
+                              const EditorRequest& request) override;
 
   private:
     void Chosen(int row, int column, int entry);
@@ -60,6 +75,14 @@ class CDialogParameters final : public QDialog {
     const SettingsApplied& Applied() const { return applied_; }
     CListCtrlGlobalParam& List() { return *list_; }
     const ProjectSettingsForm& Form() const { return form_; }
+    // What "Hilfe" and F1 open (the program's help at a context); none: nothing opens.
+    void SetHelp(std::function<void(int context)> help) { help_ = std::move(help); }
+    // The labels from the loaded language's texts for this dialog.
+    void Relabel();
+    QPushButton* HelpButton() const { return helpButton_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
+    QGroupBox* ParameterGroup() const { return group_; }
+    QLabel* TableLabel() const { return tableLabel_; }
 
     QLineEdit* nameField = nullptr;
     QLineEdit* minDeviceField = nullptr;
@@ -77,8 +100,13 @@ class CDialogParameters final : public QDialog {
     void accept() override;
     void reject() override;
 
+  protected:
+    // Enter in a name or number field leaves the field (its check runs) instead of pressing OK.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
-    QDialogButtonBox* MakeOwnedOkCancel();
+    QDialogButtonBox* MakeOwnedButtons();
+    void ShowHelp();
     void ApplyCommRule();
     void EditIkbAddresses();
     void LanguageChosen(int index);
@@ -88,6 +116,13 @@ class CDialogParameters final : public QDialog {
     MessageAsker& ui_;
     ProjectSettingsForm form_;
     CListCtrlGlobalParam* list_ = nullptr;
+    QGroupBox* group_ = nullptr;
+    QLabel* tableLabel_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    // Each labelled field with the slot of its label's text.
+    std::vector<std::pair<QWidget*, size_t>> labelled_;
+    std::function<void(int)> help_;
     uint32_t port_;
     unsigned languageAtOpen_ = kLanguageNotSet;
     bool createNew_ = false;

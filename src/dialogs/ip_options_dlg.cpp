@@ -34,6 +34,10 @@ CIPAddrDlg::CIPAddrDlg(MessageAsker& ui, IkbRow preset, QWidget* parent)
         octets_[i] = MakeOwned<QLineEdit>(this);
         octets_[i]->setValidator(MakeOwned<QIntValidator>(octets_[i], 0, 255));
         octets_[i]->setMaxLength(3);
+        // Three digits each, as the address control of the classic dialog shows them.
+        octets_[i]->setMaximumWidth(
+            octets_[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) +
+            4 * octets_[i]->fontMetrics().averageCharWidth());
         if (preset.address != 0)
             octets_[i]->setText(QString::number((preset.address >> (8 * i)) & 0xFF));
         octetsOwned->addWidget(octets_[i]);

@@ -1,5 +1,6 @@
 #include "dialogs/number_input_dlgs.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -30,6 +31,12 @@ void CNumberInputDlg::AddField(const QString& label, qint64 value, qint64 lowest
 
 void CNumberInputDlg::Finish() {
     layout()->addWidget(MakeOkCancelBox(this));
+    // Wide enough for its caption in the title bar, which window managers cut otherwise.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics title(bold);
+    // The title bar's icon and buttons take about twenty characters' room.
+    setMinimumWidth(title.horizontalAdvance(windowTitle()) + 20 * title.averageCharWidth());
     if (!fields_.empty()) {
         fields_.front().edit->setFocus();
         fields_.front().edit->selectAll();

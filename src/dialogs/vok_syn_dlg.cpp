@@ -1,18 +1,23 @@
 #include "dialogs/vok_syn_dlg.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "comm/operator_session.h"
+#include "comm/sync_run.h"
 #include "comm/thread_queue.h"
 #include "guikit/atol_like.h"
+#include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
 #include "storage/sync_choice.h"
@@ -53,7 +58,34 @@ std::string ItemText(const QString& text) {
     return ToCp1252Lossy(text.mid(kItemPrefix.size()));
 }
 
+constexpr int kStepsPerDevice = 100;
+
 }  // namespace
+
+QString SyncProgressText(const SyncProgress& p) {
+    if (p.finished)
+        return p.stopped ? QStringLiteral("Synchronisation angehalten")
+                         : QStringLiteral("Synchronisation beendet");
+    const QString device =
+        QStringLiteral("Vok %1 (%2 von %3): ").arg(p.device).arg(p.deviceIndex).arg(p.deviceCount);
+    // Before its first table: how many of the device's tables differ.
+    if (p.table < 0) return device + QStringLiteral("%1 Tabellen zu senden").arg(p.tablesToDo);
+    return device + QStringLiteral("Tabelle %1 gesendet (%2 von %3)")
+                        .arg(p.table)
+                        .arg(p.tablesDone)
+                        .arg(p.tablesToDo);
+}
+
+int SyncProgressValue(const SyncProgress& p) {
+    const size_t count = std::min<size_t>(p.deviceCount, 255);
+    if (count == 0) return 0;
+    if (p.finished && !p.stopped) return static_cast<int>(count) * kStepsPerDevice;
+    const size_t before = std::min(p.deviceIndex > 0 ? p.deviceIndex - 1 : 0, count);
+    const size_t share =
+        p.tablesToDo == 0 ? 0
+                          : std::min(p.tablesDone, p.tablesToDo) * kStepsPerDevice / p.tablesToDo;
+    return static_cast<int>(before * kStepsPerDevice + share);
+}
 
 SyncActions SessionSyncActions(OperatorSession& session) {
     return {[&session](const std::vector<uint8_t>& devices) {
@@ -62,6 +94,11 @@ SyncActions SessionSyncActions(OperatorSession& session) {
             },
             [&session] {
                 session.Post(ThreadMessage{Msg::SyncStop, 0, 0, {}});
+            },
+            [&session](const std::vector<uint8_t>& devices) {
+                session.Shared().ClearReleases();
+                if (!devices.empty())
+                    session.Post(ThreadMessage{Msg::SyncRun, kSyncRunParallel, 0, devices});
             }};
 }
 
@@ -100,11 +137,34 @@ CVokSyn::CVokSyn(int lowest, int highest, std::filesystem::path mainFile, SyncAc
     auto* cancel = MakeOwned<QPushButton>(this, Slot(1));
     auto* sync = MakeOwned<QPushButton>(this, Slot(2));
     auto* stop = MakeOwned<QPushButton>(this, Slot(3));
+    stopButton_ = stop;
     ok->setDefault(true);
     for (QPushButton* b : {ok, cancel, sync, stop})
         side->addWidget(b);
     side->addStretch();
     layout->addLayout(side.release());
+
+    // Under the lists: where a run stands.
+    auto shown = std::make_unique<QVBoxLayout>();
+    progressLabel_ = MakeOwned<QLabel>(group);
+    progressLabel_->setAccessibleName(QStringLiteral("Stand der Synchronisation"));
+    progressBar_ = MakeOwned<QProgressBar>(group);
+    progressBar_->setAccessibleName(QStringLiteral("Fortschritt der Synchronisation"));
+    progressBar_->setRange(0, kStepsPerDevice);
+    progressBar_->setValue(0);
+    shown->addWidget(progressLabel_);
+    shown->addWidget(progressBar_);
+    grid->addLayout(shown.release(), 2, 0, 1, 3);
+    if (actions_.startParallel) {
+        parallel_ = MakeOwned<QCheckBox>(group, QStringLiteral("Alle gleichzeitig"));
+        parallel_->setToolTip(
+            QStringLiteral("Alle ausgewählten Vok zugleich abgleichen, jeden im Takt eines "
+                           "einzelnen Vok"));
+        parallel_->setAccessibleDescription(parallel_->toolTip());
+        grid->addWidget(parallel_, 3, 0, 1, 3);
+    }
+    progressLabel_->hide();
+    progressBar_->hide();
 
     FillAvailable();
     // Restored from the main file; a device outside the project's range is kept and the run
@@ -184,7 +244,10 @@ void CVokSyn::StartAndPersist() {
         if (const long n = AtolLike(items.back()); n >= 0 && n <= 0xFF)
             devices.push_back(static_cast<uint8_t>(n));
     }
-    if (actions_.start) actions_.start(devices);
+    if (parallel_ && parallel_->isChecked())
+        actions_.startParallel(devices);
+    else if (actions_.start)
+        actions_.start(devices);
     // A main file that cannot be rewritten keeps its old choice, as one that cannot be opened.
     (void)WriteSyncChoice(mainFile_, items);
 }
@@ -203,6 +266,23 @@ void CVokSyn::Synchronise() {
 
 void CVokSyn::Stop() {
     if (actions_.stop) actions_.stop();
+}
+
+void CVokSyn::Follow(ModelEvents& events) {
+    connect(&events, &ModelEvents::syncProgress, this, &CVokSyn::ShowProgress);
+}
+
+void CVokSyn::ShowProgress(const SyncProgress& progress) {
+    const QString text = SyncProgressText(progress);
+    progressLabel_->setText(text);
+    progressLabel_->setAccessibleDescription(text);
+    const int steps =
+        static_cast<int>(std::max<size_t>(std::min<size_t>(progress.deviceCount, 255), 1));
+    progressBar_->setRange(0, steps * kStepsPerDevice);
+    progressBar_->setValue(SyncProgressValue(progress));
+    progressBar_->setAccessibleDescription(text);
+    progressLabel_->show();
+    progressBar_->show();
 }
 
 }  // namespace trovana

@@ -1,6 +1,6 @@
 #pragma once
 // The synchronisation dialog: the devices to synchronise chosen from the project's devices, kept
-// in the main project file, and the run started and stopped from here.
+// in the main project file, and the run started, followed and stopped from here.
 
 #include <QDialog>
 #include <QStringList>
@@ -8,17 +8,31 @@
 #include <functional>
 #include <vector>
 
+#include "comm/sync_progress.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTreeWidget;
 
 namespace trovana {
 
+class ModelEvents;
 class OperatorSession;
+
+// What the dialog says of a run: the device of how many, the table being written.
+QString SyncProgressText(const SyncProgress& progress);
+// The bar's place of a run: a hundred steps per device, the written share of its tables.
+int SyncProgressValue(const SyncProgress& progress);
 
 // What the dialog asks of the main window.
 struct SyncActions {
     // The chosen devices in list order; an empty list starts nothing.
     std::function<void(const std::vector<uint8_t>&)> start;
     std::function<void()> stop;
+    // The same devices served all at once, each at the pacing of one; null: not offered.
+    std::function<void(const std::vector<uint8_t>&)> startParallel;
 };
 
 // Releases off, then the run posted to the thread when there are devices.
@@ -44,6 +58,15 @@ class CVokSyn final : public QDialog {
     // The run as on OK, the dialog stays open with every device available again.
     void Synchronise();
     void Stop();
+    // Shows where the run stands; the run's news arrive through the events.
+    void Follow(ModelEvents& events);
+    void ShowProgress(const SyncProgress& progress);
+    QLabel* ProgressLabel() const { return progressLabel_; }
+    QProgressBar* ProgressBar() const { return progressBar_; }
+    QPushButton* StopButton() const { return stopButton_; }
+    // "Alle gleichzeitig": the chosen devices are kept in step at the same time; null when the
+    // actions offer no parallel run.
+    QCheckBox* ParallelSwitch() const { return parallel_; }
 
   public Q_SLOTS:
     void accept() override;
@@ -59,6 +82,10 @@ class CVokSyn final : public QDialog {
     SyncActions actions_;
     QTreeWidget* available_ = nullptr;
     QTreeWidget* chosen_ = nullptr;
+    QCheckBox* parallel_ = nullptr;
+    QLabel* progressLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
     int remembered_ = -1;
 };
 

@@ -14,6 +14,7 @@ ModelEvents::ModelEvents(QObject* parent) : QObject(parent) {
     qRegisterMetaType<SimulatedVehicleRecord>();
     qRegisterMetaType<IkbStateRecord>();
     qRegisterMetaType<ModuleStateRecord>();
+    qRegisterMetaType<SideReadReply>();
 }
 
 void ModelEvents::UpdateAllViews(int hint, const void* object) {
@@ -75,6 +76,10 @@ void ModelEvents::Dispatch(const UiMessage& m, unsigned selectedDevice) {
             break;
         case Msg::ModuleState:
             if (const auto r = RecordFromMessage<ModuleStateRecord>(m)) Q_EMIT moduleState(*r);
+            break;
+        case Msg::SideReadTable:
+        case Msg::SideReadDone:
+            if (const auto r = SideReadReplyFromMessage(m)) Q_EMIT sideReadReply(*r);
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "comm/operator_session.h"
+#include "comm/side_read.h"
 #include "comm/state_records.h"
 #include "comm/sync_progress.h"
 #include "model/doc_sinks.h"
@@ -58,6 +59,8 @@ class ModelEvents final : public QObject, public ViewUpdater {
     void simulatedVehicleState(trovana::SimulatedVehicleRecord record);
     void ikbState(trovana::IkbStateRecord record);
     void moduleState(trovana::ModuleStateRecord record);
+    // A table read into a side copy, or the end of such a read (for the comparison).
+    void sideReadReply(trovana::SideReadReply reply);
 
   private:
     void Deliver(int hint, bool fromDocument);
@@ -71,3 +74,4 @@ Q_DECLARE_METATYPE(trovana::VehicleStateRecord)
 Q_DECLARE_METATYPE(trovana::SimulatedVehicleRecord)
 Q_DECLARE_METATYPE(trovana::IkbStateRecord)
 Q_DECLARE_METATYPE(trovana::ModuleStateRecord)
+Q_DECLARE_METATYPE(trovana::SideReadReply)

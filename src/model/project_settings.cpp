@@ -198,6 +198,24 @@ unsigned LimitRowHeader(const std::string& typed, unsigned length) {
     return static_cast<unsigned>(std::clamp(ReadDecimal(typed), 0L, static_cast<long>(length)));
 }
 
+bool IsRefusedNameCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '[' || c == ']' || c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
+}
+
+std::string WithoutRefusedNameCharacters(const std::string& typed) {
+    std::string kept;
+    for (char c : typed)
+        if (!IsRefusedNameCharacter(c)) kept += c;
+    return kept;
+}
+
+std::string AcceptedProjectName(const std::string& typed, const std::string& previous) {
+    std::string name = WithoutRefusedNameCharacters(typed);
+    if (name.empty() || name == "." || name == "..") return previous;
+    return name;
+}
+
 std::string LimitMaxDeviceField(const std::string& typed) {
     return std::to_string(std::clamp(ReadDecimal(typed), 1L, long{kMaxDevices}));
 }

@@ -63,6 +63,14 @@ void ChooseRowMode(SettingsRow& row, int choice);
 [[nodiscard]] unsigned LimitRowLength(int row, const std::string& typed);
 // A committed "Header" cell: at most the row's length.
 [[nodiscard]] unsigned LimitRowHeader(const std::string& typed, unsigned length);
+// Project and table names end up between brackets in the project files and in folder and file
+// names: "[", "]", path separators and control characters are refused where they are typed.
+[[nodiscard]] bool IsRefusedNameCharacter(char c);
+[[nodiscard]] std::string WithoutRefusedNameCharacters(const std::string& typed);
+// The project name OK takes: the typed one without refused characters; the previous one when
+// nothing, "." or ".." is left (no folder could be named after it).
+[[nodiscard]] std::string AcceptedProjectName(const std::string& typed,
+                                              const std::string& previous);
 // The leave-field checks of the highest device number and vehicle type.
 [[nodiscard]] std::string LimitMaxDeviceField(const std::string& typed);
 [[nodiscard]] std::string LimitMaxVehicleTypeField(const std::string& typed);

@@ -34,6 +34,10 @@ enum class Msg : uint16_t {
     SyncStop = 0x480,
     ExternalCommand1 = 0x482,
     ExternalCommand2 = 0x483,
+    // Reading a device's tables into a side copy, and its replies (one per table, then the end).
+    SideRead = 0x490,
+    SideReadTable = 0x491,
+    SideReadDone = 0x492,
 };
 
 // Parameter of Msg::Refresh.

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     setup.control = options->control;
     setup.stdinCommands = options->stdinCommands;
     setup.seconds = options->seconds;
+    setup.verbose = options->verbose;
     setup.port = options->port.value_or(kDefaultPort);
     if (!options->project.empty()) {
         // The reader's messages go to stderr: stdout carries the terminal's path and "ready".
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
             setup.udpDevices.emplace_back(d,
                                           options->addressBase + (static_cast<uint32_t>(d) << 24));
         }
+    }
+    if (options->positionBits) {
+        for (uint8_t d : plant.Numbers())
+            plant.Device(d)->SetShape(*options->positionBits, plant.Device(d)->LayoutBlocks());
     }
     if (!options->udp) setup.udpDevices.clear();
     return RunServer(plant, setup, stdout);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/state_decode_vehicle.h"
 #include "model/catalogue.h"
 #include "model/checksum.h"
 
@@ -18,16 +19,6 @@ void PutWord(Bytes& b, uint16_t w) {
     b.push_back(static_cast<uint8_t>(w));
 }
 
-void Put16Le(uint8_t* at, uint32_t v) {
-    at[0] = static_cast<uint8_t>(v);
-    at[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32Le(uint8_t* at, uint32_t v) {
-    Put16Le(at, v);
-    Put16Le(at + 2, v >> 16);
-}
-
 uint16_t Crc(const Bytes& b) {
     return b.empty() ? kNone : trovana::TableChecksum(b.data(), b.size());
 }
@@ -36,14 +27,33 @@ uint16_t Crc(const Bytes& b) {
 constexpr uint8_t kEventPosition = 11;
 constexpr uint8_t kEventPollListIn = 40;
 constexpr uint8_t kEventPollListOut = 41;
+constexpr uint8_t kEventSegmentChanged = 44;
 constexpr uint8_t kEventBoot = 250;
 constexpr uint8_t kEventConfigure = 251;
 constexpr uint8_t kEventOverrun = 254;
 
 }  // namespace
 
-SimDevice::SimDevice(uint8_t number) : number_(number), start_(std::chrono::steady_clock::now()) {
+SimDevice::SimDevice(uint8_t number)
+    : number_(number), clock_([] { return SimClock::now(); }), start_(clock_()) {
     AddLogRecord(kEventBoot, 0, 0, 0, number);
+}
+
+void SimDevice::SetShape(unsigned positionBits, unsigned layoutBlocks) {
+    positionBits_ = positionBits;
+    layoutBlocks_ = std::min(layoutBlocks, kMaxLayoutBlocks);
+}
+
+void SimDevice::SetClock(std::function<SimClock::time_point()> clock) {
+    clock_ = std::move(clock);
+    start_ = clock_();
+}
+
+SimLayout SimDevice::Layout() const {
+    std::vector<const Bytes*> blocks;
+    for (unsigned b = 0; b < layoutBlocks_; ++b)
+        blocks.push_back(&tables_[kFirstLayoutTable + b]);
+    return SimLayout::FromBlocks(blocks);
 }
 
 Bytes SimDevice::Table(unsigned t, unsigned f) const {
@@ -144,9 +154,8 @@ Bytes SimDevice::ChecksumList(uint8_t list) const {
 }
 
 uint32_t SimDevice::TimeStamp() const {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start_)
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - start_).count();
     return static_cast<uint32_t>(ms / 10) & 0xFFFFFF;
 }
 
@@ -205,15 +214,7 @@ std::optional<Reply> SimDevice::Handle(const Request& r) {
         }
         reply = Status(r, status);
     } else if (fn >= 0x4B && fn <= 0x4E) {
-        const uint16_t vehicle =
-            r.data.size() >= 2 ? static_cast<uint16_t>(r.data[0] << 8 | r.data[1]) : 0;
-        const bool login = fn <= 0x4C;
-        const auto at = std::find(pollList_.begin(), pollList_.end(), vehicle);
-        if (login && at == pollList_.end()) pollList_.push_back(vehicle);
-        if (!login && at != pollList_.end()) pollList_.erase(at);
-        AddLogRecord(login ? kEventPollListIn : kEventPollListOut, 0, 0,
-                     static_cast<uint8_t>(pollList_.size()), vehicle);
-        reply = Status(r, vehicle == 0 ? kStatusBadLength : 0);
+        reply = VehicleCommand(r);
     } else if (fn == 0x80) {
         reply = Reply{number_, fn, Bytes(param_.begin(), param_.end())};
     } else if (fn == 0x8E) {
@@ -238,27 +239,118 @@ std::optional<Reply> SimDevice::Handle(const Request& r) {
     return reply;
 }
 
+Reply SimDevice::VehicleCommand(const Request& r) {
+    if (r.data.size() != 2) return Status(r, kStatusBadLength);
+    const auto vehicle = static_cast<uint16_t>(r.data[0] << 8 | r.data[1]);
+    if (vehicle == 0) return Status(r, kStatusBadLength);
+    const bool login = r.function == 0x4B || r.function == 0x4C;
+    const auto at = std::find(pollList_.begin(), pollList_.end(), vehicle);
+    if (login) {
+        if (at == pollList_.end()) {
+            if (pollList_.size() >= kMaxPollList) return Status(r, kStatusPollListFull);
+            pollList_.push_back(vehicle);
+            AddLogRecord(kEventPollListIn, 0, 0, static_cast<uint8_t>(pollList_.size()), vehicle);
+        }
+        vehicles_[vehicle].number = vehicle;
+        return Status(r, 0);
+    }
+    if (at != pollList_.end()) {
+        const auto index = static_cast<uint8_t>(at - pollList_.begin() + 1);
+        pollList_.erase(at);
+        AddLogRecord(kEventPollListOut, 0, 0, index, vehicle);
+    }
+    // A soft log-out leaves the vehicle standing where it is; a hard one forgets it.
+    if (r.function == 0x4E) {
+        vehicles_.erase(vehicle);
+    } else if (const auto known = vehicles_.find(vehicle); known != vehicles_.end()) {
+        MoveVehicles();
+        known->second.driving = false;
+    }
+    return Status(r, 0);
+}
+
+void SimDevice::MoveVehicles() {
+    const bool anyDriving = std::any_of(vehicles_.begin(), vehicles_.end(),
+                                        [](const auto& entry) { return entry.second.driving; });
+    if (!anyDriving) return;
+    const SimLayout layout = Layout();
+    const auto now = clock_();
+    for (auto& [number, v] : vehicles_) {
+        for (const SegmentChange& c : DriveOn(v, layout, now)) {
+            ++left_[c.from];
+            ++entered_[c.to];
+            AddLogRecord(kEventSegmentChanged, c.to, c.from, 0, number);
+        }
+    }
+}
+
 Bytes SimDevice::VehicleState(uint16_t number) {
-    Bytes s(90, 0);
-    s[0] = number_;
-    Put16Le(&s[2], number);
-    const bool known = vehicles_.count(number) != 0 ||
-                       std::find(pollList_.begin(), pollList_.end(), number) != pollList_.end();
-    if (number == 0 || !known) return s;
-    Vehicle& v = vehicles_[number];
-    // Vehicles of the poll list creep along so that the views have something to show.
-    if (!v.simulated) v.position = (v.position + 100) & 0x3FFFF;
-    s[4] = v.statusA;
-    s[5] = static_cast<uint8_t>((v.statusB & 0xFC) | ((v.position >> 16) & 0x03));
-    s[6] = static_cast<uint8_t>(v.position >> 8);
-    s[7] = static_cast<uint8_t>(v.position);
-    s[8] = v.statusB;
-    s[14] = static_cast<uint8_t>(1 + v.position / 10000 % 90);
-    s[15] = s[14] > 1 ? static_cast<uint8_t>(s[14] - 1) : 0;
-    s[16] = static_cast<uint8_t>(v.target);
-    Put32Le(&s[22], v.position);
-    Put32Le(&s[30], 0);
+    MoveVehicles();
+    const auto it = vehicles_.find(number);
+    if (number == 0 || it == vehicles_.end()) {
+        return VehicleStateBytes(number_, number, nullptr, positionBits_, SimLayout{});
+    }
+    Bytes s = VehicleStateBytes(number_, number, &it->second, positionBits_, Layout());
+    it->second.lastPosition = it->second.position;
     return s;
+}
+
+Bytes SimDevice::SimulatedVehicle(const uint8_t* rec) {
+    const auto vehicle = static_cast<uint16_t>(rec[0] | rec[1] << 8);
+    const uint8_t high = PositionMask(positionBits_);
+    const bool fresh = vehicles_.count(vehicle) == 0;
+    SimVehicle& v = vehicles_[vehicle];
+    v.number = vehicle;
+    v.simulated = true;
+    v.driving = false;
+    v.statusA = rec[2];
+    v.statusB = static_cast<uint8_t>(rec[3] & ~high);
+    v.position = static_cast<uint32_t>((rec[3] & high) << 16 | rec[4] << 8 | rec[5]);
+    v.routeTarget = static_cast<uint16_t>(rec[6] << 8 | rec[7]);
+    if (fresh) v.firstPosition = v.lastPosition = v.position;
+    const SimLayout layout = Layout();
+    const SimSegment* in = layout.Containing(v.position);
+    const uint8_t segment = in != nullptr ? in->number : 0;
+    if (segment != v.segment) {
+        ++left_[v.segment];
+        ++entered_[segment];
+        v.lastSegment = v.segment;
+        v.segment = segment;
+    }
+    AddLogRecord(kEventPosition, static_cast<uint8_t>(v.position),
+                 static_cast<uint8_t>(v.position >> 8), static_cast<uint8_t>(v.position >> 16),
+                 vehicle);
+    return VehicleState(vehicle);
+}
+
+ModuleTraffic SimDevice::TrafficOfModule(unsigned module) const {
+    ModuleTraffic t;
+    const uint8_t* e = ModuleEntry(param_, module);
+    if (e == nullptr || e[2] == 0) return t;
+    t.entered = entered_[e[2]];
+    t.left = left_[e[2]];
+    for (const auto& [number, v] : vehicles_) {
+        if (v.segment == e[2]) {
+            t.lockedBy = number;
+            break;
+        }
+    }
+    return t;
+}
+
+CouplingTraffic SimDevice::TrafficOfCoupling(unsigned link, const SimLayout& layout) const {
+    CouplingTraffic t;
+    const uint8_t* e = CouplingEntry(param_, link);
+    const SimSegment* segment = e != nullptr ? layout.Find(e[1]) : nullptr;
+    if (segment == nullptr) return t;
+    for (const auto& [number, v] : vehicles_) {
+        if (v.segment == segment->number && v.position >= segment->begin) {
+            t.vehicle = number;
+            t.way = static_cast<uint16_t>(std::min<uint32_t>(v.position - segment->begin, 0xFFFF));
+            break;
+        }
+    }
+    return t;
 }
 
 Reply SimDevice::Extended(const Request& r) {
@@ -266,70 +358,97 @@ Reply SimDevice::Extended(const Request& r) {
     const uint8_t param = r.data[1];
     Reply reply{number_, r.function, {sub, param}};
     Bytes& d = reply.data;
+    auto append = [&d](const Bytes& b) { d.insert(d.end(), b.begin(), b.end()); };
     switch (sub) {
-        case 0x81: {  // power module
-            Bytes m(28, 0);
-            m[0] = param;
-            const size_t at = 44 + 4u * (param % 16);
-            std::copy_n(param_.begin() + static_cast<long>(at), 4, m.begin() + 1);
-            m[5] = static_cast<uint8_t>(TimeStamp());
-            d.insert(d.end(), m.begin(), m.end());
+        case 0x81:  // power module 1..16
+            MoveVehicles();
+            append(ModuleStateBytes(param_, param, ++moduleCounter_, TrafficOfModule(param)));
             break;
-        }
-        case 0x82: {  // IKB coupling
-            Bytes k(14, 0);
-            const size_t at = 108 + 4u * (param % 20);
-            k[0] = number_;
-            k[1] = param_[at + 2];  // neighbouring device
-            k[2] = param_[at + 1];
-            k[3] = param_[at + 3];
-            k[4] = 0x01;  // link up
-            d.insert(d.end(), k.begin(), k.end());
+        case 0x82:  // IKB coupling 1..20
+            MoveVehicles();
+            append(IkbStateBytes(number_, param_, param, ++ikbCounter_,
+                                 TrafficOfCoupling(param, Layout())));
             break;
-        }
         case 0x83: {
+            // By number: [0x83, 0, low, high]; by poll-list index: [0x83, index], the first
+            // vehicle of the list at index 1 (and 0).
             uint16_t vehicle = 0;
             if (r.data.size() >= 4 && param == 0) {
                 vehicle = static_cast<uint16_t>(r.data[2] | r.data[3] << 8);
-            } else if (param < pollList_.size()) {
-                vehicle = pollList_[param];
+            } else {
+                const size_t index = param == 0 ? 1 : param;
+                if (index <= pollList_.size()) vehicle = pollList_[index - 1];
             }
-            const Bytes s = VehicleState(vehicle);
-            d.insert(d.end(), s.begin(), s.end());
+            append(VehicleState(vehicle));
             break;
         }
-        case 0x84: {
+        case 0x84:
+            MoveVehicles();
             for (size_t i = 0; i < kMaxLogRecordsPerReply && !log_.empty(); ++i) {
                 d.insert(d.end(), log_.front().begin(), log_.front().end());
                 log_.pop_front();
             }
             break;
-        }
         case 0x85:
+            // A write with another count than 64 changes nothing; the answer shows it.
             if (r.data.size() == 2 + logParameters_.size()) {
                 std::copy(r.data.begin() + 2, r.data.end(), logParameters_.begin());
             }
-            d.insert(d.end(), logParameters_.begin(), logParameters_.end());
+            append(Bytes(logParameters_.begin(), logParameters_.end()));
             break;
-        case 0x8F: {
-            if (r.data.size() < 12) return Reply{number_, 0x01, {}};
-            const uint8_t* rec = &r.data[2];
-            const auto vehicle = static_cast<uint16_t>(rec[0] | rec[1] << 8);
-            Vehicle& v = vehicles_[vehicle];
-            v.statusA = rec[2];
-            v.statusB = rec[3] & 0xFC;
-            v.position = static_cast<uint32_t>((rec[3] & 0x03) << 16 | rec[4] << 8 | rec[5]);
-            v.target = static_cast<uint16_t>(rec[6] << 8 | rec[7]);
-            v.simulated = true;
-            AddLogRecord(kEventPosition, rec[5], rec[4], rec[3] & 0x03, vehicle);
-            const Bytes s = VehicleState(vehicle);
-            d.insert(d.end(), s.begin(), s.end());
+        case 0x8F:
+            if (r.data.size() != 12) return Reply{number_, 0x01, {}};
+            append(SimulatedVehicle(&r.data[2]));
             break;
-        }
         default:
             return Reply{number_, 0x01, {}};
     }
     return reply;
+}
+
+std::string SimDevice::Drive(uint16_t vehicle, uint32_t speed, std::optional<unsigned> segment) {
+    if (vehicle == 0) return "vehicle 0 cannot drive";
+    MoveVehicles();
+    const SimLayout layout = Layout();
+    if (layout.Empty()) return "no segments in the layout blocks";
+    const SimSegment* from = segment ? layout.Find(*segment) : nullptr;
+    if (segment && from == nullptr) return "no segment " + std::to_string(*segment);
+    const bool listed = std::find(pollList_.begin(), pollList_.end(), vehicle) != pollList_.end();
+    if (!listed && pollList_.size() >= kMaxPollList) return "the poll list is full";
+    if (!listed) {
+        pollList_.push_back(vehicle);
+        AddLogRecord(kEventPollListIn, 0, 0, static_cast<uint8_t>(pollList_.size()), vehicle);
+    }
+    SimVehicle& v = vehicles_[vehicle];
+    v.number = vehicle;
+    const SimSegment* at = layout.Find(v.segment);
+    const auto now = clock_();
+    if (from == nullptr && at != nullptr && v.position >= at->begin && v.position <= at->end) {
+        // Drives on from where it stands.
+        v.simulated = false;
+        v.driving = true;
+        v.speed = std::min(speed, kMaxSpeed);
+        v.since = now;
+        v.carried = 0;
+    } else {
+        StartDriving(v, from != nullptr ? *from : *layout.First(), speed, now);
+    }
+    return "";
+}
+
+bool SimDevice::StopDriving(uint16_t vehicle) {
+    MoveVehicles();
+    const auto it = vehicles_.find(vehicle);
+    if (it == vehicles_.end() || !it->second.driving) return false;
+    it->second.driving = false;
+    return true;
+}
+
+std::optional<SimVehicle> SimDevice::VehicleNow(uint16_t vehicle) {
+    MoveVehicles();
+    const auto it = vehicles_.find(vehicle);
+    if (it == vehicles_.end()) return std::nullopt;
+    return it->second;
 }
 
 }  // namespace trovana::sim

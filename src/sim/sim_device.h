@@ -6,26 +6,32 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/sim_frames.h"
+#include "sim/sim_layout.h"
+#include "sim/sim_requests.h"
+#include "sim/sim_states.h"
+#include "sim/sim_vehicle.h"
 
 namespace trovana::sim {
 
 inline constexpr int kTables = 33;
 inline constexpr int kVehicleTypes = 51;
-inline constexpr int kParamBytes = 188;
 inline constexpr int kLogRecordBytes = 10;
 inline constexpr size_t kMaxLogRecordsPerReply = 24;  // 240 bytes
 inline constexpr size_t kMaxQueuedLogRecords = 1000;
+inline constexpr size_t kMaxPollList = 40;
 
 // Status words of refused writes.
 inline constexpr uint16_t kStatusBadLength = 0x0001;
 inline constexpr uint16_t kStatusBadVehicleType = 0x0002;
 inline constexpr uint16_t kStatusUnknownList = 0x0003;
+inline constexpr uint16_t kStatusPollListFull = 0x0004;
 
 using LogRecord = std::array<uint8_t, kLogRecordBytes>;
 
@@ -62,23 +68,49 @@ class SimDevice {
     size_t QueuedLogRecords() const { return log_.size(); }
     const std::array<uint8_t, 64>& LogParameters() const { return logParameters_; }
 
-  private:
-    struct Vehicle {
-        uint32_t position = 0;
-        uint8_t statusA = 0;
-        uint8_t statusB = 0;
-        uint16_t target = 0;
-        bool simulated = false;  // sent by the PC's vehicle simulation; otherwise it creeps along
-    };
+    // The project's number of position bits (the raw position of the vehicle state) and its
+    // layout block count (tables 21 .. 21 + count - 1 hold the segments). 18 and 4 at first.
+    void SetShape(unsigned positionBits, unsigned layoutBlocks);
+    unsigned PositionBits() const { return positionBits_; }
+    unsigned LayoutBlocks() const { return layoutBlocks_; }
+    // The segments of the layout blocks as the device holds them now.
+    SimLayout Layout() const;
 
+    // The device's time; tests give their own clock.
+    void SetClock(std::function<SimClock::time_point()> clock);
+
+    // Counts a request that reached the device (also one it does not answer).
+    void Count(const Request& request) { ++counts_[static_cast<size_t>(KindOf(request))]; }
+    const RequestCounts& Counts() const { return counts_; }
+
+    const std::vector<uint16_t>& PollList() const { return pollList_; }
+
+    // Lets a vehicle drive at `speed` millimetres per second from the beginning of `segment`
+    // (default: the segment it is in, else the first one); it joins the poll list. An empty
+    // text, or why it cannot drive.
+    std::string Drive(uint16_t vehicle, uint32_t speed, std::optional<unsigned> segment);
+    // The vehicle stops where it is; false when it does not drive.
+    bool StopDriving(uint16_t vehicle);
+    // A vehicle the device knows, moved on to now; nullopt when it knows none of that number.
+    std::optional<SimVehicle> VehicleNow(uint16_t vehicle);
+
+  private:
     Reply Status(const Request& r, uint16_t status) const;
     Reply Extended(const Request& r);
+    Reply VehicleCommand(const Request& r);
     Bytes VehicleState(uint16_t number);
+    Bytes SimulatedVehicle(const uint8_t* record);
+    void MoveVehicles();
+    ModuleTraffic TrafficOfModule(unsigned module) const;
+    CouplingTraffic TrafficOfCoupling(unsigned link, const SimLayout& layout) const;
     uint32_t TimeStamp() const;
     bool Records(uint8_t code) const;
 
     uint8_t number_;
-    std::chrono::steady_clock::time_point start_;
+    std::function<SimClock::time_point()> clock_;
+    SimClock::time_point start_;
+    unsigned positionBits_ = 18;
+    unsigned layoutBlocks_ = 4;
     std::array<uint8_t, kParamBytes> param_{};
     std::array<Bytes, 29> tables_{};  // 1..28
     std::array<std::array<Bytes, kVehicleTypes>, 4> vehicleTypeTables_{};
@@ -89,7 +121,13 @@ class SimDevice {
     std::array<uint8_t, 64> logParameters_{};
     std::deque<LogRecord> log_;
     std::vector<uint16_t> pollList_;
-    std::map<uint16_t, Vehicle> vehicles_;
+    std::map<uint16_t, SimVehicle> vehicles_;
+    RequestCounts counts_{};
+    uint8_t moduleCounter_ = 0;
+    uint8_t ikbCounter_ = 0;
+    // Vehicles that drove into and out of each segment, modulo 256.
+    std::array<uint8_t, 256> entered_{};
+    std::array<uint8_t, 256> left_{};
 };
 
 }  // namespace trovana::sim

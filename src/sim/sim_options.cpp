@@ -39,7 +39,14 @@ const char* Usage() {
            "  --control [ADDR:]PORT  take control commands as UDP datagrams (default address\n"
            "                     127.0.0.1); each is answered with a datagram\n"
            "  --stdin            take control commands from standard input, one a line\n"
-           "  --seconds S        end after S seconds (default: until SIGINT or SIGTERM)\n";
+           "  --seconds S        end after S seconds (default: until SIGINT or SIGTERM)\n"
+           "  --position-bits B  the vehicles' position bits, 18..22, in the raw position of the\n"
+           "                     vehicle state (default: the project's, else 18)\n"
+           "  --verbose          a line on standard output for every request received:\n"
+           "                     \"request device N KIND: CODE DATA...\"\n"
+           "\n"
+           "  A device address and port can be held by one simulator only: a second one that\n"
+           "  asks for it ends at once with exit code 2 and names the address and port.\n";
 }
 
 std::optional<uint32_t> ParseAddressBase(const std::string& text) {
@@ -71,6 +78,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.serial = true;
         } else if (a == "--stdin") {
             o.stdinCommands = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--position-bits") {
+            const auto v = value();
+            const auto b = v ? ParseNumber<unsigned>(*v) : std::nullopt;
+            if (!b || *b < 18 || *b > 22) return fail("--position-bits needs 18..22");
+            o.positionBits = *b;
         } else if (a == "--project") {
             const auto v = value();
             if (!v) return fail("--project needs the main project file");

@@ -18,11 +18,13 @@ struct Options {
     std::optional<std::vector<uint8_t>> devices;  // --devices
     bool udp = false;
     bool serial = false;
-    std::optional<uint16_t> port;  // --port; else the project's port or 10001
-    uint32_t addressBase = 0;      // device N on addressBase + N (last octet)
-    std::string control;           // --control [ADDR:]PORT
-    bool stdinCommands = false;    // --stdin
-    double seconds = 0;            // 0 = until ended
+    std::optional<uint16_t> port;          // --port; else the project's port or 10001
+    uint32_t addressBase = 0;              // device N on addressBase + N (last octet)
+    std::string control;                   // --control [ADDR:]PORT
+    bool stdinCommands = false;            // --stdin
+    double seconds = 0;                    // 0 = until ended
+    bool verbose = false;                  // a line per request received
+    std::optional<unsigned> positionBits;  // --position-bits; else the project's, or 18
     bool help = false;
 };
 

@@ -93,6 +93,21 @@ const char* ControlHelp() {
            "  crc N [LIST]             the checksum list (0 or 29..32) the device would send\n"
            "  table N T [F]            the bytes of a table, hexadecimal\n"
            "  log N K [B1 B2 B3 NODE]  queue a log record with event code K\n"
+           "  drive N V SPEED [SEG]    vehicle V drives at SPEED mm/s (0..20000) along the\n"
+           "                           segments of the device's layout blocks, from the\n"
+           "                           beginning of segment SEG (default: on from where it\n"
+           "                           is, else from the first segment); off a segment's end\n"
+           "                           it goes on into the segment named by N1, else the\n"
+           "                           next one, and after the last back to the first; it\n"
+           "                           joins the poll list\n"
+           "  stop-drive N V           vehicle V stops where it is\n"
+           "  vehicle N V              where vehicle V is: segment, position, speed\n"
+           "  requests N [KIND]        the requests the device received since the start, per\n"
+           "                           kind (one line), or the count of one KIND: write-param\n"
+           "                           select-list write-table login-hard login-soft\n"
+           "                           logout-soft logout-hard read-param read-list\n"
+           "                           read-table module ikb vehicle log log-param\n"
+           "                           simulated other\n"
            "  help                     this text\n"
            "  quit                     end the simulator\n";
 }
@@ -119,13 +134,16 @@ std::vector<uint8_t> SimPlant::Numbers() const {
 std::optional<Outgoing> SimPlant::Answer(const Request& request, bool bus) {
     if (request.address == 0) {
         // Every device carries out a broadcast; none answers it.
-        for (auto& [number, device] : devices_)
+        for (auto& [number, device] : devices_) {
+            device->Count(request);
             device->Handle(request);
+        }
         return std::nullopt;
     }
     const uint8_t number = request.address;
     SimDevice* device = Device(number);
     if (device == nullptr) return std::nullopt;
+    device->Count(request);
     Faults& f = faults_[number];
     if (f.silent) return std::nullopt;
     const std::optional<Reply> reply = device->Handle(request);
@@ -233,6 +251,38 @@ std::string SimPlant::DeviceCommand(const std::vector<std::string>& w) {
             d.AddLogRecord(static_cast<uint8_t>(*arg(2, 0, 255)), b[0], b[1], b[2],
                            static_cast<uint16_t>(node));
             out += "OK " + who + " log record queued\n";
+        } else if (cmd == "drive" && (w.size() == 4 || w.size() == 5) && arg(2, 1, 65535) &&
+                   arg(3, 0, kMaxSpeed) && (w.size() == 4 || arg(4, 1, 255))) {
+            const auto vehicle = static_cast<uint16_t>(*arg(2, 1, 65535));
+            const auto speed = static_cast<uint32_t>(*arg(3, 0, kMaxSpeed));
+            std::optional<unsigned> segment;
+            if (w.size() == 5) segment = static_cast<unsigned>(*arg(4, 1, 255));
+            const std::string refused = d.Drive(vehicle, speed, segment);
+            if (!refused.empty()) return "ERR " + who + ": " + refused + "\n";
+            out += "OK " + who + " vehicle " + std::to_string(vehicle) + " drives at " +
+                   std::to_string(speed) + " mm/s from segment " +
+                   std::to_string(d.VehicleNow(vehicle)->segment) + "\n";
+        } else if ((cmd == "stop-drive" || cmd == "vehicle") && w.size() == 3 && arg(2, 1, 65535)) {
+            const auto vehicle = static_cast<uint16_t>(*arg(2, 1, 65535));
+            const std::string which = "vehicle " + std::to_string(vehicle);
+            if (cmd == "stop-drive" && !d.StopDriving(vehicle)) {
+                return "ERR " + who + ": " + which + " does not drive\n";
+            }
+            const auto v = d.VehicleNow(vehicle);
+            if (!v) return "ERR " + who + ": no " + which + "\n";
+            out += "OK " + who + " " + which + (cmd == "stop-drive" ? " stopped" : "") +
+                   " segment " + std::to_string(v->segment) + " position " +
+                   std::to_string(v->position) + " speed " +
+                   std::to_string(v->driving ? v->speed : 0) + "\n";
+        } else if (cmd == "requests" && (w.size() == 2 || (w.size() == 3 && KindNamed(w[2])))) {
+            const RequestCounts& counts = d.Counts();
+            out += "OK " + who + " requests";
+            for (size_t k = 0; k < kRequestKinds; ++k) {
+                const auto kind = static_cast<RequestKind>(k);
+                if (w.size() == 3 && kind != *KindNamed(w[2])) continue;
+                out += std::string(" ") + KindName(kind) + " " + std::to_string(counts[k]);
+            }
+            out += "\n";
         } else {
             return "ERR cannot read \"" + cmd + "\"; \"help\" lists the commands\n";
         }

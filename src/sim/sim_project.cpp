@@ -36,10 +36,13 @@ ProjectDevices PreloadFromDocument(SimPlant& plant, CTrovana3Doc& doc,
     const int first = std::max<int>(1, m.glob.minDevice);
     const int last = m.glob.DeviceLoopMax();
     const int maxType = m.glob.VehicleTypeLoopMax();
+    const unsigned positionBits = m.glob.positionBits;
+    const unsigned layoutBlocks = m.glob.LayoutBlockCount();
     for (int d = first; d <= last; ++d) {
         const auto number = static_cast<uint8_t>(d);
         if (only && std::find(only->begin(), only->end(), number) == only->end()) continue;
         SimDevice& device = plant.Add(number);
+        device.SetShape(positionBits, layoutBlocks);
         const auto dev = static_cast<unsigned>(d);
         device.SetTable(0, 0, DataOf(m.Table(0, dev, 0)));
         for (unsigned t = 1; t < kFirstVehicleTypeTable; ++t)

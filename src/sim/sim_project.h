@@ -23,7 +23,8 @@ bool ReadProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, std::
 
 // Adds the project's devices (its lowest to highest number, or only those of `only`) to the
 // plant, each holding the project's tables as the PC holds them, so that PC and devices start
-// in step. Gives each device's IKB address and the project's UDP port.
+// in step; each device takes the project's number of position bits and layout block count.
+// Gives each device's IKB address and the project's UDP port.
 ProjectDevices PreloadFromDocument(SimPlant& plant, CTrovana3Doc& doc,
                                    const std::optional<std::vector<uint8_t>>& only);
 

@@ -53,12 +53,14 @@ UniqueFd BoundSocket(uint32_t address, uint16_t port, std::string& error) {
         error = std::strerror(errno);
         return fd;
     }
-    const int on = 1;
-    setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // No SO_REUSEADDR: on a datagram socket it would let a second simulator share the address
+    // and port, and the two would take each other's requests.
     const sockaddr_in sa = SocketAddress(address, port);
     if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
-        error = "cannot bind " + Text(address) + ":" + std::to_string(port) + ": " +
-                std::strerror(errno);
+        const int why = errno;
+        error =
+            "cannot bind " + Text(address) + ":" + std::to_string(port) + ": " + std::strerror(why);
+        if (why == EADDRINUSE) error += " (another simulator, or another program, holds it)";
         fd.Reset();
     }
     return fd;
@@ -84,6 +86,13 @@ class Server {
         std::fputs(text.c_str(), out_);
         std::fflush(out_);
     }
+    // Why the simulator cannot start: on standard error, where a caller looks for it.
+    bool Refuse(const std::string& text) {
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+        return false;
+    }
+    void Received(const Request& request);
     void Datagram(int fd);
     void Bus();
     void ControlDatagram();
@@ -112,16 +121,13 @@ bool Server::Setup() {
     std::signal(SIGPIPE, SIG_IGN);
     const auto signals = platform::PollableTerminationSignals();
     if (!signals) {
-        Say(std::string("trovana-sim: no signal descriptor: ") + std::strerror(errno) + "\n");
-        return false;
+        return Refuse(std::string("trovana-sim: no signal descriptor: ") + std::strerror(errno) +
+                      "\n");
     }
     signals_ = *signals;
     if (setup_.serial) {
         pty_ = platform::OpenPtyPair();
-        if (!pty_) {
-            Say("trovana-sim: no pseudo-terminal available\n");
-            return false;
-        }
+        if (!pty_) return Refuse("trovana-sim: no pseudo-terminal available\n");
         // The first line: what the PC side opens.
         Say(pty_->slavePath + "\n");
     }
@@ -129,8 +135,7 @@ bool Server::Setup() {
     for (const auto& [device, address] : setup_.udpDevices) {
         UniqueFd fd = BoundSocket(address, setup_.port, error);
         if (!fd.Valid()) {
-            Say("trovana-sim: device " + std::to_string(device) + ": " + error + "\n");
-            return false;
+            return Refuse("trovana-sim: device " + std::to_string(device) + ": " + error + "\n");
         }
         sockets_.push_back(std::move(fd));
         Say("trovana-sim: device " + std::to_string(device) + " on " + Text(address) + ":" +
@@ -149,14 +154,10 @@ bool Server::Setup() {
         const auto address = platform::ParseIpv4(host);
         const long p = std::strtol(port.c_str(), nullptr, 10);
         if (!address || p <= 0 || p > 65535) {
-            Say("trovana-sim: --control " + setup_.control + " is no [ADDR:]PORT\n");
-            return false;
+            return Refuse("trovana-sim: --control " + setup_.control + " is no [ADDR:]PORT\n");
         }
         control_ = BoundSocket(*address, static_cast<uint16_t>(p), error);
-        if (!control_.Valid()) {
-            Say("trovana-sim: control: " + error + "\n");
-            return false;
-        }
+        if (!control_.Valid()) return Refuse("trovana-sim: control: " + error + "\n");
         Say("trovana-sim: control commands on " + host + ":" + port + "\n");
     }
     stdinOpen_ = setup_.stdinCommands;
@@ -200,6 +201,7 @@ void Server::Datagram(int fd) {
         if (static_cast<size_t>(n) > sizeof buf) continue;
         const auto request = ParseUdpRequest({buf, static_cast<size_t>(n)});
         if (!request) continue;
+        Received(*request);
         if (const auto o = plant_.Answer(*request, false)) Send(*o, fd, true, from);
     }
 }
@@ -214,8 +216,24 @@ void Server::Bus() {
         lastBusByte_ = Clock::now();
     }
     while (const auto request = bus_.Next()) {
+        Received(*request);
         if (const auto o = plant_.Answer(*request, true)) Send(*o, fd, false, sockaddr_in{});
     }
+}
+
+void Server::Received(const Request& r) {
+    if (!setup_.verbose) return;
+    static const char* digits = "0123456789ABCDEF";
+    std::string line =
+        "request device " + std::to_string(r.address) + " " + KindName(KindOf(r)) + ":";
+    const uint8_t head[] = {r.function};
+    for (size_t i = 0; i < 1 + std::min<size_t>(r.data.size(), 8); ++i) {
+        const uint8_t b = i == 0 ? head[0] : r.data[i - 1];
+        line += ' ';
+        line += digits[b >> 4];
+        line += digits[b & 15];
+    }
+    Say(line + (r.data.size() > 8 ? " ...\n" : "\n"));
 }
 
 void Server::ControlDatagram() {

@@ -19,11 +19,13 @@ struct ServerSetup {
     bool serial = false;
     std::string control;  // [ADDR:]PORT or ""
     bool stdinCommands = false;
-    double seconds = 0;  // 0: until a signal or "quit"
+    double seconds = 0;    // 0: until a signal or "quit"
+    bool verbose = false;  // a line per request received
 };
 
 // Runs until SIGINT, SIGTERM, "quit" or the end of the time; lines go to `out`. Returns the exit
-// code (0, or 2 when a socket or the terminal cannot be set up).
+// code (0, or 2 when a socket or the terminal cannot be set up, for instance an address and
+// port another simulator holds; the reason goes to standard error).
 int RunServer(SimPlant& plant, const ServerSetup& setup, std::FILE* out);
 
 }  // namespace trovana::sim

@@ -1,8 +1,11 @@
 #include "storage/doc_export.h"
 
+#include <algorithm>
+
 #include "model/document.h"
 #include "model/layout_check.h"
 #include "model/layout_edit.h"
+#include "model/progress.h"
 #include "platform/files.h"
 #include "storage/export_common.h"
 #include "storage/file_text.h"
@@ -123,7 +126,45 @@ std::string DeviceReport(CTrovana3Doc& doc, int d, CAnlageTabelleEdit& edit,
     return DeviceReport(m, d, edit, texts);
 }
 
-bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool perDevice) {
+// --- export progress ---
+namespace {
+// The status bar's progress while the device reports are made, as the opening shows its own.
+class ExportProgress {
+  public:
+    ExportProgress(Progress* progress, size_t count) : progress_(progress), count_(count) {
+        if (progress_ && count_ > 0) progress_->Create(Text(), 100, static_cast<int>(count_), true);
+    }
+    ~ExportProgress() {
+        if (progress_ && count_ > 0) progress_->Destroy();
+    }
+    ExportProgress(const ExportProgress&) = delete;
+    ExportProgress& operator=(const ExportProgress&) = delete;
+    // Before each device: the devices done so far.
+    void Begin() {
+        if (!progress_ || count_ == 0) return;
+        if (begun_) {
+            ++done_;
+            progress_->SetText(Text());
+            progress_->Step();
+        }
+        begun_ = true;
+    }
+
+  private:
+    std::string Text() const {
+        return FormatText("%d%% complete",
+                          {static_cast<int>(done_ * 100 / std::max<size_t>(count_, 1))});
+    }
+    Progress* progress_;
+    size_t count_;
+    size_t done_ = 0;
+    bool begun_ = false;
+};
+}  // namespace
+// --- end export progress ---
+
+bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool perDevice,
+                         Progress* progress) {
     std::filesystem::path base;
     std::filesystem::path projectDir;
     {
@@ -140,7 +181,12 @@ bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool
 
     std::string reports;
     bool ok = true;
-    for (const int d : ExportDeviceList(list)) {
+    const std::vector<int> devices = ExportDeviceList(list);
+    // --- export progress ---
+    ExportProgress shown(progress, devices.size());
+    // --- end export progress ---
+    for (const int d : devices) {
+        shown.Begin();  // export progress
         // A private model and descriptions as stored on disk: what the layout view shows and
         // the descriptions it has not written yet stay untouched.
         CAnlTabSegmTextObj texts(static_cast<int16_t>(d));

@@ -12,6 +12,7 @@
 namespace trovana {
 
 class CTrovana3Doc;
+class Progress;
 class ModelAccess;
 class CAnlageTabelleEdit;
 class CAnlTabSegmTextObj;
@@ -20,8 +21,9 @@ class CAnlTabSegmTextObj;
 // ExportDeviceList): appended to "VokGlobalDocu.txt", or one "Vok_NN.txt" per device. Works on
 // its own layout edit model and descriptions read from disk; the document's layout edit model
 // and description sets stay as they are. false after "Can't open %s".
+// progress (may be null): a step per device report, "%d%% complete" as it goes.
 [[nodiscard]] bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> devices,
-                                       bool perDevice);
+                                       bool perDevice, Progress* progress = nullptr);
 
 // The value lists into "<base>/Doc" for the project folder "<base>/<project name>.vok".
 void ExportTableDocumentation(CTrovana3Doc& doc, const std::filesystem::path& base);

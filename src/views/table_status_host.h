@@ -19,6 +19,12 @@ class TableStatusHost : public MessageAsker {
     virtual void ShowLayoutView() = 0;
     // The help of the status view.
     virtual void ShowHelp() = 0;
+    // Shows stored table n beside device `device`'s copy of it ("Vergleichen"); returns when
+    // that window has closed. A host without it offers nothing.
+    virtual void CompareTable(uint16_t n, unsigned device) {
+        (void)n;
+        (void)device;
+    }
 };
 
 }  // namespace trovana

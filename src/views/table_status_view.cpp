@@ -84,7 +84,8 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
     layout->addWidget(Parts(StatusList::VehicleType).group, 1, 1);
     auto buttons = std::make_unique<QVBoxLayout>();
     for (QWidget* w : {static_cast<QWidget*>(editButton_), static_cast<QWidget*>(copyButton_),
-                       static_cast<QWidget*>(pasteButton_), static_cast<QWidget*>(copiedGroup_)})
+                       static_cast<QWidget*>(pasteButton_), static_cast<QWidget*>(compareButton_),
+                       static_cast<QWidget*>(copiedGroup_)})
         buttons->addWidget(w);
     buttons->addStretch(1);
     buttons->addWidget(helpButton_);
@@ -101,6 +102,7 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
     editButton_->setEnabled(false);
     copyButton_->setEnabled(false);
     pasteButton_->setEnabled(false);
+    compareButton_->setEnabled(false);
     copiedGroup_->setEnabled(false);
     SetLabels();
 }
@@ -185,6 +187,12 @@ void CTabelleStatus::BuildButtons() {
     pasteButton_->setObjectName(QStringLiteral("pasteTable"));
     helpButton_ = MakeOwned<QPushButton>(this);
     helpButton_->setObjectName(QStringLiteral("help"));
+    compareButton_ = MakeOwned<QPushButton>(this);
+    compareButton_->setObjectName(QStringLiteral("compareTable"));
+    compareButton_->setText(QStringLiteral("Vergleichen"));
+    compareButton_->setToolTip(
+        QStringLiteral("Die Werte der Tabelle in PC und Vok nebeneinander, die abweichenden "
+                       "markiert"));
     copiedGroup_ = MakeOwned<QGroupBox>(this);
     copiedGroup_->setObjectName(QStringLiteral("copiedTable"));
     auto* grid = MakeOwned<QGridLayout>(copiedGroup_);
@@ -199,6 +207,7 @@ void CTabelleStatus::BuildButtons() {
     connect(copyButton_, &QPushButton::clicked, this, [this] { CopySelectedTable(); });
     connect(pasteButton_, &QPushButton::clicked, this, [this] { PasteOntoSelectedTable(); });
     connect(helpButton_, &QPushButton::clicked, this, [this] { host_->ShowHelp(); });
+    connect(compareButton_, &QPushButton::clicked, this, [this] { CompareSelectedTable(); });
 }
 
 CListControlType1* CTabelleStatus::List(StatusList list) const {
@@ -301,6 +310,7 @@ void CTabelleStatus::FillLists(unsigned device) {
     }
     for (StatusList which : kLists)
         Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]));
+    CompareButtonForSelection();
     ChooseEntry(deviceChoice_, static_cast<int>(device));
     ChooseEntry(vehicleTypeChoice_, static_cast<int>(vehicleType_));
 }
@@ -313,6 +323,7 @@ void CTabelleStatus::FillVehicleTypeList() {
         rows = TableStatusRows(m, StatusList::VehicleType, shownDevice_, shownVehicleType_);
     }
     Parts(StatusList::VehicleType).model->Refill(std::move(rows));
+    CompareButtonForSelection();
 }
 
 void CTabelleStatus::RefreshChecksums(int device) {
@@ -327,6 +338,7 @@ void CTabelleStatus::RefreshChecksums(int device) {
     }
     for (StatusList which : kLists)
         Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]));
+    CompareButtonForSelection();
 }
 
 void CTabelleStatus::RowChosen(StatusList which, int row) {
@@ -344,6 +356,26 @@ void CTabelleStatus::ButtonsForSelection() {
     editButton_->setEnabled(selection_.any);
     copyButton_->setEnabled(selection_.any);
     pasteButton_->setEnabled(selection_.any && copied_.catalogue != 0);
+    CompareButtonForSelection();
+}
+
+void CTabelleStatus::CompareButtonForSelection() {
+    bool differs = false;
+    if (selection_.any && shownDevice_ != 0 &&
+        selection_.row < Parts(selection_.list).model->rowCount()) {
+        const TableStatusRow& row = Parts(selection_.list).model->Row(selection_.row);
+        differs = row.catalogue != 0 && row.checksumsDiffer;
+    }
+    compareButton_->setEnabled(differs);
+}
+
+void CTabelleStatus::CompareSelectedTable() {
+    if (!selection_.any || shownDevice_ == 0) return;
+    if (selection_.row >= Parts(selection_.list).model->rowCount()) return;
+    const TableStatusRow& row = Parts(selection_.list).model->Row(selection_.row);
+    if (row.catalogue == 0 || !row.checksumsDiffer) return;
+    host_->CompareTable(row.catalogue, shownDevice_);
+    FocusSelectedList();
 }
 
 void CTabelleStatus::ModeCellClicked(StatusList which, int row) {

@@ -44,6 +44,7 @@ class CTabelleStatus final : public QWidget {
     QPushButton* CopyButton() const { return copyButton_; }
     QPushButton* PasteButton() const { return pasteButton_; }
     QPushButton* HelpButton() const { return helpButton_; }
+    QPushButton* CompareButton() const { return compareButton_; }
     unsigned ShownDevice() const { return shownDevice_; }
     const CopiedTable& Copied() const { return copied_; }
 
@@ -51,6 +52,8 @@ class CTabelleStatus final : public QWidget {
     void OpenSelectedTable();
     void CopySelectedTable();
     void PasteOntoSelectedTable();
+    // A row whose checksums differ: its table beside the device's copy.
+    void CompareSelectedTable();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +89,7 @@ class CTabelleStatus final : public QWidget {
     void ModeChosen(StatusList list, int row, int entry);
     void DeviceChosen();
     void ButtonsForSelection();
+    void CompareButtonForSelection();
     void ShowCopied();
     void FocusSelectedList();
     int ChoiceValue(const QComboBox* box) const;
@@ -103,6 +107,7 @@ class CTabelleStatus final : public QWidget {
     QPushButton* copyButton_ = nullptr;
     QPushButton* pasteButton_ = nullptr;
     QPushButton* helpButton_ = nullptr;
+    QPushButton* compareButton_ = nullptr;
     QGroupBox* copiedGroup_ = nullptr;
     std::array<QLabel*, 3> copiedLabels_{};
     std::array<QLabel*, 3> copiedValues_{};

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <regex>
+#include <thread>
 
 #include "model/ikb_addr_list.h"
 #include "platform/udp_socket.h"
@@ -220,6 +221,87 @@ TEST_F(CommCliTest, LogRecordsIntoVokLog) {
               std::string::npos)
         << linked.out;
     EXPECT_EQ(testing::ReadFileBytes(outside), "not ours\n");
+}
+
+// The sync command ends once nothing more can change and names what is left.
+TEST_F(CommCliTest, DownloadEndsOnceOnlyADeviceOwnedTableDiffers) {
+    // Table 5 is synchronised upwards (mode 129): the download release never writes it.
+    const fs::path table = dir.Path() / "Demo.vok" / "00_05_00.tab";
+    std::string bytes = testing::ReadFileBytes(table);
+    ASSERT_NE(bytes.find("\r\n1:[5]\r\n"), std::string::npos);
+    bytes.replace(bytes.find("\r\n1:[5]\r\n"), 9, "\r\n1:[129]\r\n");
+    testing::WriteFileBytes(table, bytes);
+    auto sim = Sim({"--devices", "1-3", "--address-base", "127.0.0." + std::to_string(kBase)});
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = RunProgram("trovana-cli",
+                              {"sync", main, "--udp", "--device", "1", "--release", "download",
+                               "--seconds", "90", "--save"},
+                              std::chrono::seconds(120));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Vok 1: Index 5: not in step: device-owned under the download release"),
+              std::string::npos)
+        << r.out;
+    // It did not wait out its time, and every other table is in step.
+    EXPECT_LT(took, std::chrono::seconds(60));
+    const auto crc = RunProgram("trovana-cli", {"crc", main});
+    EXPECT_EQ(Differing(crc.out), 1) << crc.out;
+    // Piped, no progress is shown.
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+}
+
+TEST_F(CommCliTest, ParallelLeavesADeviceSilentInTheMiddleWhileTheOthersFinish) {
+    auto sim = Sim({"--devices", "1-3", "--address-base", "127.0.0." + std::to_string(kBase)});
+    std::thread silence([&sim] {
+        // Device 2 stops answering once it has taken a few requests.
+        for (int i = 0; i < 300; ++i) {
+            const auto answer = sim->Command("requests 2 select-list").value_or("");
+            const auto at = answer.rfind(' ');
+            if (at != std::string::npos && std::atoi(answer.c_str() + at + 1) >= 4) break;
+            std::this_thread::sleep_for(50ms);
+        }
+        sim->Command("silent 2 on");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = RunProgram("trovana-cli",
+                              {"sync", main, "--udp", "--parallel", "--device", "1", "--device",
+                               "2", "--device", "3", "--release", "download", "--seconds", "90"},
+                              std::chrono::seconds(120));
+    const auto took = std::chrono::steady_clock::now() - start;
+    silence.join();
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Vok 2: not in step: OFFLINE"), std::string::npos) << r.out;
+    for (const char* agreed : {"Vok 1: Synctest: Tabellen stimmen \xC3\xBC",
+                               "Vok 3: Synctest: Tabellen stimmen \xC3\xBC"}) {
+        EXPECT_NE(r.out.find(agreed), std::string::npos) << agreed << r.out;
+    }
+    // Only device 2 is left.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": not in step: ") == std::string::npos) continue;
+        EXPECT_EQ(line.rfind("Vok 2: ", 0), 0u) << line;
+    }
+    EXPECT_LT(took, std::chrono::seconds(60));
+}
+
+TEST_F(CommCliTest, ParallelUsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--serial", "/dev/null", "--parallel", "--device", "1"}, "--parallel works over --udp"},
+        {{"--udp", "--parallel"}, "--parallel expects the devices"},
+        {{"--udp", "--parallel", "--device", "1", "--device", "4"},
+         "--device 4 is not a device of the project (1..3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> args = {"sync", main, "--seconds", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = RunProgram("trovana-cli", args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

@@ -23,15 +23,22 @@ class ScriptedLink final : public CommLink {
   public:
     explicit ScriptedLink(CommSession& session) : s_(session) {}
     std::optional<Reply> writeReply;
+    // Every write accepted by the device it went to.
+    bool acceptAll = false;
+    // Stop after this many writes (none: never).
+    std::optional<int> stopAfter;
+    int writes = 0;
 
     bool Exchange() override {
         CTelegram& t = s_.telegram;
         if (t.function == kFnReadCrcList) return Answer({t.address, kFnPresence, {}});
+        ++writes;
+        if (acceptAll) return Answer({t.address, t.function, {0, 0}});
         if (!writeReply) return false;
         return Answer(*writeReply);
     }
     bool DispatchForRun() override { return true; }
-    bool StopRequested() const override { return false; }
+    bool StopRequested() const override { return stopAfter && writes >= *stopAfter; }
 
   private:
     bool Answer(const Reply& r) {
@@ -85,6 +92,71 @@ TEST(SyncRunTest, OnlyAnAcceptedWriteCountsAsUpdated) {
         EXPECT_EQ(lines, c.updated ? std::vector<std::string>{"Vok 1 table [5] uptated"}
                                    : std::vector<std::string>{});
         EXPECT_EQ(doc.LockModel().Vok(1)->deviceCrc[5], c.updated ? 0x1234 : 0);
+    }
+}
+
+TEST(SyncRunTest, ProgressTellsEachDeviceEachTableWrittenAndTheEnd) {
+    ASSERT_TRUE(testing::LoadGermanTexts());
+    struct Step {
+        unsigned device;
+        size_t index;
+        int table;
+        size_t done, toDo;
+        bool finished, stopped;
+        bool operator==(const Step&) const = default;
+    };
+    struct Case {
+        const char* what;
+        std::optional<int> stopAfter;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"to the end",
+         std::nullopt,
+         {{1, 1, -1, 0, 2, false, false},
+          {1, 1, 5, 1, 2, false, false},
+          {1, 1, 6, 2, 2, false, false},
+          {2, 2, -1, 0, 2, false, false},
+          {2, 2, 5, 1, 2, false, false},
+          {2, 2, 6, 2, 2, false, false},
+          {2, 2, 6, 2, 2, true, false}}},
+        {"stopped after the first write",
+         1,
+         {{1, 1, -1, 0, 2, false, false},
+          {1, 1, 5, 1, 2, false, false},
+          {1, 1, 5, 1, 2, true, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTrovana3Doc doc;
+        ASSERT_TRUE(doc.CreateAllTables());
+        {
+            auto m = doc.LockModel();
+            m.glob.minDevice = 1;
+            m.glob.maxDevice = 2;
+            for (unsigned t : {5u, 6u}) {
+                CTabPrj& tab = *m.Table(t, 0, 0);
+                tab.SetTableLength(4, kClassPlain);
+                tab.mode = kModeUsed | kModeAutosync;
+                tab.pcCrc = 0x1234;
+            }
+        }
+        SharedState shared;
+        CollectingConsole console;
+        CommSession session(&console);
+        ScriptedLink link(session);
+        link.stopAfter = c.stopAfter;
+        std::vector<Step> steps;
+        SyncRunContext ctx{doc, shared, session, &console, link, [&](const SyncProgress& p) {
+                               EXPECT_EQ(p.deviceCount, 2u);
+                               steps.push_back({p.device, p.deviceIndex, p.table, p.tablesDone,
+                                                p.tablesToDo, p.finished, p.stopped});
+                           }};
+        link.acceptAll = true;
+        RunSynchronisation(ctx, {1, 2});
+        ASSERT_EQ(steps.size(), c.steps.size());
+        for (size_t i = 0; i < steps.size(); ++i)
+            EXPECT_TRUE(steps[i] == c.steps[i]) << i;
     }
 }
 

@@ -1,6 +1,8 @@
 // The project settings dialog offscreen: the new-project defaults, the list's editors, the
 // communication rule, OK's range messages and the changed-name question.
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -45,6 +47,34 @@ struct Project {
         m.location.projectName = "Alt";
     }
 };
+
+// Switches nothing but remembers what it was asked; the German module answers every language.
+struct Languages final : LanguageSwitch {
+    unsigned current = 0;
+    std::vector<unsigned> loaded;
+    bool LoadLanguage(unsigned language) override {
+        loaded.push_back(language);
+        current = language;
+        return true;
+    }
+    unsigned CurrentLanguage() const override { return current; }
+};
+
+struct Views final : ViewUpdater {
+    std::vector<int> hints;
+    void UpdateAllViews(int hint, const void*) override { hints.push_back(hint); }
+};
+
+QString Header(CDialogParameters& d, int column) {
+    return d.List().model()->headerData(column, Qt::Horizontal).toString();
+}
+
+// The text of the label beside a field.
+QString LabelOf(CDialogParameters& d, QWidget* field) {
+    for (QLabel* label : d.findChildren<QLabel*>())
+        if (label->buddy() == field) return label->text();
+    return QString();
+}
 
 QString Cell(CDialogParameters& d, int row, int column) {
     return d.List().model()->index(row, column).data().toString();
@@ -144,6 +174,109 @@ class DialogParametersTest : public QObject {
         QCOMPARE(m.glob.maxVehicleNumber, 100);
         QCOMPARE(m.glob.maxVehicleType, 0);
         QCOMPARE(m.glob.minVehicleLength, 1);
+    }
+
+    // The dialog's own labels, the module's labels when it opens in another language and as
+    // soon as a language is chosen; Cancel loads the language it opened with again.
+    void labelsFollowTheLanguage() {
+        Project p;
+        Languages languages;
+        Views views;
+        p.doc.SetLanguageSwitch(&languages);
+        p.doc.SetViewUpdater(&views);
+        {
+            CDialogParameters d(p.doc, p.asker, false);
+            QCOMPARE(d.windowTitle(), QStringLiteral("Projekt Einstellungen"));
+            QCOMPARE(LabelOf(d, d.minDeviceField), QStringLiteral("Min. Vok Nummer :"));
+            QCOMPARE(Header(d, kColLength), QStringLiteral("AnzBytes"));
+            QCOMPARE(d.minDeviceField->accessibleName(), QStringLiteral("Min. Vok Nummer :"));
+            d.languageList->setCurrentIndex(1);
+            QCOMPARE(languages.loaded, std::vector<unsigned>{1});
+            QCOMPARE(views.hints, std::vector<int>{kHintProjectOpened});
+            const struct {
+                QString shown;
+                size_t slot;
+            } relabelled[] = {
+                {d.windowTitle(), 0},
+                {d.ParameterGroup()->title(), 1},
+                {LabelOf(d, d.nameField), 2},
+                {LabelOf(d, d.parityList), 3},
+                {LabelOf(d, d.positionBitsList), 4},
+                {LabelOf(d, d.maxDeviceField), 6},
+                {LabelOf(d, d.minLengthField), 9},
+                {d.TableLabel()->text(), 10},
+                {d.CancelButton()->text(), 11},
+                {Header(d, kColLength), 15},
+                {Header(d, kColType), 16},
+                {d.HelpButton()->text(), 19},
+                {LabelOf(d, d.minDeviceField), 20},
+                {LabelOf(d, d.commList), 21},
+                {d.ikbButton->text(), 22},
+            };
+            for (const auto& r : relabelled)
+                QCOMPARE(r.shown, ModuleRecordText("GetStaticTextGlobParamDlg", 23, r.slot));
+            QCOMPARE(d.windowTitle(), QStringLiteral("Projekt Paramter"));
+            QCOMPARE(d.minDeviceField->accessibleName(), QStringLiteral("Min. Vok Nr. :"));
+            d.reject();
+            QCOMPARE(languages.loaded, (std::vector<unsigned>{1, 0}));
+        }
+        // Opened while another language is loaded: relabelled at once.
+        languages.current = 2;
+        CDialogParameters d(p.doc, p.asker, false);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Projekt Paramter"));
+        QCOMPARE(Header(d, kColType), QStringLiteral("Tabellen Type"));
+        p.doc.SetLanguageSwitch(nullptr);
+        p.doc.SetViewUpdater(nullptr);
+    }
+
+    // "Hilfe" and F1 open the help at the dialog's topic.
+    void helpOpensTheSettingsTopic() {
+        CTrovana3Doc doc;
+        Asker asker;
+        CDialogParameters d(doc, asker, true);
+        std::vector<int> contexts;
+        d.SetHelp([&contexts](int context) { contexts.push_back(context); });
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::mouseClick(d.HelpButton(), Qt::LeftButton);
+        QTest::keyClick(&d, Qt::Key_F1);
+        QCOMPARE(contexts, (std::vector<int>{4097, 4097}));
+        QVERIFY(d.isVisible());  // help is no answer to the dialog
+    }
+
+    // What would break the bracketed fields of the project files or leave the project folder is
+    // refused where it is typed; Enter in a field runs its check instead of pressing OK.
+    void namesRefuseBracketsAndSeparators() {
+        Project p;
+        CDialogParameters d(p.doc, p.asker, false);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.nameField->clear();
+        QTest::keyClicks(d.nameField, QStringLiteral("A[b]/c\\d"));
+        QCOMPARE(d.nameField->text(), QStringLiteral("Abcd"));
+        CListCtrlGlobalParam& list = d.List();
+        list.ClickCell(2, kColName);
+        auto* cell = qobject_cast<QLineEdit*>(list.CellEditor());
+        QVERIFY(cell != nullptr);
+        cell->clear();
+        QTest::keyClicks(cell, QStringLiteral("He[ben]"));
+        QCOMPARE(cell->text(), QStringLiteral("Heben"));
+        list.CloseCellEditor();
+        QCOMPARE(Cell(d, 2, kColName), QStringLiteral("Heben"));
+        // Enter leaves the field: the highest device number is limited, the dialog stays open.
+        d.maxDeviceField->setFocus();
+        d.maxDeviceField->setText("90");
+        QTest::keyClick(d.maxDeviceField, Qt::Key_Return);
+        QCOMPARE(d.maxDeviceField->text(), QStringLiteral("75"));
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), 0);
+        // A name that cannot name a folder keeps the previous one, without a question.
+        d.maxDeviceField->setText("3");
+        d.nameField->setText("..");
+        d.accept();
+        QVERIFY(p.asker.asked.isEmpty());
+        auto m = p.doc.LockModel();
+        QCOMPARE(m.location.projectName, std::string("Alt"));
     }
 
     void okWithoutChangesAsksNothing() {

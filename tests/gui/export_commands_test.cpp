@@ -17,8 +17,11 @@
 #include "comm/operator_session.h"
 #include "dialogs/select_vok_scl_dlg.h"
 #include "gui_test_support.h"
+#include "model/progress.h"
+#include "storage/doc_export.h"
 #include "test_support.h"
 #include "views/console_view.h"
+#include "views/progress_bar.h"
 
 using namespace trovana;
 using namespace trovana::testing;
@@ -182,6 +185,42 @@ class ExportCommandsTest : public QObject {
         QVERIFY(!ReadFileBytes(p.copy.Path() / "Doc" / "VokGlobalDocu.txt").empty());
         QTRY_COMPARE(p.ConsoleLines().last(), QStringLiteral("Export: All files done."));
         QVERIFY(!p.ConsoleLines().join('\n').contains(" .. done"));
+    }
+
+    // A long export shows how far it is: a step per device report in the status bar's progress,
+    // which is gone when the command ends.
+    void documentationShowsItsProgress() {
+        struct Recorder final : Progress {
+            QStringList calls;
+            void Create(const std::string& text, int, int maximum, bool) override {
+                calls << QStringLiteral("Create %1 %2")
+                             .arg(QString::fromStdString(text))
+                             .arg(maximum);
+            }
+            void SetText(const std::string& text) override {
+                calls << QString::fromStdString(text);
+            }
+            void Step() override { calls << QStringLiteral("Step"); }
+            void Destroy() override { calls << QStringLiteral("Destroy"); }
+        };
+        Program p;
+        const DeviceRange range = p.Range();
+        QCOMPARE(range.highest - range.lowest, 2);  // the demo plant's three devices
+        ExportSelection all;
+        all.fill(kExportListEnd);
+        for (int d = range.lowest; d <= range.highest; ++d)
+            all[static_cast<size_t>(d - range.lowest)] = static_cast<uint32_t>(d);
+        Recorder r;
+        QVERIFY(ExportDocumentation(p.app->Doc(), all, true, &r));
+        QCOMPARE(r.calls, (QStringList{"Create 0% complete 3", "33% complete", "Step",
+                                       "66% complete", "Step", "Destroy"}));
+        OnNextDialog([](CSelectVokSclDlg& d) {
+            d.SelectAll();
+            d.accept();
+        });
+        p.Frame().OnCommand(kCmdExportDoc);
+        QTRY_COMPARE(p.ConsoleLines().last(), QStringLiteral("Export: All files done."));
+        QVERIFY(!p.Frame().ProgressDisplay()->Active());
     }
 
     // A report that cannot be written: the devices before it stay reported, the check ends.

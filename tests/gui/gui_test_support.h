@@ -59,9 +59,14 @@ class ScriptedUi final : public FrameUi {
     std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override;
     std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override;
     int settingsRuns = 0;
-    bool RunProjectSettings(CTrovana3Doc&, bool) override {
+    // --- project settings ---
+    // Works the project settings in place of a person (for instance on the real dialog); true
+    // for OK. None: the dialog is cancelled.
+    std::function<bool(CTrovana3Doc&, bool newProject)> settings;
+    // --- end project settings ---
+    bool RunProjectSettings(CTrovana3Doc& doc, bool newProject) override {
         ++settingsRuns;
-        return false;
+        return settings ? settings(doc, newProject) : false;
     }
     void CloseTableEditors() override {}
     std::optional<std::string> AskPassword(const QString& prompt) override;

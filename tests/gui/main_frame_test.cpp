@@ -139,9 +139,16 @@ class MainFrameTest : public QObject {
         QVERIFY(h.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         QCOMPARE(h.Frame().windowTitle(),
                  QStringLiteral("Vok Parameter - Demo  (/tmp/plant/VokCfg.inf)"));
+        // The releases end; then the layout edit model of the selected device is built for the
+        // layout view, with the warnings of its build (the fake project's tables are unused).
         QCOMPARE(h.ConsoleLines(),
                  (QStringList{"VOK-Download gesperrt ...", "VOK-Upload gesperrt ...",
-                              "VOK-Autosync gesperrt ..."}));
+                              "VOK-Autosync gesperrt ...",
+                              "Warning: Anlagentabelle Vok:2 Index:21 nicht freigegeben (UNUSED) !",
+                              "Warning: Anlagentabelle Vok:2 Index:22 nicht freigegeben (UNUSED) !",
+                              "Warning: Anlagentabelle Vok:2 Index:23 nicht freigegeben (UNUSED) !",
+                              "Warning: Anlagentabelle Vok:2 Index:24 nicht freigegeben (UNUSED) !",
+                              "Warning: Trovana Vok:2 nicht freigegeben (UNUSED) !"}));
         QCOMPARE(Calls(h.comm), QStringList{"StartSerial"});
         QCOMPARE(h.Shared().connection.load(), ConnectionStatus::Offline);
         QCOMPARE(h.Frame().DeviceIndicator(), QStringLiteral("Vok : 2"));

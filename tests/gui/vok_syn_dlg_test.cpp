@@ -1,5 +1,9 @@
 // The synchronisation dialog: its two lists, the choice kept in the main file, and the run
 // started and stopped through the operator session.
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
@@ -10,8 +14,10 @@
 #include "app/main_frame.h"
 #include "app/trovana_app.h"
 #include "comm/operator_session.h"
+#include "comm/sync_run.h"
 #include "dialogs/vok_syn_dlg.h"
 #include "gui_test_support.h"
+#include "guikit/model_events.h"
 #include "model/document.h"
 
 using namespace trovana;
@@ -44,8 +50,8 @@ struct Recorder {
     std::vector<std::vector<uint8_t>> starts;
     int stops = 0;
     SyncActions Actions() {
-        return {[this](const std::vector<uint8_t>& d) { starts.push_back(d); },
-                [this] { ++stops; }};
+        return {[this](const std::vector<uint8_t>& d) { starts.push_back(d); }, [this] { ++stops; },
+                nullptr};
     }
 };
 
@@ -171,8 +177,10 @@ class VokSynDlgTest : public QObject {
 
     void theSessionClearsTheReleasesAndPostsTheRun() {
         CTrovana3Doc doc;
-        OperatorSession session(doc, nullptr);
+        // The handles outlive the session, which stops its connection when it ends.
         FakeComm fake;
+        MessageComm whole;
+        OperatorSession session(doc, nullptr);
         fake.running = true;
         session.UseComm(&fake);
         SyncActions actions = SessionSyncActions(session);
@@ -186,12 +194,77 @@ class VokSynDlgTest : public QObject {
         QVERIFY(!session.Shared().downloadRelease);
         QCOMPARE(fake.calls, (std::vector<std::string>{"Post 1151 0 0", "Post 1152 0 0"}));
         // The device list travels with the message.
-        MessageComm whole;
         session.UseComm(&whole);
         actions.start({5, 2});
         QCOMPARE(whole.posted.size(), size_t(1));
         QCOMPARE(whole.posted[0].id, Msg::SyncRun);
         QCOMPARE(whole.posted[0].bytes, (std::vector<uint8_t>{5, 2}));
+        QCOMPARE(whole.posted[0].first, int64_t(0));
+        // "Alle gleichzeitig" ticked, the same devices go out as one parallel run.
+        WriteAll(MainFile(), kHead + "SYNUP VOK[5]\r\nSYNUP VOK[2]\r\n");
+        CVokSyn d(1, 6, MainFile(), actions);
+        QVERIFY(d.ParallelSwitch() != nullptr);
+        QVERIFY(!d.ParallelSwitch()->isChecked());
+        d.ParallelSwitch()->setChecked(true);
+        d.Synchronise();
+        QCOMPARE(whole.posted.size(), size_t(2));
+        QCOMPARE(whole.posted[1].id, Msg::SyncRun);
+        QCOMPARE(whole.posted[1].first, kSyncRunParallel);
+        QCOMPARE(whole.posted[1].bytes, (std::vector<uint8_t>{5, 2}));
+        // Actions without a parallel run offer no switch.
+        CVokSyn plain(1, 6, MainFile(), SyncActions{actions.start, actions.stop, nullptr});
+        QVERIFY(plain.ParallelSwitch() == nullptr);
+    }
+
+    // What the run tells arrives through the events: the label and the bar say how far it is,
+    // for the accessibility bus too; Stop posts the stop through the session.
+    void theRunsProgressIsShownAndStopPostsTheStop() {
+        WriteAll(MainFile(), kHead);
+        CTrovana3Doc doc;
+        MessageComm comm;
+        OperatorSession session(doc, nullptr);
+        session.UseComm(&comm);
+        ModelEvents events;
+        CVokSyn d(1, 6, MainFile(), SessionSyncActions(session));
+        d.Follow(events);
+        QVERIFY(d.ProgressLabel()->isHidden());
+        const auto at = [](unsigned device, size_t index, int table, size_t done, size_t todo) {
+            SyncProgress p;
+            p.device = device;
+            p.deviceIndex = index;
+            p.deviceCount = 2;
+            p.table = table;
+            p.tablesDone = done;
+            p.tablesToDo = todo;
+            return p;
+        };
+        SyncProgress stopped = at(5, 2, 21, 1, 3);
+        stopped.finished = stopped.stopped = true;
+        SyncProgress complete = at(5, 2, 21, 3, 3);
+        complete.finished = true;
+        const struct {
+            SyncProgress progress;
+            const char* text;
+            int value;  // of 200
+        } steps[] = {
+            {at(3, 1, -1, 0, 4), "Vok 3 (1 von 2): 4 Tabellen zu senden", 0},
+            {at(3, 1, 21, 1, 4), "Vok 3 (1 von 2): Tabelle 21 gesendet (1 von 4)", 25},
+            {at(3, 1, 29, 4, 4), "Vok 3 (1 von 2): Tabelle 29 gesendet (4 von 4)", 100},
+            {at(5, 2, -1, 0, 0), "Vok 5 (2 von 2): 0 Tabellen zu senden", 100},
+            {stopped, "Synchronisation angehalten", 133},
+            {complete, "Synchronisation beendet", 200},
+        };
+        for (const auto& step : steps) {
+            events.Progress(step.progress);
+            QTRY_COMPARE(d.ProgressLabel()->text(), QString(step.text));
+            QVERIFY(!d.ProgressLabel()->isHidden());
+            QCOMPARE(d.ProgressLabel()->accessibleDescription(), QString(step.text));
+            QCOMPARE(d.ProgressBar()->maximum(), 200);
+            QCOMPARE(d.ProgressBar()->value(), step.value);
+        }
+        QTest::mouseClick(d.StopButton(), Qt::LeftButton);
+        QCOMPARE(comm.posted.size(), size_t(1));
+        QCOMPARE(comm.posted[0].id, Msg::SyncStop);
     }
 
     void theMenuCommandRunsTheDialogOverTheProject() {

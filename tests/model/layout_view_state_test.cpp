@@ -27,7 +27,7 @@ TEST(LayoutViewState, FlagsThroughFillsAndStructureChanges) {
     EXPECT_FALSE(rows.StructureChanged());
 }
 
-// D3: a parameter table received while edits are unapplied refills only after they settled.
+// A parameter table received while edits are unapplied refills only after they settled.
 TEST(LayoutViewState, RefillFromTheDeviceWaitsForUnappliedEdits) {
     LayoutViewState s;
     EXPECT_TRUE(s.RequestRefill());
@@ -40,7 +40,7 @@ TEST(LayoutViewState, RefillFromTheDeviceWaitsForUnappliedEdits) {
     EXPECT_TRUE(s.RequestRefill());
 }
 
-// D2: "Abbrechen" on the test findings keeps the edits marked, and the lock with them.
+// "Abbrechen" on the test findings keeps the edits marked, and the lock with them.
 TEST(LayoutViewState, CancelledApplyRestoresEveryFlag) {
     LayoutViewState s;
     s.MarkStructureChanged();

@@ -99,6 +99,32 @@ TEST(SettingsForm, CellAndFieldLimits) {
     EXPECT_EQ(SettingsModeText(0, 0), "Not used");
 }
 
+TEST(SettingsForm, NamesKeepNoBracketsSeparatorsOrControls) {
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* project;  // as OK takes it with the previous name "Alt"
+    } cases[] = {
+        {"Anlage S\xfc"
+         "d",
+         "Anlage S\xfc"
+         "d",
+         "Anlage S\xfc"
+         "d"},
+        {"a[1]", "a1", "a1"},
+        {"a/b\\c", "abc", "abc"},
+        {"Tab\tLine\r\n", "TabLine", "TabLine"},
+        {"[..]", "..", "Alt"},
+        {"/.", ".", "Alt"},
+        {"[]", "", "Alt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(WithoutRefusedNameCharacters(c.typed), c.kept);
+        EXPECT_EQ(AcceptedProjectName(c.typed, "Alt"), c.project);
+    }
+}
+
 TEST(SettingsForm, NumberValidationOnOk) {
     const struct {
         bool newProject;

@@ -1,0 +1,152 @@
+// diff MAIN --device N: compares the project's tables with the device's, value by value, without
+// changing either.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/connection.h"
+#include "cli/device_option.h"
+#include "cli/project_session.h"
+#include "comm/side_read.h"
+#include "model/table_compare.h"
+#include "text/win1252.h"
+
+namespace trovana::cli {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Every "--table T" (T = 0..32); false with a message otherwise.
+bool TakeTables(Args& args, std::vector<unsigned>& tables, std::string& error) {
+    for (const std::string& v : args.TakeValues("--table")) {
+        char* end = nullptr;
+        const long t = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || t < 0 || t >= kDeviceTables) {
+            error = "--table expects a table number 0.." + std::to_string(kDeviceTables - 1) +
+                    ", not '" + v + "'";
+            return false;
+        }
+        tables.push_back(static_cast<unsigned>(t));
+    }
+    return true;
+}
+
+std::string VehicleTypeColumn(const CatalogueKey& k) {
+    return IsVehicleTypeTable(k.table) ? std::to_string(k.vehicleType) : "-";
+}
+
+void PrintLine(const std::vector<std::string>& columns) {
+    std::string line;
+    for (const std::string& c : columns) {
+        if (!line.empty()) line += '\t';
+        line += c;
+    }
+    // The core's texts are Windows-1252; the terminal reads UTF-8.
+    std::printf("%s\n", Win1252ToUtf8(line).c_str());
+}
+
+void PrintComparison(const TableComparison& c) {
+    const std::string t = std::to_string(c.key.table);
+    const std::string f = VehicleTypeColumn(c.key);
+    for (const ComparedValue& v : c.values) {
+        if (v.differs) PrintLine({"value", t, f, v.place, v.field, v.pc, v.device});
+    }
+    switch (c.outcome) {
+        case CompareOutcome::Equal:
+            PrintLine({"table", t, f, "equal"});
+            break;
+        case CompareOutcome::Differs: {
+            const size_t n = c.DifferingCount();
+            PrintLine(
+                {"table", t, f, "differs", std::to_string(n) + (n == 1 ? " value" : " values")});
+            break;
+        }
+        case CompareOutcome::NotReadable:
+            PrintLine({"table", t, f, "not readable", c.reason});
+            break;
+    }
+}
+
+}  // namespace
+
+int RunDiff(Args& args) {
+    const Command& command = CommandNamed("diff");
+    auto options = TakeConnectionOptions(command, args, 60);
+    if (!options) return kExitError;
+    std::vector<unsigned> only;
+    std::string error;
+    if (!TakeTables(args, only, error)) return UsageError(command, error);
+    const auto mainFile = MainFileArgument(command, args);
+    if (!mainFile) return kExitError;
+    if (options->device == 0) return UsageError(command, "expects --device N");
+    // Nothing is polled or sent while the tables are read: the comparison changes nothing.
+    options->sideReadsOnly = true;
+
+    // The console goes to stderr: stdout carries the comparison alone.
+    ProjectSession project(stderr);
+    if (!project.Open(*mainFile)) return kExitError;
+    CTrovana3Doc& doc = project.Doc();
+    const uint32_t devices[] = {options->device};
+    if (!DevicesInProject(command, doc, devices)) return kExitError;
+
+    SideReadRequest request;
+    request.device = options->device;
+    request.id = 1;
+    {
+        auto m = doc.LockModel();
+        request.tables = TablesToCompare(m, options->device, only);
+    }
+    if (request.tables.empty())
+        return UsageError(command, "the project holds none of these tables");
+
+    SideCopy copy(request);
+    CliConnection connection(doc, project.GetConsole(), *options);
+    OperatorSession& session = connection.Session();
+    connection.SetMessageObserver([&copy](const UiMessage& m) { copy.Take(m); });
+    CatchInterrupts();
+    if (!session.StartConnection()) return kExitError;
+    session.Post(SideReadMessage(request));
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(options->seconds));
+    while (!copy.Complete() && Clock::now() < end && !Interrupted() &&
+           session.ConnectionRunning()) {
+        connection.Wait(std::chrono::milliseconds(50));
+    }
+    session.StopConnection();
+    // The replies of an ended connection may still be queued.
+    connection.Wait(std::chrono::milliseconds(0));
+    if (connection.OpenFailed()) return kExitError;
+
+    bool anyRead = false;
+    bool allEqual = true;
+    for (uint16_t n : request.tables) {
+        const SideReadReply* r = copy.Table(n);
+        std::optional<std::vector<uint8_t>> bytes;
+        std::string reason = "no answer in time";
+        if (r != nullptr && r->status == SideReadStatus::Read) {
+            bytes = r->bytes;
+            anyRead = true;
+        } else if (r != nullptr) {
+            reason = SideReadStatusText(r->status);
+        }
+        TableComparison c;
+        {
+            auto m = doc.LockModel();
+            c = CompareWithProject(m, n, bytes, reason);
+        }
+        PrintComparison(c);
+        if (c.outcome != CompareOutcome::Equal) allEqual = false;
+    }
+    std::fflush(stdout);
+    if (!anyRead) {
+        std::fprintf(stderr, "trovana-cli diff: device %u could not be read\n", options->device);
+        return kExitError;
+    }
+    return allEqual ? kExitOk : kExitFindings;
+}
+
+}  // namespace trovana::cli

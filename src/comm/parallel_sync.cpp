@@ -1,0 +1,483 @@
+#include "comm/parallel_sync.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <thread>
+
+#include "comm/deliveries.h"
+#include "comm/evaluate_reply.h"
+#include "comm/request_builder.h"
+#include "comm/sync_run.h"
+#include "comm/sync_standing.h"
+#include "text/format.h"
+
+namespace trovana {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A pass that builds nothing is followed at once by the next one, as in the connection's loop;
+// a visit of a device in step walks the whole catalogue that way before its next request.
+constexpr int kBuildTries = 4 * (kCatalogueSize + 20);
+// The longest the work waits without looking at the thread's queue.
+constexpr std::chrono::milliseconds kDispatchPeriod{50};
+// The job marks a device's step machine keeps on a shared table.
+constexpr uint8_t kJobBits = kModeDownload | kModeUpload | kModeBlocked;
+constexpr uint8_t kTransferBits = kModeDownload | kModeUpload;
+constexpr std::array<uint8_t, 3> kJobBitList{kModeDownload, kModeUpload, kModeBlocked};
+
+struct JobMarks {
+    uint8_t bits = 0;
+    uint8_t retry = 0;
+};
+
+struct Lane {
+    explicit Lane(Console* console) : session(console) {}
+
+    enum class Phase : uint8_t { Ready, Waiting, Done };
+
+    unsigned device = 0;
+    SharedState shared;  // the values its step machine reads: this device selected
+    CommSession session;
+    Phase phase = Phase::Ready;
+    Clock::time_point due{};  // Ready: the next request; Waiting: the end of the reply wait
+    uint32_t sentTo = 0;
+    // The shared tables' job marks as this device's step machine left them.
+    std::vector<JobMarks> marks;
+    // Its device's own tables, and those of them marked for a transfer.
+    std::vector<unsigned> own;
+    std::vector<unsigned> ownMarked;
+    // Told by the step machine during a build, completed once the lock is released.
+    std::optional<SyncReport> report;
+    SyncProgress progress;
+    bool reported = false;
+    // The synchronisation run: its presence check, its tables and the write in flight.
+    bool present = false;
+    std::vector<unsigned> tables;
+    size_t next = 0;
+    unsigned writing = 0;
+    uint8_t writeFunction = 0;
+};
+
+class Engine {
+  public:
+    Engine(ParallelContext& c, ParallelWork work) : c_(c), work_(work) {}
+    void Run(const std::vector<uint8_t>& devices);
+
+  private:
+    void Setup(const std::vector<uint8_t>& devices);
+    void Advance(Lane& lane, Clock::time_point now);
+    bool BuildKeepInStep(Lane& lane);
+    bool BuildPushTables(Lane& lane);
+    void Send(Lane& lane, Clock::time_point now);
+    void Route(const CUDPSocket::Incoming& in, Clock::time_point now);
+    void Replied(Lane& lane, Clock::time_point now);
+    void NoReply(Lane& lane, Clock::time_point now);
+    void Status(Lane& lane);
+    void CompleteReport(Lane& lane);
+    void Tell(const SyncProgress& p) const {
+        if (c_.onProgress) c_.onProgress(p);
+    }
+    void Print(const std::string& text) const {
+        if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, true);
+    }
+    // The shared tables carry the lane's job marks while its step machine works on them; the
+    // project sees every lane's marks together.
+    void Install(ModelAccess& m, Lane& lane);
+    void Remove(ModelAccess& m, Lane& lane);
+    // How many lanes hold each job mark of a shared table; the project shows a mark any holds.
+    void Count(size_t table, uint8_t before, uint8_t after);
+    uint8_t Marked(size_t table) const;
+    void HideOthers(ModelAccess& m, const Lane& lane);
+    void ShowOthers(ModelAccess& m);
+    void NoteOwnMarks(ModelAccess& m, Lane& lane);
+
+    ParallelContext& c_;
+    ParallelWork work_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::vector<unsigned> sharedTables_;
+    std::vector<JobMarks> saved_;
+    std::vector<std::array<uint16_t, kJobBitList.size()>> marking_;
+    std::vector<std::pair<unsigned, uint8_t>> hidden_;
+    uint32_t port_ = 0;
+    bool stopped_ = false;
+};
+
+void Engine::Install(ModelAccess& m, Lane& lane) {
+    for (size_t i = 0; i < sharedTables_.size(); ++i) {
+        CTabPrj* tab = m.Table(sharedTables_[i]);
+        if (tab == nullptr) continue;
+        saved_[i] = JobMarks{static_cast<uint8_t>(tab->mode & kJobBits), tab->retryCounter};
+        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | lane.marks[i].bits);
+        tab->retryCounter = lane.marks[i].retry;
+    }
+}
+
+void Engine::Remove(ModelAccess& m, Lane& lane) {
+    for (size_t i = 0; i < sharedTables_.size(); ++i) {
+        CTabPrj* tab = m.Table(sharedTables_[i]);
+        if (tab == nullptr) continue;
+        const auto bits = static_cast<uint8_t>(tab->mode & kJobBits);
+        Count(i, lane.marks[i].bits, bits);
+        lane.marks[i] = JobMarks{bits, tab->retryCounter};
+        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | Marked(i));
+        tab->retryCounter = saved_[i].retry;
+    }
+}
+
+void Engine::Count(size_t table, uint8_t before, uint8_t after) {
+    if (before == after) return;
+    for (size_t b = 0; b < kJobBitList.size(); ++b) {
+        const uint8_t bit = kJobBitList[b];
+        if ((before & bit) && !(after & bit)) --marking_[table][b];
+        if (!(before & bit) && (after & bit)) ++marking_[table][b];
+    }
+}
+
+uint8_t Engine::Marked(size_t table) const {
+    uint8_t all = 0;
+    for (size_t b = 0; b < kJobBitList.size(); ++b) {
+        if (marking_[table][b] > 0) all |= kJobBitList[b];
+    }
+    return all;
+}
+
+void Engine::Setup(const std::vector<uint8_t>& devices) {
+    auto m = c_.doc.LockModel();
+    const auto lowest = static_cast<unsigned>(m.glob.minDevice);
+    const auto highest = static_cast<unsigned>(m.glob.DeviceLoopMax());
+    if (work_ == ParallelWork::KeepInStep) {
+        // Only a used table takes job marks.
+        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+            const CTabPrj* tab = m.Table(n);
+            if (SplitCatalogueNumber(n).device == 0 && tab != nullptr && (tab->mode & kModeUsed))
+                sharedTables_.push_back(n);
+        }
+    }
+    saved_.resize(sharedTables_.size());
+    marking_.resize(sharedTables_.size());
+    size_t index = 0;
+    for (uint8_t device : devices) {
+        ++index;
+        if (device < lowest || device > highest || device == 0) continue;
+        auto lane = std::make_unique<Lane>(c_.console);
+        lane->device = device;
+        lane->shared.selectedDevice = device;
+        lane->shared.connection = ConnectionStatus::Offline;
+        lane->session.udp = true;
+        lane->session.running = true;
+        lane->session.reportRequest = true;
+        lane->session.ResetPolling();
+        for (size_t i = 0; i < sharedTables_.size(); ++i) {
+            const CTabPrj* tab = m.Table(sharedTables_[i]);
+            const auto bits = static_cast<uint8_t>(tab->mode & kJobBits);
+            lane->marks.push_back(JobMarks{bits, tab->retryCounter});
+            Count(i, 0, bits);
+        }
+        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+            if (SplitCatalogueNumber(n).device == device && m.Table(n) != nullptr)
+                lane->own.push_back(n);
+        }
+        NoteOwnMarks(m, *lane);
+        lane->progress.device = device;
+        lane->progress.deviceIndex = index;
+        lane->progress.deviceCount = devices.size();
+        lanes_.push_back(std::move(lane));
+    }
+    std::string error;
+    port_ = ProjectUdpPort(c_.doc.udpPort.load(), error).value_or(0);
+}
+
+bool Engine::BuildKeepInStep(Lane& lane) {
+    BuilderContext b{c_.doc,     lane.shared, lane.session,
+                     c_.console, c_.ui,       [&lane](const SyncReport& r) { lane.report = r; }};
+    Deliveries later;
+    bool built = false;
+    {
+        auto m = c_.doc.LockModel();
+        Install(m, lane);
+        HideOthers(m, lane);
+        for (int i = 0; i < kBuildTries && !built; ++i)
+            built = BuildNextRequest(m, b, later);
+        ShowOthers(m);
+        Remove(m, lane);
+        NoteOwnMarks(m, lane);
+    }
+    later.Deliver();
+    if (lane.report) CompleteReport(lane);
+    return built;
+}
+
+// The jobs of a step machine serve every marked table, each at its own device: another lane's
+// transfers are hidden from it, so that each device is served by its own lane only.
+void Engine::HideOthers(ModelAccess& m, const Lane& lane) {
+    hidden_.clear();
+    for (const auto& other : lanes_) {
+        if (other.get() == &lane) continue;
+        for (unsigned n : other->ownMarked) {
+            CTabPrj* tab = m.Table(n);
+            if (tab == nullptr) continue;
+            const auto bits = static_cast<uint8_t>(tab->mode & kTransferBits);
+            if (bits == 0) continue;
+            hidden_.emplace_back(n, bits);
+            tab->mode = static_cast<uint8_t>(tab->mode & ~kTransferBits);
+        }
+    }
+}
+
+void Engine::ShowOthers(ModelAccess& m) {
+    for (const auto& [n, bits] : hidden_) {
+        if (CTabPrj* tab = m.Table(n)) tab->mode = static_cast<uint8_t>(tab->mode | bits);
+    }
+    hidden_.clear();
+}
+
+void Engine::NoteOwnMarks(ModelAccess& m, Lane& lane) {
+    lane.ownMarked.clear();
+    for (unsigned n : lane.own) {
+        const CTabPrj* tab = m.Table(n);
+        if (tab != nullptr && (tab->mode & kTransferBits)) lane.ownMarked.push_back(n);
+    }
+}
+
+void Engine::CompleteReport(Lane& lane) {
+    const SyncReport report = *lane.report;
+    lane.report.reset();
+    DeviceStanding standing;
+    {
+        auto m = c_.doc.LockModel();
+        Install(m, lane);
+        standing = StandingOf(m, lane.shared, lane.device);
+        Remove(m, lane);
+    }
+    SyncProgress& p = lane.progress;
+    // The tables still to be transferred; those the releases leave are not counted.
+    const size_t differing = standing.Count(TableStanding::Pending);
+    if (!lane.reported) p.tablesToDo = differing;
+    lane.reported = true;
+    p.tablesToDo = std::max(p.tablesToDo, p.tablesDone + differing);
+    p.tablesDone = p.tablesToDo - std::min(p.tablesToDo, differing);
+    p.table = -1;
+    Tell(p);
+    if (c_.onReport) c_.onReport(report);
+}
+
+bool Engine::BuildPushTables(Lane& lane) {
+    if (!lane.present) {
+        BuildRequest(lane.session.telegram, static_cast<uint8_t>(lane.device), kFnReadCrcList, {});
+        lane.writing = 0;
+        return true;
+    }
+    while (lane.next < lane.tables.size()) {
+        const unsigned n = lane.tables[lane.next++];
+        if (c_.host.StopRequested()) {
+            Print(HoldOnLine(lane.device, SplitCatalogueNumber(n).table));
+            stopped_ = true;
+            lane.phase = Lane::Phase::Done;
+            return false;
+        }
+        auto m = c_.doc.LockModel();
+        if (PrepareRunWrite(m, c_.shared, lane.session, lane.device, n)) {
+            lane.writing = n;
+            lane.writeFunction = lane.session.telegram.function;
+            return true;
+        }
+    }
+    lane.phase = Lane::Phase::Done;
+    return false;
+}
+
+void Engine::Advance(Lane& lane, Clock::time_point now) {
+    lane.shared.downloadRelease = c_.shared.downloadRelease.load();
+    lane.shared.uploadRelease = c_.shared.uploadRelease.load();
+    lane.shared.autosyncRelease = c_.shared.autosyncRelease.load();
+    const bool built =
+        work_ == ParallelWork::KeepInStep ? BuildKeepInStep(lane) : BuildPushTables(lane);
+    if (lane.phase == Lane::Phase::Done) return;
+    if (built) {
+        Send(lane, now);
+    } else {
+        lane.due = now + c_.timing.requestPause;
+    }
+}
+
+void Engine::Send(Lane& lane, Clock::time_point now) {
+    const uint32_t address = c_.doc.ikbAddresses.LookupAddress(static_cast<int32_t>(lane.device));
+    if (address == 0 || !c_.socket.SendDatagram(address, port_, lane.session.telegram)) {
+        lane.phase = Lane::Phase::Ready;
+        lane.due = now + c_.timing.noAddressPause + c_.timing.requestPause;
+        if (work_ == ParallelWork::PushTables && !lane.present) {
+            Print(FormatText("Vok %d is not online", {lane.device}));
+            lane.phase = Lane::Phase::Done;
+        }
+        Status(lane);
+        return;
+    }
+    if (c_.requests) ++*c_.requests;
+    uint8_t& counter = lane.session.state.connectionCounter;
+    if (counter > 0) --counter;
+    const uint8_t link = c_.shared.udpLinkCounter.load();
+    if (link > 0) c_.shared.udpLinkCounter = static_cast<uint8_t>(link - 1);
+    lane.sentTo = address;
+    lane.phase = Lane::Phase::Waiting;
+    lane.due = now + c_.timing.replyWait;
+}
+
+void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
+    if (in.size < 4) return;
+    if (c_.socket.CheckSourcePort() && in.port != port_) return;
+    const uint8_t named = in.bytes[1];
+    for (auto& lane : lanes_) {
+        if (lane->phase != Lane::Phase::Waiting || lane->sentTo != in.address) continue;
+        if (lane->session.telegram.address != named) continue;
+        if (!ParseUdpReply(lane->session.telegram, {in.bytes.data(), in.size}, in.truncated))
+            return;
+        Replied(*lane, now);
+        return;
+    }
+}
+
+void Engine::Replied(Lane& lane, Clock::time_point now) {
+    c_.shared.udpLinkCounter = 5;
+    ReplyContext rc{c_.doc, lane.shared, lane.session.state, c_.console, c_.ui, nullptr, nullptr};
+    Deliveries later;
+    {
+        auto m = c_.doc.LockModel();
+        if (work_ == ParallelWork::KeepInStep) Install(m, lane);
+        EvaluateReply(m, rc, lane.session.telegram, later);
+        if (work_ == ParallelWork::KeepInStep) {
+            Remove(m, lane);
+            NoteOwnMarks(m, lane);
+        }
+    }
+    later.Deliver();
+    if (work_ == ParallelWork::PushTables) {
+        SyncProgress& p = lane.progress;
+        if (!lane.present) {
+            lane.present = true;
+            auto m = c_.doc.LockModel();
+            lane.tables = RunTables(m, lane.device);
+            p.tablesToDo = DifferingRunTables(m, lane.device, lane.tables);
+        } else if (RunWriteAccepted(lane.session.telegram, lane.writeFunction, lane.device)) {
+            RecordRunWrite(c_.doc, c_.console, lane.device, lane.writing);
+            p.table = SplitCatalogueNumber(lane.writing).table;
+            ++p.tablesDone;
+        }
+        lane.writing = 0;
+        Tell(p);
+    } else {
+        // A write the device took: that table is done.
+        const uint8_t fn = lane.session.telegram.function;
+        const bool write =
+            fn == kFnWriteParam || (fn > kFnWriteTableBase && fn <= kFnWriteTableBase + 32);
+        if (write && lane.session.telegram.replyFunction == fn &&
+            ReplyStatusWord(lane.session.telegram.ReplyData()) == 0) {
+            SyncProgress& p = lane.progress;
+            p.table = fn == kFnWriteParam ? 0 : fn - kFnWriteTableBase;
+            if (p.tablesDone < p.tablesToDo) ++p.tablesDone;
+            Tell(p);
+        }
+    }
+    lane.phase = Lane::Phase::Ready;
+    lane.due = now + c_.timing.afterReplyPause + c_.timing.requestPause;
+    Status(lane);
+}
+
+void Engine::NoReply(Lane& lane, Clock::time_point now) {
+    lane.phase = Lane::Phase::Ready;
+    lane.due = now + c_.timing.requestPause;
+    if (work_ == ParallelWork::PushTables) {
+        if (!lane.present) {
+            Print(FormatText("Vok %d is not online", {lane.device}));
+            lane.phase = Lane::Phase::Done;
+        }
+        lane.writing = 0;
+    }
+    Status(lane);
+    // A device that has never answered stays OFFLINE without a change of its status.
+    if (lane.session.state.connectionCounter == 0 && !lane.progress.offline &&
+        lane.phase != Lane::Phase::Done) {
+        lane.progress.offline = true;
+        lane.progress.table = -1;
+        Tell(lane.progress);
+    }
+}
+
+void Engine::Status(Lane& lane) {
+    const uint8_t counter = lane.session.state.connectionCounter;
+    const ConnectionStatus status = lane.shared.connection.load();
+    ConnectionStatus next = status;
+    if (counter != 0 && status == ConnectionStatus::Offline) next = ConnectionStatus::Online;
+    if (counter == 0 && status == ConnectionStatus::Online) next = ConnectionStatus::Offline;
+    if (next == status) return;
+    lane.shared.connection = next;
+    if (lane.phase != Lane::Phase::Done) lane.due += c_.timing.statusPause;
+    const bool any = std::any_of(lanes_.begin(), lanes_.end(), [](const auto& l) {
+        return l->shared.connection.load() == ConnectionStatus::Online;
+    });
+    c_.shared.connection = any ? ConnectionStatus::Online : ConnectionStatus::Offline;
+    lane.progress.offline = next == ConnectionStatus::Offline;
+    lane.progress.table = -1;
+    Tell(lane.progress);
+}
+
+void Engine::Run(const std::vector<uint8_t>& devices) {
+    Setup(devices);
+    const Clock::time_point start = c_.socket.Now();
+    for (auto& lane : lanes_)
+        lane->due = start;
+    CUDPSocket::Incoming in;
+    while (c_.host.DispatchForParallel()) {
+        const bool allDone = std::all_of(lanes_.begin(), lanes_.end(), [](const auto& l) {
+            return l->phase == Lane::Phase::Done;
+        });
+        if (allDone && work_ == ParallelWork::PushTables) break;
+        // A reply that came in time counts even when the work looks at it late.
+        while (c_.socket.ReceiveAny(c_.socket.Now(), in) == CUDPSocket::Arrival::Datagram)
+            Route(in, c_.socket.Now());
+        Clock::time_point now = c_.socket.Now();
+        for (auto& lane : lanes_) {
+            if (lane->phase == Lane::Phase::Waiting && lane->due <= now) NoReply(*lane, now);
+        }
+        for (auto& lane : lanes_) {
+            if (lane->phase == Lane::Phase::Ready && lane->due <= now) Advance(*lane, now);
+        }
+        now = c_.socket.Now();
+        Clock::time_point until = now + kDispatchPeriod;
+        for (const auto& lane : lanes_) {
+            if (lane->phase != Lane::Phase::Done) until = std::min(until, lane->due);
+        }
+        if (until <= now) continue;
+        switch (c_.socket.ReceiveAny(until, in)) {
+            case CUDPSocket::Arrival::Datagram:
+                Route(in, c_.socket.Now());
+                break;
+            case CUDPSocket::Arrival::TimedOut:
+                break;
+            case CUDPSocket::Arrival::Failed:
+                // Without a socket every send fails; the lanes keep their own pauses.
+                std::this_thread::sleep_until(until);
+                break;
+        }
+    }
+    if (work_ == ParallelWork::PushTables &&
+        std::any_of(lanes_.begin(), lanes_.end(),
+                    [](const auto& l) { return l->phase != Lane::Phase::Done; })) {
+        stopped_ = true;
+    }
+    SyncProgress end;
+    end.deviceCount = devices.size();
+    end.finished = true;
+    end.stopped = stopped_;
+    Tell(end);
+}
+
+}  // namespace
+
+void RunParallel(ParallelContext& context, ParallelWork work, const std::vector<uint8_t>& devices) {
+    Engine(context, work).Run(devices);
+}
+
+}  // namespace trovana

@@ -1,0 +1,286 @@
+// Several devices served at once by the communication thread, over loopback UDP against
+// simulated devices: each kept in step by its own step machine at the pace of one device.
+#include "comm/parallel_sync.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <numeric>
+
+#include "comm/serial_comm.h"
+#include "comm/sync_run.h"
+#include "process.h"
+#include "test_support.h"
+#include "udp_plant_peer.h"
+
+namespace trovana {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::UdpPlantPeer;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint8_t kBase = 60;  // device n on 127.0.0.(60 + n)
+
+struct NullPort : UiPort {
+    void Post(UiMessage) override {}
+};
+
+// What the thread tells, per device.
+struct Told {
+    void Report(const SyncReport& r) {
+        std::lock_guard lock(mutex);
+        if (r.differences) differed[r.device] = true;
+        if (!r.differences && differed[r.device]) agreed[r.device] = true;
+        cv.notify_all();
+    }
+    void Progress(const SyncProgress& p) {
+        std::lock_guard lock(mutex);
+        progress.push_back(p);
+        cv.notify_all();
+    }
+    bool Wait(const std::function<bool()>& f, std::chrono::seconds limit) {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, limit, f);
+    }
+    bool Agreed(unsigned device) { return agreed[device]; }
+    bool WentOffline(unsigned device) {
+        return std::any_of(progress.begin(), progress.end(),
+                           [&](const auto& p) { return p.device == device && p.offline; });
+    }
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::map<unsigned, bool> differed, agreed;
+    std::vector<SyncProgress> progress;
+};
+
+class ParallelSyncTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing::LoadGermanTexts());
+        ASSERT_TRUE(doc.CreateAllTables());
+        {
+            auto m = doc.LockModel();
+            m.glob.maxDevice = 3;
+            m.glob.minDevice = 1;
+            m.glob.maxVehicleType = 0;
+            m.glob.commType = kCommUdp;
+        }
+        doc.udpPort = port;
+        for (uint8_t d = 1; d <= 3; ++d)
+            doc.ikbAddresses.Append(d, UdpPlantPeer::Address(kBase, d));
+        // Per device its parameter table and one layout block; shared by all a plain table and
+        // a vehicle-type table: all used and synchronised automatically.
+        for (unsigned d = 1; d <= 3; ++d) {
+            Fill(0, d, 188, static_cast<uint8_t>(0x10 * d));
+            Fill(21, d, 240, static_cast<uint8_t>(0x20 + d));
+        }
+        Fill(5, 0, 16, 0x33);
+        Fill(29, 0, 10, 0x44);
+        doc.RecalcPcCrc(0, true);
+        config.onReport = [this](const SyncReport& r) { told.Report(r); };
+        config.onProgress = [this](const SyncProgress& p) { told.Progress(p); };
+    }
+    void TearDown() override { comm.Stop(false); }
+
+    void Fill(unsigned t, unsigned d, int length, uint8_t seed) {
+        auto m = doc.LockModel();
+        CTabPrj& tab = *m.Table(t, d, 0);
+        tab.SetTableLength(length, m.TableClass(CatalogueNumber(t, d, 0)));
+        for (int i = 0; i < length; ++i)
+            tab.Data()[i] = static_cast<uint8_t>(seed + i);
+        tab.mode = kModeUsed | kModeAutosync;
+        m.glob.tables[t].mode = kModeUsed | kModeAutosync;
+        m.glob.tables[t].byteCount = static_cast<uint8_t>(length);
+    }
+    std::vector<uint8_t> PcBytes(unsigned t, unsigned d) {
+        auto m = doc.LockModel();
+        const auto data = m.Table(t, d, 0)->Data();
+        return {data.begin(), data.end()};
+    }
+    // Every table of the device holds the project's bytes.
+    void ExpectInDevice(UdpPlantPeer& peer, uint8_t d) {
+        SCOPED_TRACE(d);
+        peer.WithPlant([&](sim::SimPlant& plant) {
+            const sim::SimDevice& dev = *plant.Device(d);
+            EXPECT_EQ(dev.Table(0), PcBytes(0, d));
+            EXPECT_EQ(dev.Table(21), PcBytes(21, d));
+            EXPECT_EQ(dev.Table(5), PcBytes(5, 0));
+            EXPECT_EQ(dev.Table(29, 0), PcBytes(29, 0));
+            return 0;
+        });
+    }
+    static unsigned Requests(UdpPlantPeer& peer, uint8_t d, std::optional<sim::RequestKind> kind) {
+        return peer.WithPlant([&](sim::SimPlant& plant) {
+            const auto& counts = plant.Device(d)->Counts();
+            if (kind) return static_cast<unsigned>(counts[static_cast<size_t>(*kind)]);
+            return static_cast<unsigned>(std::accumulate(counts.begin(), counts.end(), 0u));
+        });
+    }
+    bool Has(const std::string& line) {
+        const auto lines = console.Texts();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    bool Eventually(const std::function<bool()>& f, std::chrono::milliseconds limit) {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            if (f()) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return f();
+    }
+
+    uint16_t port = testing::FreeUdpPort();
+    CTrovana3Doc doc;
+    SharedState shared;
+    NullPort ui;
+    CollectingConsole console;
+    Told told;
+    CommConfig config;
+    CSerialComm comm{doc, shared, &ui, &console};
+};
+
+TEST_F(ParallelSyncTest, EveryDeviceComesInStepAtOnceAtThePaceOfOne) {
+    UdpPlantPeer peer({1, 2, 3}, kBase, port);
+    ASSERT_TRUE(peer.Ok());
+    shared.downloadRelease = true;
+    config.keepInStep = {1, 2, 3};
+    comm.SetConfig(config);
+    const auto start = Clock::now();
+    ASSERT_TRUE(comm.Start(true));
+    ASSERT_TRUE(told.Wait([&] { return told.Agreed(1) && told.Agreed(2) && told.Agreed(3); }, 60s));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    comm.Stop(false);
+    for (uint8_t d = 1; d <= 3; ++d) {
+        ExpectInDevice(peer, d);
+        // Each table written once, by the device's own step machine.
+        EXPECT_EQ(Requests(peer, d, sim::RequestKind::WriteParameters), 1u) << int(d);
+        EXPECT_EQ(Requests(peer, d, sim::RequestKind::WriteTable), 3u) << int(d);
+        // Each request of a device is followed by at least the 50 ms pause before its next.
+        EXPECT_LE(Requests(peer, d, std::nullopt), seconds / 0.050 + 1) << int(d);
+        // Every device's reports carry its own number.
+        EXPECT_TRUE(Has("Vok " + std::to_string(d) + ": Synctest: ")) << int(d);
+    }
+    EXPECT_EQ(shared.connection.load(), ConnectionStatus::Online);
+}
+
+TEST_F(ParallelSyncTest, ASharedTableGoesOnlyToTheDevicesWhereItDiffers) {
+    UdpPlantPeer peer({1, 2}, kBase, port);
+    ASSERT_TRUE(peer.Ok());
+    // Device 1 already holds the shared tables; device 2 holds nothing.
+    peer.WithPlant([&](sim::SimPlant& plant) {
+        EXPECT_TRUE(plant.Device(1)->SetTable(5, 0, PcBytes(5, 0)));
+        EXPECT_TRUE(plant.Device(1)->SetTable(29, 0, PcBytes(29, 0)));
+        EXPECT_TRUE(plant.Device(1)->SetTable(0, 0, PcBytes(0, 1)));
+        EXPECT_TRUE(plant.Device(1)->SetTable(21, 0, PcBytes(21, 1)));
+        return 0;
+    });
+    shared.downloadRelease = true;
+    config.keepInStep = {1, 2};
+    comm.SetConfig(config);
+    ASSERT_TRUE(comm.Start(true));
+    ASSERT_TRUE(told.Wait([&] { return told.Agreed(2); }, 60s));
+    // Device 1 agrees from its first report; give it one more visit.
+    std::this_thread::sleep_for(1s);
+    comm.Stop(false);
+    ExpectInDevice(peer, 2);
+    EXPECT_EQ(Requests(peer, 1, sim::RequestKind::WriteTable), 0u);
+    EXPECT_EQ(Requests(peer, 1, sim::RequestKind::WriteParameters), 0u);
+    EXPECT_GE(Requests(peer, 2, sim::RequestKind::WriteTable), 3u);
+    // No shared table is left marked.
+    auto m = doc.LockModel();
+    EXPECT_EQ(m.Table(5, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), 0);
+    EXPECT_EQ(m.Table(29, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), 0);
+}
+
+TEST_F(ParallelSyncTest, ADeviceSilentInTheMiddleTurnsOfflineWhileTheOthersFinish) {
+    UdpPlantPeer peer({1, 2, 3}, kBase, port);
+    ASSERT_TRUE(peer.Ok());
+    shared.downloadRelease = true;
+    config.keepInStep = {1, 2, 3};
+    comm.SetConfig(config);
+    ASSERT_TRUE(comm.Start(true));
+    ASSERT_TRUE(Eventually([&] { return Requests(peer, 2, std::nullopt) >= 12; }, 20s));
+    peer.WithPlant([](sim::SimPlant& plant) { return plant.Command("silent 2 on"); });
+    ASSERT_TRUE(told.Wait([&] { return told.Agreed(1) && told.Agreed(3); }, 60s));
+    EXPECT_TRUE(told.Wait([&] { return told.WentOffline(2); }, 10s));
+    comm.Stop(false);
+    EXPECT_FALSE(told.Agreed(2));
+    ExpectInDevice(peer, 1);
+    ExpectInDevice(peer, 3);
+}
+
+TEST_F(ParallelSyncTest, TheRunWritesEveryDeviceAtOnceAndSkipsOneNotOnline) {
+    UdpPlantPeer peer({1, 3}, kBase, port);  // device 2 has no module
+    ASSERT_TRUE(peer.Ok());
+    shared.selectedDevice = 1;
+    comm.SetConfig(config);
+    ASSERT_TRUE(comm.Start(true));
+    comm.Post({Msg::SyncRun, kSyncRunParallel, 0, {3, 2, 1}});
+    ASSERT_TRUE(
+        told.Wait([&] { return !told.progress.empty() && told.progress.back().finished; }, 30s));
+    const SyncProgress end = [&] {
+        std::lock_guard lock(told.mutex);
+        return told.progress.back();
+    }();
+    EXPECT_FALSE(end.stopped);
+    EXPECT_TRUE(Has("Vok 2 is not online"));
+    for (uint8_t d : {1, 3}) {
+        const std::string n = std::to_string(d);
+        EXPECT_TRUE(Has("Vok " + n + " table [0] uptated")) << n;
+        EXPECT_TRUE(Has("Vok " + n + " table [21] uptated")) << n;
+        EXPECT_TRUE(Has("Vok " + n + " table [5] uptated")) << n;
+        EXPECT_TRUE(Has("Vok " + n + " table [29] tr.[0] uptated")) << n;
+        ExpectInDevice(peer, d);
+        auto m = doc.LockModel();
+        EXPECT_EQ(m.Vok(d)->deviceCrc[21], m.Table(21, d, 0)->pcCrc);
+    }
+    {
+        // Each device was told: its start with the tables to do, then each table written.
+        std::lock_guard lock(told.mutex);
+        size_t written = 0;
+        for (const auto& p : told.progress) {
+            if (p.device != 3 || p.offline) continue;
+            EXPECT_EQ(p.deviceIndex, 1u);
+            EXPECT_EQ(p.deviceCount, 3u);
+            EXPECT_EQ(p.tablesToDo, 4u);
+            written = p.tablesDone;
+        }
+        EXPECT_EQ(written, 4u);
+    }
+    // The selection stays; the loop runs again over it.
+    EXPECT_EQ(shared.selectedDevice.load(), 1);
+    told.agreed.clear();
+    told.differed[1] = true;
+    EXPECT_TRUE(told.Wait([&] { return told.Agreed(1); }, 20s));
+}
+
+TEST_F(ParallelSyncTest, AStopHoldsEveryDeviceOnAtItsNextTable) {
+    UdpPlantPeer peer({1, 2}, kBase, port);
+    ASSERT_TRUE(peer.Ok());
+    peer.WithPlant([](sim::SimPlant& plant) { return plant.Command("slow all 100"); });
+    comm.SetConfig(config);
+    ASSERT_TRUE(comm.Start(true));
+    comm.Post({Msg::SyncRun, kSyncRunParallel, 0, {1, 2}});
+    ASSERT_TRUE(Eventually(
+        [&] {
+            return Requests(peer, 1, std::nullopt) >= 2 && Requests(peer, 2, std::nullopt) >= 2;
+        },
+        10s));
+    comm.Post({Msg::SyncStop, 0, 0, {}});
+    ASSERT_TRUE(
+        told.Wait([&] { return !told.progress.empty() && told.progress.back().finished; }, 10s));
+    EXPECT_TRUE(told.progress.back().stopped);
+    for (const char* prefix :
+         {"Vok[1]-Synchronisation hold on at table ", "Vok[2]-Synchronisation hold on at table "}) {
+        const auto lines = console.Texts();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }),
+                  1)
+            << prefix;
+    }
+}
+
+}  // namespace
+}  // namespace trovana

@@ -1,0 +1,270 @@
+// The online views and the vehicle commands with the real communication thread against
+// trovana-sim over loopback UDP: each view shows what the simulated device reports, follows a
+// moving vehicle and the counters, and its requests stop when it is left; each vehicle command
+// reaches the device once.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <chrono>
+#include <memory>
+
+#include "app/app_settings.h"
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/storage_project_files.h"
+#include "app/trovana_app.h"
+#include "comm/comm_handle.h"
+#include "comm/state_decode_vehicle.h"
+#include "dialogs/carrier_display_dlg.h"
+#include "dialogs/ikb_view_dlg.h"
+#include "dialogs/lmod_view_dlg.h"
+#include "dialogs/meld_fz_dlg.h"
+#include "dialogs/number_input_dlgs.h"
+#include "gui_test_support.h"
+#include "guikit/qt_owned.h"
+#include "process.h"
+#include "test_support.h"
+
+using namespace trovana;
+using namespace trovana::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kBase = 150;         // device n on 127.0.0.(150 + n)
+constexpr uint16_t kPort = 47410;  // this test's own UDP port
+constexpr int kBound = 20000;      // ms; every wait ends as soon as its condition holds
+
+struct Plant {
+    DemoCopy copy;
+    SimProcess sim;
+
+    Plant() {
+        std::string ip = "#\r\n\r\n0:[" + std::to_string(kPort) + "]\r\n";
+        for (int d = 1; d <= 75; ++d) {
+            const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
+            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
+        }
+        WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
+    }
+    bool Start() {
+        if (sim.Start({"--project", copy.Main(), "--udp", "--port", std::to_string(kPort),
+                       "--seconds", "120"},
+                      10s))
+            return true;
+        for (const std::string& line : sim.StartLines())
+            qWarning("%s", line.c_str());
+        return false;
+    }
+    // The device's count of requests of one kind ("OK device 2 requests vehicle 12"); -1 when
+    // the simulator does not say. An answer that came too late for an earlier question is
+    // skipped.
+    int Requests(const std::string& kind) {
+        const std::string tag = "requests " + kind + " ";
+        std::optional<std::string> line = sim.Command("requests 2 " + kind, 5s);
+        for (int late = 0; line && late < 4; ++late) {
+            const size_t at = line->find(tag);
+            if (at != std::string::npos) return std::atoi(line->c_str() + at + tag.size());
+            line = sim.ReadLine(5s);
+        }
+        return -1;
+    }
+    // The count stays where it is once the view has gone (one request may be under way).
+    bool RequestsStopped(const std::string& kind) {
+        QTest::qWait(400);
+        const int settled = Requests(kind);
+        QTest::qWait(1000);
+        return settled >= 0 && Requests(kind) == settled;
+    }
+};
+
+struct Program {
+    ScriptedUi ui;
+    StorageProjectFiles files;
+    std::unique_ptr<CTrovana3App> app;
+
+    Program() {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.maximised = false;
+        options.makeComm = [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
+            return std::make_unique<ThreadCommHandle>(shared, console, [] {
+                CommConfig c;
+                c.udpRequestPause = 2ms;
+                return c;
+            });
+        };
+        app = std::make_unique<CTrovana3App>(options);
+        if (!app->InitInstance()) qFatal("no start");
+    }
+    CMainFrame& Frame() { return *app->MainFrame(); }
+    void OpenOnDevice2(const std::string& main) {
+        QVERIFY(Frame().OpenProjectFile(main));
+        ui.devices = {2};
+        Frame().OnCommand(kCmdSelectDevice);
+        WaitOnline();
+    }
+    // The commands need the connection "ONLINE"; on a busy machine a late reply may take it
+    // "OFFLINE" for a moment.
+    void WaitOnline() {
+        QTRY_COMPARE_WITH_TIMEOUT(app->Shared().connection.load(), ConnectionStatus::Online,
+                                  kBound);
+        Frame().RefreshUi();
+    }
+};
+
+// Runs `act` on the next modal dialog of type D once it is up; after 10 s whatever modal dialog
+// is open is rejected, so that the test fails instead of hanging.
+template <typename D>
+void WhenModal(std::function<void(D&)> act) {
+    auto* poll = MakeOwned<QTimer>(QCoreApplication::instance());
+    poll->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, ticks, act = std::move(act)] {
+        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
+        if (d == nullptr || !d->isVisible()) {
+            if (++*ticks < 1000) return;
+            poll->stop();
+            poll->deleteLater();
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        act(*d);
+    });
+    poll->start();
+}
+
+// Opens a view through its number dialog and runs `watch` on it before leaving it with Escape.
+template <typename Input, typename View>
+bool WatchView(CMainFrame& frame, int command, std::initializer_list<const char*> numbers,
+               std::function<void(View&)> watch) {
+    bool opened = false;
+    WhenModal<Input>([&](Input& d) {
+        size_t i = 0;
+        for (const char* n : numbers)
+            d.Field(i++)->setText(QString::fromLatin1(n));
+        WhenModal<View>([&](View& v) {
+            opened = true;
+            watch(v);
+            QTest::keyClick(&v, Qt::Key_Escape);
+        });
+        d.accept();
+    });
+    frame.OnCommand(command);
+    return opened;
+}
+
+unsigned HexByte(const QString& text) {
+    return text.left(2).toUInt(nullptr, 16);
+}
+
+}  // namespace
+
+class OnlineRoadTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() { QVERIFY(LoadGerman()); }
+
+    void viewsFollowTheDevice() {
+        Plant plant;
+        QVERIFY(plant.Start());
+        Program p;
+        p.OpenOnDevice2(plant.copy.Main());
+        if (QTest::currentTestFailed()) return;
+        unsigned bits = 0;
+        {
+            auto m = p.app->Doc().LockModel();
+            bits = m.glob.positionBits;
+        }
+
+        QVERIFY(plant.sim.Command("drive 2 5 2000").value_or("").starts_with("OK"));
+        QString moving;
+        QString stopped;
+        QString simPosition;
+        p.WaitOnline();
+        QVERIFY((WatchView<CEingabeFzNr, CDialogCarrierDisplay>(
+            p.Frame(), kCmdVehicleView, {"5", "0"}, [&](CDialogCarrierDisplay& v) {
+                QTRY_COMPARE_WITH_TIMEOUT(v.FieldText("Fahrzeug Nr"), QStringLiteral("  5"),
+                                          kBound);
+                moving = v.FieldText("Position Akt");
+                // The vehicle drives on: the view follows.
+                QTRY_VERIFY_WITH_TIMEOUT(v.FieldText("Position Akt") != moving, kBound);
+                // The decoded raw position agrees with the raw bytes shown beside it (all read
+                // from one record: no record is taken in between).
+                QCOMPARE(v.FieldText("Raw Position").trimmed().toUInt(),
+                         DecodePosition(HexByte(v.FieldText("Raw Byte 1")),
+                                        HexByte(v.FieldText("Raw Byte 2")),
+                                        HexByte(v.FieldText("Raw Byte 3")), bits));
+                // Stopped, the view settles on the device's own position.
+                QVERIFY(plant.sim.Command("stop-drive 2 5").value_or("").starts_with("OK"));
+                const std::string where = plant.sim.Command("vehicle 2 5").value_or("");
+                const size_t at = where.find("position ");
+                QVERIFY(at != std::string::npos);
+                simPosition = QString::number(std::atol(where.c_str() + at + 9));
+                QTRY_COMPARE_WITH_TIMEOUT(v.FieldText("Position Akt").trimmed(), simPosition,
+                                          kBound);
+                QTRY_COMPARE_WITH_TIMEOUT(v.FieldText("Raw Position").trimmed(), simPosition,
+                                          kBound);
+                stopped = v.Age()->text();
+            })));
+        QVERIFY(stopped.startsWith(QStringLiteral("letzter Datensatz vor ")));
+        QVERIFY(plant.RequestsStopped("vehicle"));
+
+        QVERIFY((
+            WatchView<CEingabeIkb, CIkbViewDlg>(p.Frame(), kCmdIkbView, {"1"}, [&](CIkbViewDlg& v) {
+                QTRY_VERIFY_WITH_TIMEOUT(v.CounterText() != QStringLiteral("0"), kBound);
+                const QString first = v.CounterText();
+                QTRY_VERIFY_WITH_TIMEOUT(v.CounterText() != first, kBound);
+                // The selected device is the local side.
+                QVERIFY2(v.List()->Cell(0, 2).startsWith(QStringLiteral(" 2_")),
+                         qPrintable(v.List()->Cell(0, 2)));
+            })));
+        QVERIFY(plant.RequestsStopped("ikb"));
+
+        p.WaitOnline();
+        QVERIFY((WatchView<CEingabeMdlNr, CLModViewDlg>(
+            p.Frame(), kCmdModuleView, {"1"}, [&](CLModViewDlg& v) {
+                QTRY_VERIFY_WITH_TIMEOUT(v.FieldText("Modul Nr.") == QStringLiteral(" 1"), kBound);
+                const QString first = v.FieldText("Cnt");
+                QTRY_VERIFY_WITH_TIMEOUT(v.FieldText("Cnt") != first, kBound);
+            })));
+        QVERIFY(plant.RequestsStopped("module"));
+        QVERIFY(p.Frame().close());
+    }
+
+    void vehicleCommandsGoOutOnce() {
+        Plant plant;
+        QVERIFY(plant.Start());
+        Program p;
+        p.OpenOnDevice2(plant.copy.Main());
+        if (QTest::currentTestFailed()) return;
+        const auto command = [&p](int c, const char* number) {
+            p.WaitOnline();
+            WhenModal<CMeldeFz>([number](CMeldeFz& d) {
+                d.Field()->setText(QString::fromLatin1(number));
+                d.OkButton()->click();
+            });
+            p.Frame().OnCommand(c);
+        };
+        // Two stored at once go out as two requests.
+        command(kCmdLoginSoft, "7");
+        command(kCmdLogoutHard, "8");
+        QTRY_COMPARE_WITH_TIMEOUT(plant.Requests("login-soft"), 1, kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(plant.Requests("logout-hard"), 1, kBound);
+        QTest::qWait(1000);
+        QCOMPARE(plant.Requests("login-soft"), 1);
+        QCOMPARE(plant.Requests("logout-hard"), 1);
+        QCOMPARE(plant.Requests("login-hard"), 0);
+        QVERIFY(p.Frame().close());
+    }
+};
+
+QTEST_MAIN(OnlineRoadTest)
+#include "online_road_test.moc"

@@ -1,0 +1,176 @@
+// The synchronisation dialog against trovana-sim over loopback UDP with the real communication
+// thread: a run over two devices whose tables differ brings both into step and tells its
+// progress in the dialog; a stop in the middle of a run ends it, and the connection goes on and
+// takes the next run.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <chrono>
+#include <memory>
+
+#include "app/app_settings.h"
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/storage_project_files.h"
+#include "app/trovana_app.h"
+#include "comm/comm_handle.h"
+#include "dialogs/vok_syn_dlg.h"
+#include "gui_test_support.h"
+#include "process.h"
+#include "test_support.h"
+
+using namespace trovana;
+using namespace trovana::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kBase = 120;         // device n on 127.0.0.(120 + n)
+constexpr uint16_t kPort = 47211;  // this test's own port
+constexpr int kBound = 20000;      // ms; every wait ends as soon as its condition holds
+
+struct Plant {
+    DemoCopy copy;
+    SimProcess sim;
+    Plant() {
+        std::string ip = "#\r\n\r\n0:[" + std::to_string(kPort) + "]\r\n";
+        for (int d = 1; d <= 75; ++d) {
+            const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
+            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
+        }
+        WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
+    }
+    bool Start() {
+        return sim.Start({"--project", copy.Main(), "--udp", "--port", std::to_string(kPort),
+                          "--seconds", "120"},
+                         10s);
+    }
+    std::string Ask(const std::string& command) { return sim.Command(command).value_or(""); }
+    bool Change(int device, int table) {
+        return Ask("change " + std::to_string(device) + " " + std::to_string(table))
+            .starts_with("OK");
+    }
+    std::string Table(int device, int table) {
+        const std::string line =
+            Ask("table " + std::to_string(device) + " " + std::to_string(table));
+        const size_t at = line.find(": ");
+        return at == std::string::npos ? std::string() : line.substr(at + 2);
+    }
+};
+
+struct Program {
+    ScriptedUi ui;
+    StorageProjectFiles files;
+    std::unique_ptr<CTrovana3App> app;
+    Program() {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.maximised = false;
+        options.makeComm = [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
+            return std::make_unique<ThreadCommHandle>(shared, console, [] {
+                CommConfig c;
+                c.udpRequestPause = 2ms;
+                return c;
+            });
+        };
+        app = std::make_unique<CTrovana3App>(options);
+        if (!app->InitInstance()) qFatal("no start");
+    }
+    CMainFrame& Frame() { return *app->MainFrame(); }
+    ConnectionStatus Status() { return app->Shared().connection.load(); }
+};
+
+// Chooses the devices in the open dialog and presses "Synchronisieren".
+void SynchroniseDevices(CVokSyn& d, std::initializer_list<int> devices) {
+    d.RemoveAll();
+    for (int device : devices) {
+        const int at = d.AvailableTexts().indexOf(QStringLiteral("Vok %1").arg(device));
+        d.Remember(at);
+        d.Add();
+    }
+    d.Synchronise();
+}
+
+bool WaitForText(CVokSyn& d, const QString& text) {
+    return QTest::qWaitFor([&] { return d.ProgressLabel()->text() == text; }, kBound);
+}
+
+}  // namespace
+
+class VokSynRoadTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() { QVERIFY(LoadGerman()); }
+
+    void aRunBringsTwoDevicesIntoStepAndAStopLeavesTheConnectionUsable() {
+        Plant plant;
+        QVERIFY(plant.Start());
+        const std::string table5 = plant.Table(1, 5);
+        const std::string table10 = plant.Table(2, 10);
+        QVERIFY(!table5.empty());
+        Program p;
+        QVERIFY(p.Frame().OpenProjectFile(plant.copy.Main()));
+        QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+        QVERIFY(plant.Change(1, 5));
+        QVERIFY(plant.Change(2, 5));
+        QVERIFY(plant.Change(2, 10));
+        QVERIFY(plant.Table(1, 5) != table5);
+
+        QStringList seen;
+        bool finished = false;
+        bool stopped = false;
+        bool againFinished = false;
+        ConnectionStatus afterStop = ConnectionStatus::Offline;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<CVokSyn*>(QApplication::activeModalWidget());
+            if (d == nullptr) return;
+            SynchroniseDevices(*d, {1, 2});
+            finished = QTest::qWaitFor(
+                [&] {
+                    const QString t = d->ProgressLabel()->text();
+                    if (seen.isEmpty() || seen.last() != t) seen << t;
+                    return t == QStringLiteral("Synchronisation beendet");
+                },
+                kBound);
+            // Device 1 answers late and has tables to take: Stop while the run is at it.
+            (void)plant.Ask("slow 1 150");
+            for (int t : {5, 10, 11, 12})
+                (void)plant.Change(1, t);
+            SynchroniseDevices(*d, {1, 2});
+            if (QTest::qWaitFor([&] { return d->ProgressLabel()->text().contains("gesendet"); },
+                                kBound))
+                QTest::mouseClick(d->StopButton(), Qt::LeftButton);
+            stopped = WaitForText(*d, QStringLiteral("Synchronisation angehalten"));
+            QTest::qWait(300);
+            afterStop = p.Status();
+            // The connection goes on: the next run completes.
+            (void)plant.Ask("slow 1 0");
+            SynchroniseDevices(*d, {1});
+            againFinished = WaitForText(*d, QStringLiteral("Synchronisation beendet"));
+            d->reject();
+        });
+        p.Frame().OnCommand(kCmdSync);
+        QVERIFY2(finished, qPrintable(seen.join(" | ")));
+        // Both devices were told, table by table (the vehicle-type tables are always sent).
+        const QString told = seen.join('\n');
+        QVERIFY2(told.contains(QStringLiteral("Vok 1 (1 von 2): Tabelle")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("Vok 2 (2 von 2): Tabelle")), qPrintable(told));
+        QVERIFY(stopped);
+        QCOMPARE(afterStop, ConnectionStatus::Online);
+        QVERIFY(againFinished);
+        QCOMPARE(plant.Table(1, 5), table5);
+        QCOMPARE(plant.Table(2, 5), table5);
+        QCOMPARE(plant.Table(2, 10), table10);
+        QCOMPARE(plant.Table(1, 12), plant.Table(2, 12));
+        QVERIFY(p.Frame().close());
+    }
+};
+
+QTEST_MAIN(VokSynRoadTest)
+#include "vok_syn_road_test.moc"
