@@ -18,6 +18,7 @@
 #include "comm/comm_handle.h"
 #include "gui_test_support.h"
 #include "guikit/qt_text.h"
+#include "loopback_plant.h"
 #include "model/document.h"
 #include "process.h"
 #include "test_support.h"
@@ -33,64 +34,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kBase = 140;         // device n on 127.0.0.(140 + n)
-constexpr uint16_t kPort = 47131;  // this test's own UDP port
-constexpr int kBound = 20000;      // ms; every wait ends as soon as its condition holds
+constexpr int kBase = 140;     // device n on 127.0.0.(140 + n)
+constexpr int kBound = 20000;  // ms; every wait ends as soon as its condition holds
 
-struct Plant {
-    DemoCopy copy;
-    SimProcess sim;
-
-    Plant() {
-        std::string ip = "#\r\n\r\n0:[" + std::to_string(kPort) + "]\r\n";
-        for (int d = 1; d <= 75; ++d) {
-            const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
-            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
-        }
-        WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
-    }
-    bool StartSim() {
-        return sim.Start({"--project", copy.Main(), "--udp", "--port", std::to_string(kPort),
-                          "--seconds", "120"},
-                         10s);
-    }
-    std::string DeviceTable(int device, int table) {
-        const std::string line =
-            sim.Command("table " + std::to_string(device) + " " + std::to_string(table))
-                .value_or("");
-        const auto colon = line.find(": ");
-        return colon == std::string::npos ? std::string() : line.substr(colon + 2);
-    }
+struct Plant : LoopbackPlant {
+    Plant() : LoopbackPlant(kBase) {}
 };
 
-struct Program {
-    ScriptedUi ui;
-    StorageProjectFiles files;
-    std::unique_ptr<CTrovana3App> app;
-
-    explicit Program(bool withComm) {
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.maximised = false;
-        if (withComm) {
-            options.makeComm = [](SharedState& shared, ConsoleChannel& console,
-                                  const AppSettings&) {
-                return std::make_unique<ThreadCommHandle>(shared, console, [] {
-                    CommConfig c;
-                    c.udpRequestPause = 2ms;
-                    return c;
-                });
-            };
-        }
-        app = std::make_unique<CTrovana3App>(options);
-        if (!app->InitInstance()) qFatal("no start");
-    }
-    CMainFrame& Frame() { return *app->MainFrame(); }
-    CTrovana3Doc& Doc() { return app->Doc(); }
+struct Program : ScriptedProgram<ScriptedUi> {
+    explicit Program(bool withComm) : ScriptedProgram(withComm) {}
     CAnlageTabelleView* View() {
         return qobject_cast<CAnlageTabelleView*>(
             Frame().Splitter()->View(Frame().LayoutViewIndex()));
@@ -146,7 +98,7 @@ class LayoutRoadTest : public QObject {
 
     void editApplyDownloadAndReopen() {
         Plant plant;
-        QVERIFY(plant.StartSim());
+        QVERIFY(plant.Start());
         Program p(true);
         p.OpenOnDevice2(plant.copy.Main());
         if (QTest::currentTestFailed()) return;
@@ -200,8 +152,8 @@ class LayoutRoadTest : public QObject {
         QVERIFY(p.app->Shared().downloadRelease);
         const std::string projectBlock = p.Stored(21, 2);
         const std::string projectParam = p.Stored(0, 2);
-        QTRY_COMPARE_WITH_TIMEOUT(plant.DeviceTable(2, 21), projectBlock, kBound);
-        QTRY_COMPARE_WITH_TIMEOUT(plant.DeviceTable(2, 0), projectParam, kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(plant.Table(2, 21), projectBlock, kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(plant.Table(2, 0), projectParam, kBound);
 
         p.Frame().OnCommand(kCmdSaveProject);
         QVERIFY(!p.Doc().IsModified());

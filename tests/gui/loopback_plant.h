@@ -1,7 +1,8 @@
 #pragma once
-// The desktop program against trovana-sim over loopback UDP, for the simulation and device log
-// tests: a copy of the demo plant whose devices 1..3 sit on 127.0.0.(base + n) at a port of
-// these tests' own range, and the program with the real communication thread (or a fake one).
+// The desktop program against trovana-sim over loopback UDP, for the tests that go the whole
+// road: a copy of the demo plant whose devices 1..3 sit on 127.0.0.(base + n) at a free port
+// (or one of a test's own range), and the program with the real communication thread (or a
+// fake one).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -47,8 +48,8 @@ struct LoopbackPlant {
     uint16_t port;
     SimProcess sim;
 
-    LoopbackPlant(uint8_t base, uint16_t firstPort, uint16_t ports)
-        : port(PortInRange(firstPort, ports)) {
+    // Devices 1..3 on 127.0.0.(base + n) at `port` (0: none could be had).
+    LoopbackPlant(uint8_t base, uint16_t port_) : port(port_) {
         std::string ip = "#\r\n\r\n0:[" + std::to_string(port) + "]\r\n";
         for (int d = 1; d <= 75; ++d) {
             const uint32_t a = d <= 3 ? (127u | uint32_t(base + d) << 24) : 0u;
@@ -56,12 +57,69 @@ struct LoopbackPlant {
         }
         WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
     }
+    // At a port the system has free just now.
+    explicit LoopbackPlant(uint8_t base) : LoopbackPlant(base, FreeUdpPort()) {}
+    // At the first free port of [firstPort, firstPort + ports).
+    LoopbackPlant(uint8_t base, uint16_t firstPort, uint16_t ports)
+        : LoopbackPlant(base, PortInRange(firstPort, ports)) {}
+
+    // Starts the simulator on the plant; what it said goes to the test's log when it fails.
     bool Start() {
         using namespace std::chrono_literals;
-        return port != 0 && sim.Start({"--project", copy.Main(), "--udp", "--port",
-                                       std::to_string(port), "--seconds", "120"},
-                                      10s);
+        if (port != 0 && sim.Start({"--project", copy.Main(), "--udp", "--port",
+                                    std::to_string(port), "--seconds", "120"},
+                                   10s))
+            return true;
+        for (const std::string& line : sim.StartLines())
+            qWarning("%s", line.c_str());
+        return false;
     }
+    // A control command's answer; empty when none came.
+    std::string Ask(const std::string& command) { return sim.Command(command).value_or(""); }
+    // The device's bytes of a table, hexadecimal ("01 02 ..."); empty when it has none.
+    std::string Table(int device, int table) {
+        const std::string line =
+            Ask("table " + std::to_string(device) + " " + std::to_string(table));
+        const size_t at = line.find(": ");
+        return at == std::string::npos ? std::string() : line.substr(at + 2);
+    }
+};
+
+// The program's real communication thread, with a short pause between UDP requests.
+inline CommFactory RealComm() {
+    using namespace std::chrono_literals;
+    return [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
+        return std::make_unique<ThreadCommHandle>(shared, console, [] {
+            CommConfig c;
+            c.udpRequestPause = 2ms;
+            return c;
+        });
+    };
+}
+
+// The program on the project files of the disk, in German with settings of its own, answered by
+// a scripted person of type `Ui`; with `withComm` it has the real communication thread.
+template <typename Ui>
+struct ScriptedProgram {
+    Ui ui;
+    StorageProjectFiles files;
+    std::unique_ptr<CTrovana3App> app;
+
+    explicit ScriptedProgram(bool withComm = true) {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.maximised = false;
+        if (withComm) options.makeComm = RealComm();
+        app = std::make_unique<CTrovana3App>(options);
+        if (!app->InitInstance()) qFatal("no start");
+    }
+    CMainFrame& Frame() { return *app->MainFrame(); }
+    CTrovana3Doc& Doc() { return app->Doc(); }
+    ConnectionStatus Status() { return app->Shared().connection.load(); }
 };
 
 struct LoopbackProgram {
@@ -84,14 +142,7 @@ struct LoopbackProgram {
             options.comm = fake;
         } else {
             options.files = &storage;
-            options.makeComm = [](SharedState& shared, ConsoleChannel& console,
-                                  const AppSettings&) {
-                return std::make_unique<ThreadCommHandle>(shared, console, [] {
-                    CommConfig c;
-                    c.udpRequestPause = 2ms;
-                    return c;
-                });
-            };
+            options.makeComm = RealComm();
         }
         app = std::make_unique<CTrovana3App>(options);
         if (!app->InitInstance()) qFatal("no start");

@@ -22,6 +22,7 @@
 #include "dialogs/number_input_dlgs.h"
 #include "gui_test_support.h"
 #include "guikit/qt_owned.h"
+#include "loopback_plant.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -31,31 +32,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kBase = 150;         // device n on 127.0.0.(150 + n)
-constexpr uint16_t kPort = 47410;  // this test's own UDP port
-constexpr int kBound = 20000;      // ms; every wait ends as soon as its condition holds
+constexpr int kBase = 150;     // device n on 127.0.0.(150 + n)
+constexpr int kBound = 20000;  // ms; every wait ends as soon as its condition holds
 
-struct Plant {
-    DemoCopy copy;
-    SimProcess sim;
-
-    Plant() {
-        std::string ip = "#\r\n\r\n0:[" + std::to_string(kPort) + "]\r\n";
-        for (int d = 1; d <= 75; ++d) {
-            const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
-            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
-        }
-        WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
-    }
-    bool Start() {
-        if (sim.Start({"--project", copy.Main(), "--udp", "--port", std::to_string(kPort),
-                       "--seconds", "120"},
-                      10s))
-            return true;
-        for (const std::string& line : sim.StartLines())
-            qWarning("%s", line.c_str());
-        return false;
-    }
+struct Plant : LoopbackPlant {
+    Plant() : LoopbackPlant(kBase) {}
     // The device's count of requests of one kind ("OK device 2 requests vehicle 12"); -1 when
     // the simulator does not say. An answer that came too late for an earlier question is
     // skipped.
@@ -78,30 +59,7 @@ struct Plant {
     }
 };
 
-struct Program {
-    ScriptedUi ui;
-    StorageProjectFiles files;
-    std::unique_ptr<CTrovana3App> app;
-
-    Program() {
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.maximised = false;
-        options.makeComm = [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
-            return std::make_unique<ThreadCommHandle>(shared, console, [] {
-                CommConfig c;
-                c.udpRequestPause = 2ms;
-                return c;
-            });
-        };
-        app = std::make_unique<CTrovana3App>(options);
-        if (!app->InitInstance()) qFatal("no start");
-    }
-    CMainFrame& Frame() { return *app->MainFrame(); }
+struct Program : ScriptedProgram<ScriptedUi> {
     void OpenOnDevice2(const std::string& main) {
         QVERIFY(Frame().OpenProjectFile(main));
         ui.devices = {2};

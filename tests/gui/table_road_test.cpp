@@ -22,6 +22,7 @@
 #include "dialogs/param_tab_detail_list.h"
 #include "dialogs/param_value_model.h"
 #include "gui_test_support.h"
+#include "loopback_plant.h"
 #include "process.h"
 #include "test_support.h"
 #include "views/help_window.h"
@@ -40,60 +41,18 @@ constexpr int kBase = 80;      // device n on 127.0.0.(80 + n)
 constexpr int kBound = 20000;  // ms; every wait ends as soon as its condition holds
 constexpr int kTable5Row = 4;  // global table 5, "Abstand": two bytes per value
 
-// A copy of the demo plant whose devices sit on addresses and a port of this test.
-struct Plant {
-    DemoCopy copy;
-    uint16_t port = FreeUdpPort();
-    SimProcess sim;
-
-    Plant() {
-        std::string ip = "#\r\n\r\n0:[" + std::to_string(port) + "]\r\n";
-        for (int d = 1; d <= 75; ++d) {
-            const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
-            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
-        }
-        WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
-    }
-    bool StartSim() {
-        return sim.Start(
-            {"--project", copy.Main(), "--udp", "--port", std::to_string(port), "--seconds", "120"},
-            10s);
-    }
+struct Plant : LoopbackPlant {
+    Plant() : LoopbackPlant(kBase) {}
     QString DeviceTable(int device, int table) {
         return QString::fromStdString(
-            sim.Command("table " + std::to_string(device) + " " + std::to_string(table))
-                .value_or(""));
+            Ask("table " + std::to_string(device) + " " + std::to_string(table)));
     }
 };
 
-struct Program {
-    ScriptedUi ui;
-    StorageProjectFiles files;
-    std::unique_ptr<CTrovana3App> app;
-
-    Program() {
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.maximised = false;
-        options.makeComm = [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
-            return std::make_unique<ThreadCommHandle>(shared, console, [] {
-                CommConfig c;
-                c.udpRequestPause = 2ms;
-                return c;
-            });
-        };
-        app = std::make_unique<CTrovana3App>(options);
-        if (!app->InitInstance()) qFatal("no start");
-    }
-    CMainFrame& Frame() { return *app->MainFrame(); }
+struct Program : ScriptedProgram<ScriptedUi> {
     CTabelleStatus* View() {
         return qobject_cast<CTabelleStatus*>(Frame().Splitter()->View(Frame().StatusViewIndex()));
     }
-    ConnectionStatus Status() { return app->Shared().connection.load(); }
     QString Cell(int column) {
         TableStatusModel* m = View()->Model(StatusList::Global);
         return m->index(kTable5Row, column).data().toString();
@@ -148,7 +107,7 @@ class TableRoadTest : public QObject {
 
     void theRoadOfOneTable() {
         Plant plant;
-        QVERIFY(plant.StartSim());
+        QVERIFY(plant.Start());
         Program p;
         p.OpenOnDevice2(plant.copy.Main());
         if (QTest::currentTestFailed()) return;
@@ -190,7 +149,7 @@ class TableRoadTest : public QObject {
 
     void aTableChangedInTheDeviceComesBackUnderTheUploadRelease() {
         Plant plant;
-        QVERIFY(plant.StartSim());
+        QVERIFY(plant.Start());
         Program p;
         p.OpenOnDevice2(plant.copy.Main());
         if (QTest::currentTestFailed()) return;
@@ -220,7 +179,7 @@ class TableRoadTest : public QObject {
 
     void anUploadArrivingWhileTheEditorIsOpenIsNotLostSilently() {
         Plant plant;
-        QVERIFY(plant.StartSim());
+        QVERIFY(plant.Start());
         Program p;
         p.OpenOnDevice2(plant.copy.Main());
         if (QTest::currentTestFailed()) return;

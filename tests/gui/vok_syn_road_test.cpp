@@ -18,6 +18,7 @@
 #include "comm/comm_handle.h"
 #include "dialogs/vok_syn_dlg.h"
 #include "gui_test_support.h"
+#include "loopback_plant.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -27,64 +28,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kBase = 120;         // device n on 127.0.0.(120 + n)
-constexpr uint16_t kPort = 47211;  // this test's own port
-constexpr int kBound = 20000;      // ms; every wait ends as soon as its condition holds
+constexpr int kBase = 120;     // device n on 127.0.0.(120 + n)
+constexpr int kBound = 20000;  // ms; every wait ends as soon as its condition holds
 
-struct Plant {
-    DemoCopy copy;
-    SimProcess sim;
-    Plant() {
-        std::string ip = "#\r\n\r\n0:[" + std::to_string(kPort) + "]\r\n";
-        for (int d = 1; d <= 75; ++d) {
-            const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
-            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
-        }
-        WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
-    }
-    bool Start() {
-        return sim.Start({"--project", copy.Main(), "--udp", "--port", std::to_string(kPort),
-                          "--seconds", "120"},
-                         10s);
-    }
-    std::string Ask(const std::string& command) { return sim.Command(command).value_or(""); }
+struct Plant : LoopbackPlant {
+    Plant() : LoopbackPlant(kBase) {}
     bool Change(int device, int table) {
         return Ask("change " + std::to_string(device) + " " + std::to_string(table))
             .starts_with("OK");
     }
-    std::string Table(int device, int table) {
-        const std::string line =
-            Ask("table " + std::to_string(device) + " " + std::to_string(table));
-        const size_t at = line.find(": ");
-        return at == std::string::npos ? std::string() : line.substr(at + 2);
-    }
 };
 
-struct Program {
-    ScriptedUi ui;
-    StorageProjectFiles files;
-    std::unique_ptr<CTrovana3App> app;
-    Program() {
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.maximised = false;
-        options.makeComm = [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
-            return std::make_unique<ThreadCommHandle>(shared, console, [] {
-                CommConfig c;
-                c.udpRequestPause = 2ms;
-                return c;
-            });
-        };
-        app = std::make_unique<CTrovana3App>(options);
-        if (!app->InitInstance()) qFatal("no start");
-    }
-    CMainFrame& Frame() { return *app->MainFrame(); }
-    ConnectionStatus Status() { return app->Shared().connection.load(); }
-};
+using Program = ScriptedProgram<ScriptedUi>;
 
 // Chooses the devices in the open dialog and presses "Synchronisieren".
 void SynchroniseDevices(CVokSyn& d, std::initializer_list<int> devices) {
