@@ -20,5 +20,8 @@ ini=".run/visual-config/Quarnel software/Trovana3.ini"
 mkdir -p "$(dirname "$ini")"
 printf '[Settings]\nLanguage=0\n[SplitterWnd]\nPanes_0=-1 520 -1 150\n' > "$ini"
 ./run --fresh --screenshot "$out/table-status.png" --keys "F7 ctrl+a 2 Return F4"
+# The layout table view of device 2 (F7, 2, Enter, F5), in the same tall upper pane.
+printf '[Settings]\nLanguage=0\n[SplitterWnd]\nPanes_0=-1 520 -1 150\n' > "$ini"
+./run --fresh --screenshot "$out/layout-view.png" --keys "F7 ctrl+a 2 Return F5"
 rm -rf .run/visual-config
 echo "Screenshots in $out/"
