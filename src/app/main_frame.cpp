@@ -13,6 +13,7 @@
 #include "app/command_ids.h"
 #include "app/frame_ui.h"
 #include "app/project_files.h"
+#include "dialogs/fz_sim_list_dlg.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
@@ -254,6 +255,11 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             break;
         case Msg::PortOpen:
             SetToolbarImage(6, kImageConnected);
+            // A new connection's thread starts with an empty simulation list.
+            if (simulation_) simulation_->SimulationStopped();
+            break;
+        case Msg::SimulationOff:
+            if (simulation_) simulation_->SimulationStopped();
             break;
         case Msg::Refresh:
             if ((m.first & 4) && layoutPort_)

@@ -157,7 +157,10 @@ bool CSerialComm::Worker::Open() {
 }
 
 void CSerialComm::Worker::EnterLoop() {
+    const bool simulating = s_.simulation;
     s_.ResetViews();
+    // The simulation window shows its vehicles as no longer sent.
+    if (simulating) PostToUi(Msg::SimulationOff);
     s_.running = true;
     s_.disconnectRequested = false;
 }

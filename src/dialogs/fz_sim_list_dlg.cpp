@@ -230,6 +230,15 @@ void CFzSimListDlg::OnToggle() {
     Show(*e);
 }
 
+void CFzSimListDlg::SimulationStopped() {
+    for (const std::unique_ptr<Entry>& e : entries_) {
+        if (!e->active) continue;
+        e->active = false;
+        PostRemove(*e);
+    }
+    if (const Entry* e = Selected()) Show(*e);
+}
+
 void CFzSimListDlg::OnUpdate() {
     Entry* e = Selected();
     if (e == nullptr) return;

@@ -58,6 +58,9 @@ class CFzSimListDlg final : public QDialog {
     void OnInsert();
     void OnRemove();
     void OnToggle();
+    // The thread no longer sends the vehicles: each active one is taken from its list and shows
+    // "On", so that a click sends it again (to the device now selected).
+    void SimulationStopped();
     void OnUpdate();
     void OnView();
     // Leaving the simulation: the thread drops its list, the entries and their views go and

@@ -38,6 +38,9 @@ enum class Msg : uint16_t {
     SideRead = 0x490,
     SideReadTable = 0x491,
     SideReadDone = 0x492,
+    // The thread began its loop again (a device selected, a restart, the end of a run) and with
+    // it switched the simulation off: the simulated vehicles are no longer sent.
+    SimulationOff = 0x493,
 };
 
 // Parameter of Msg::Refresh.

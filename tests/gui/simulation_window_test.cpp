@@ -339,6 +339,19 @@ class SimulationWindowTest : public QObject {
         const std::string add =
             "Post " + std::to_string(int(Msg::SimAdd)) + " 0 " + std::to_string(window->EntryId(0));
         QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(add));
+        // The thread's loop began again with the simulation off, or a new connection's thread
+        // began with an empty list: either way the entry shows as no longer sent, and leaves
+        // the thread's list.
+        const std::string remove = "Post " + std::to_string(int(Msg::SimRemove)) + " 0 " +
+                                   std::to_string(window->EntryId(0));
+        for (Msg news : {Msg::SimulationOff, Msg::PortOpen}) {
+            QCOMPARE(window->ToggleButton()->text(), QStringLiteral("Off"));
+            p.Frame().OnThreadMessage(UiMessage{news, 0, 0, {}});
+            QCOMPARE(window->ToggleButton()->text(), QStringLiteral("On"));
+            QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(remove));
+            QTest::mouseClick(window->ToggleButton(), Qt::LeftButton);
+            QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(add));
+        }
 
         QVERIFY(!p.Frame().close());  // refused while the window exists
         QVERIFY(p.Frame().isVisible());
@@ -386,6 +399,20 @@ class SimulationWindowTest : public QObject {
         const int64_t entry = window->EntryId(0);
         for (const QList<QVariant>& v : states)
             QCOMPARE(v.at(0).value<SimulatedVehicleRecord>().entry, entry);
+
+        // Another device selected: the thread begins its loop again with the simulation off,
+        // and the window says so instead of showing the vehicle as still sent.
+        p.ui.base.devices = {3};
+        p.Frame().OnCommand(kCmdSelectDevice);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ToggleButton()->text(), QStringLiteral("On"), kBound);
+        QTest::qWait(500);  // replies on their way
+        states.clear();
+        QTest::qWait(1000);
+        QCOMPARE(states.count(), 0);
+        // A click sends it again, now to device 3.
+        QTest::mouseClick(window->ToggleButton(), Qt::LeftButton);
+        QCOMPARE(window->ToggleButton()->text(), QStringLiteral("Off"));
+        QTRY_VERIFY_WITH_TIMEOUT(states.count() >= 2, kBound);
 
         QTest::mouseClick(window->RemoveButton(), Qt::LeftButton);
         QTRY_VERIFY(p.Frame().findChildren<CDialogCarrierDisplay*>().isEmpty());
