@@ -25,6 +25,7 @@
 #include "loopback_plant.h"
 #include "process.h"
 #include "test_support.h"
+#include "when_modal.h"
 
 using namespace trovana;
 using namespace trovana::testing;
@@ -74,30 +75,6 @@ struct Program : ScriptedProgram<ScriptedUi> {
         Frame().RefreshUi();
     }
 };
-
-// Runs `act` on the next modal dialog of type D once it is up; after 10 s whatever modal dialog
-// is open is rejected, so that the test fails instead of hanging.
-template <typename D>
-void WhenModal(std::function<void(D&)> act) {
-    auto* poll = MakeOwned<QTimer>(QCoreApplication::instance());
-    poll->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, ticks, act = std::move(act)] {
-        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
-        if (d == nullptr || !d->isVisible()) {
-            if (++*ticks < 1000) return;
-            poll->stop();
-            poll->deleteLater();
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        act(*d);
-    });
-    poll->start();
-}
 
 // Opens a view through its number dialog and runs `watch` on it before leaving it with Escape.
 template <typename Input, typename View>

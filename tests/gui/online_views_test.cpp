@@ -20,6 +20,7 @@
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "views/help_window.h"
+#include "when_modal.h"
 
 using namespace trovana;
 using namespace trovana::testing;
@@ -69,31 +70,6 @@ std::vector<uint8_t> VehicleBytes() {
 }
 
 const std::vector<uint8_t> kIkbBytes{3, 7, 12, 45, 0x10, 0x27, 5, 0, 0xE8, 0x03, 42, 0, 0, 200};
-
-// Runs `act` on the next modal dialog of type D once it is up; bounded: after 5 s whatever modal
-// dialog is open is rejected so that the test fails instead of hanging.
-template <typename D>
-void WhenModal(std::function<void(D&)> act) {
-    auto* poll = MakeOwned<QTimer>(QCoreApplication::instance());
-    poll->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, ticks, act = std::move(act)] {
-        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
-        if (d == nullptr || !d->isVisible()) {
-            if (++*ticks < 500) return;
-            poll->stop();
-            poll->deleteLater();
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-            QFAIL("the dialog did not open");
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        act(*d);
-    });
-    poll->start();
-}
 
 struct Harness {
     ScriptedUi ui;
