@@ -44,8 +44,10 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
-# The package's own layout below the unpacked root.
-unpacked="$work/root/usr"
+# The package installs below its prefix (CPACK_PACKAGING_INSTALL_PREFIX, relative to the root of
+# the unpacked package).
+prefix=usr
+unpacked="$work/root/$prefix"
 cp -r "$unpacked/share/trovana/demo" "$work/demo"
 cp -r data/demo "$work/reference"
 "$unpacked/bin/trovana-cli" --help >/dev/null

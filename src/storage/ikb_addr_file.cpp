@@ -89,15 +89,9 @@ bool SaveIpConfig(CTrovana3Doc& doc, const std::filesystem::path& dir) {
     {
         auto m = doc.LockModel();
         if (dir == m.location.projectDir) {
-            switch (CheckKeptFile(m, kFileName, TextSignature(text))) {
-                case KeptCheck::Write:
-                    break;
-                case KeptCheck::Leave:
-                    return true;
-                case KeptCheck::Unwritable:
-                    doc.AddConsoleLine(NotWrittenLine("SaveIpConfig()", file));
-                    return false;
-            }
+            if (const auto kept =
+                    KeptFileOutcome(m, kFileName, TextSignature(text), "SaveIpConfig()", file))
+                return kept == WriteResult::Unchanged;
         }
     }
     if (!WriteProjectFile(file, text)) {

@@ -88,6 +88,21 @@ std::string NotWrittenLine(std::string_view operation, const std::filesystem::pa
                       {std::string(operation), file.string()});
 }
 
+std::optional<WriteResult> KeptFileOutcome(ModelAccess& m, std::string_view name,
+                                           uint32_t signature, std::string_view operation,
+                                           const std::filesystem::path& file) {
+    switch (CheckKeptFile(m, name, signature)) {
+        case KeptCheck::Write:
+            return std::nullopt;
+        case KeptCheck::Leave:
+            return WriteResult::Unchanged;
+        case KeptCheck::Unwritable:
+            break;
+    }
+    m.Doc().AddConsoleLine(NotWrittenLine(operation, file));
+    return WriteResult::Failed;
+}
+
 uint32_t TextSignature(std::string_view text) {
     // The header ends with its blank line; the "#Saved:" line in it changes with every write.
     const size_t body = text.find("\r\n\r\n");

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/document.h"
 #include "platform/regular_file.h"
+#include "storage/project_files.h"
 
 namespace trovana {
 
@@ -69,6 +71,12 @@ enum class KeptCheck {
 
 // "<what>(): File not written <file>: it could not be read when the project was opened"
 std::string NotWrittenLine(std::string_view operation, const std::filesystem::path& file);
+// The kept-file check of a save: nullopt when the file is to be written; Unchanged when it is
+// left as it is; Failed when it may not be written, with that line on the console.
+[[nodiscard]] std::optional<WriteResult> KeptFileOutcome(ModelAccess& m, std::string_view name,
+                                                         uint32_t signature,
+                                                         std::string_view operation,
+                                                         const std::filesystem::path& file);
 
 // The signature of a text a writer would write, the common header left out.
 uint32_t TextSignature(std::string_view text);

@@ -87,18 +87,10 @@ std::string SegmentTextFileText(const CAnlTabSegmTextObj& set) {
 bool LeftAsItIs(ModelAccess& m, const CAnlTabSegmTextObj& set, bool& refused) {
     refused = false;
     const std::string name = SegmentTextFileName(set.Device());
-    switch (CheckKeptFile(m, name, SegmentTextSignature(set))) {
-        case KeptCheck::Write:
-            return false;
-        case KeptCheck::Leave:
-            return true;
-        case KeptCheck::Unwritable:
-            break;
-    }
-    refused = true;
-    m.Doc().AddConsoleLine(
-        NotWrittenLine("SaveSegmentTexts()", FindProjectFile(m.location.projectDir, name)));
-    return true;
+    const auto kept = KeptFileOutcome(m, name, SegmentTextSignature(set), "SaveSegmentTexts()",
+                                      FindProjectFile(m.location.projectDir, name));
+    refused = kept == WriteResult::Failed;
+    return kept.has_value();
 }
 
 }  // namespace

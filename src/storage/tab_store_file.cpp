@@ -189,18 +189,11 @@ TableImage PrepareTable(ModelAccess& m, unsigned n, const std::filesystem::path*
         return image;
     }
     if (dir == nullptr) {
-        const std::string name = TableFileName(SplitCatalogueNumber(n));
-        switch (CheckKeptFile(m, name, KeptTableSignature(*tab))) {
-            case KeptCheck::Write:
-                break;
-            case KeptCheck::Leave:
-                image.done = WriteResult::Unchanged;
-                return image;
-            case KeptCheck::Unwritable:
-                m.Doc().AddConsoleLine(
-                    NotWrittenLine(FormatText("SaveTabStore(%d)", {n}), image.path));
-                image.done = WriteResult::Failed;
-                return image;
+        if (const auto kept =
+                KeptFileOutcome(m, TableFileName(SplitCatalogueNumber(n)), KeptTableSignature(*tab),
+                                FormatText("SaveTabStore(%d)", {n}), image.path)) {
+            image.done = *kept;
+            return image;
         }
     }
     image.fingerprint = TableFingerprint(*tab);

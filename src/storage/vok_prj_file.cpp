@@ -113,17 +113,10 @@ VokImage PrepareVok(ModelAccess& m, unsigned device, const std::filesystem::path
     image.path = FindProjectFile(dir ? *dir : m.location.projectDir, VokFileName(device));
     image.fingerprint = VokFingerprint(vok);
     if (dir == nullptr) {
-        switch (CheckKeptFile(m, VokFileName(device), image.fingerprint)) {
-            case KeptCheck::Write:
-                break;
-            case KeptCheck::Leave:
-                image.done = WriteResult::Unchanged;
-                return image;
-            case KeptCheck::Unwritable:
-                m.Doc().AddConsoleLine(
-                    NotWrittenLine(FormatText("SaveVokPrj(%d)", {device}), image.path));
-                image.done = WriteResult::Failed;
-                return image;
+        if (const auto kept = KeptFileOutcome(m, VokFileName(device), image.fingerprint,
+                                              FormatText("SaveVokPrj(%d)", {device}), image.path)) {
+            image.done = *kept;
+            return image;
         }
     }
     if (dir == nullptr && image.fingerprint == m.vokFingerprint[device]) {

@@ -15,6 +15,7 @@
 #include "gui_test_support.h"
 #include "guikit/model_events.h"
 #include "model/document.h"
+#include "queued_asker.h"
 #include "test_support.h"
 #include "views/table_status_list.h"
 #include "views/table_status_model.h"
@@ -35,19 +36,7 @@ class RecordingComm final : public CommHandle {
     void Post(ThreadMessage m) override { posted.push_back(std::move(m)); }
 };
 
-struct Asker final : MessageAsker {
-    std::deque<MsgAnswer> answers;
-    QStringList asked;
-    MsgAnswer Ask(const QString& text, const QString&, MsgIcon, MsgButtons b) override {
-        asked << text;
-        if (!answers.empty()) {
-            const MsgAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return b == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
-    }
-};
+using Asker = QueuedAsker;
 
 struct StatusHost final : TableStatusHost {
     std::vector<std::pair<uint16_t, unsigned>> compared;

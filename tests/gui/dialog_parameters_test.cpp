@@ -14,6 +14,7 @@
 #include "guikit/qt_text.h"
 #include "model/document.h"
 #include "model/mode_choice.h"
+#include "queued_asker.h"
 #include "test_support.h"
 
 using namespace trovana;
@@ -21,17 +22,7 @@ using namespace trovana::testing;
 
 namespace {
 
-struct Asker final : MessageAsker {
-    QStringList asked;
-    std::deque<MsgAnswer> answers;
-    MsgAnswer Ask(const QString& text, const QString&, MsgIcon, MsgButtons b) override {
-        asked << text;
-        if (answers.empty()) return b == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
-        const MsgAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
+using Asker = QueuedAsker;
 
 struct Project {
     CollectingConsole console;

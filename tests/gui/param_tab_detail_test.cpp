@@ -15,6 +15,7 @@
 #include "guikit/message_asker.h"
 #include "guikit/model_events.h"
 #include "model/document.h"
+#include "queued_asker.h"
 #include "test_support.h"
 
 using namespace trovana;
@@ -22,17 +23,7 @@ using namespace trovana::testing;
 
 namespace {
 
-struct Asker final : MessageAsker {
-    QStringList asked;
-    std::deque<MsgAnswer> answers;
-    MsgAnswer Ask(const QString& text, const QString&, MsgIcon, MsgButtons b) override {
-        asked << text;
-        if (answers.empty()) return b == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
-        const MsgAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
+using Asker = QueuedAsker;
 
 struct Project {
     TempDir dir;
