@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "dialogs/dialog_texts.h"
+#include "guikit/ip_octet_keys.h"
 #include "guikit/ok_cancel_box.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int kIpListKind = 5;
 constexpr qint64 kLowestPort = 1;
 constexpr qint64 kHighestPort = 65535;
+constexpr qint64 kHighestOctet = 255;
 
 }  // namespace
 
@@ -32,7 +34,7 @@ CIPAddrDlg::CIPAddrDlg(MessageAsker& ui, IkbRow preset, QWidget* parent)
     auto octetsOwned = std::make_unique<QHBoxLayout>();
     for (size_t i = 0; i < octets_.size(); ++i) {
         octets_[i] = MakeOwned<QLineEdit>(this);
-        octets_[i]->setValidator(MakeOwned<QIntValidator>(octets_[i], 0, 255));
+        octets_[i]->setValidator(MakeOwned<QIntValidator>(octets_[i], 0, kHighestOctet));
         octets_[i]->setMaxLength(3);
         // Three digits each, as the address control of the classic dialog shows them.
         octets_[i]->setMaximumWidth(
@@ -43,6 +45,7 @@ CIPAddrDlg::CIPAddrDlg(MessageAsker& ui, IkbRow preset, QWidget* parent)
         octetsOwned->addWidget(octets_[i]);
     }
     form->addRow(QStringLiteral("IKB IP Adresse"), octetsOwned.release());
+    MakeOwned<IpOctetKeys>(this, octets_);
     form->addRow(MakeOkCancelBox(this));
 }
 
@@ -57,9 +60,19 @@ void CIPAddrDlg::accept() {
     }
     uint32_t address = 0;
     for (size_t i = 0; i < octets_.size(); ++i) {
-        // Empty fields count 0; the validator keeps the others to 0..255.
-        const uint32_t octet = std::min<uint32_t>(octets_[i]->text().toUInt(), 255);
-        address |= octet << (8 * i);
+        // Empty fields count 0; the validator lets three digits through, so 256..999 are
+        // refused here rather than stored as some other address.
+        QLineEdit* field = octets_[i];
+        const auto octet = field->text().trimmed().isEmpty() ? std::optional<qint64>(0)
+                                                             : ParseInteger(field->text());
+        if (!octet || *octet < 0 || *octet > kHighestOctet) {
+            (void)ui_.Ask(RangeMessage(0, kHighestOctet), QString(), MsgIcon::Exclamation,
+                          MsgButtons::Ok);
+            field->setFocus();
+            field->selectAll();
+            return;
+        }
+        address |= static_cast<uint32_t>(*octet) << (8 * i);
     }
     result_ = {static_cast<int>(*device), address};
     QDialog::accept();

@@ -1,5 +1,7 @@
 // The IKB address list dialog and its single address dialog, with scripted answers.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -21,6 +23,37 @@ struct Asker final : MessageAsker {
         return MsgAnswer::Ok;
     }
 };
+
+// Keys as a person types them, each to the field that has the focus then: '\b' is Backspace,
+// '\n' Return.
+void Type(const char* keys) {
+    for (const char* k = keys; *k != 0; ++k) {
+        QWidget* w = QApplication::focusWidget();
+        QVERIFY(w != nullptr);
+        if (*k == '\b') {
+            QTest::keyClick(w, Qt::Key_Backspace);
+        } else if (*k == '\n') {
+            QTest::keyClick(w, Qt::Key_Return);
+        } else {
+            QTest::keyClick(w, *k);
+        }
+    }
+}
+
+QStringList Octets(const CIPAddrDlg& d) {
+    QStringList texts;
+    for (size_t i = 0; i < 4; ++i)
+        texts << d.Octet(i)->text();
+    return texts;
+}
+
+// The address dialog shown, its first octet clicked into.
+void OpenAtFirstOctet(CIPAddrDlg& d) {
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTest::mouseClick(d.Octet(0), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), d.Octet(0));
+}
 
 QString Cell(CIpOptionsDlg& d, int row, int column) {
     return d.List().model()->index(row, column).data().toString();
@@ -88,6 +121,67 @@ class IpOptionsDlgTest : public QObject {
         QCOMPARE(d.Result().address, IpFromOctets(192, 168, 0, 20));
         CIPAddrDlg fresh(asker, {0, 0});
         QVERIFY(fresh.Octet(0)->text().isEmpty());
+    }
+
+    void anAddressIsTypedAsOneField() {
+        const struct {
+            const char* typed;
+            QStringList octets;
+        } cases[] = {
+            {"10.0.0.200", {"10", "0", "0", "200"}},
+            // The third digit moves on; a dot in an empty octet stays there.
+            {"192.168.1.20", {"192", "168", "1", "20"}},
+            {"192168120", {"192", "168", "120", ""}},
+            {"10..5", {"10", "5", "", ""}},
+            // Backspace at the start of an octet goes back into the one before.
+            {"10.\b\b9", {"19", "", "", ""}},
+        };
+        for (const auto& c : cases) {
+            Asker asker;
+            CIPAddrDlg d(asker, {4, 0});
+            OpenAtFirstOctet(d);
+            Type(c.typed);
+            QCOMPARE(Octets(d), c.octets);
+            Type("\n");
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QVERIFY(asker.asked.isEmpty());
+            const auto octet = [&](int i) { return static_cast<uint8_t>(c.octets[i].toUInt()); };
+            QCOMPARE(d.Result().address, IpFromOctets(octet(0), octet(1), octet(2), octet(3)));
+        }
+    }
+
+    void aPastedAddressFillsAllFourOctets() {
+        Asker asker;
+        CIPAddrDlg d(asker, {4, IpFromOctets(1, 2, 3, 4)});
+        OpenAtFirstOctet(d);
+        QApplication::clipboard()->setText(QStringLiteral(" 10.0.0.200\n"));
+        QTest::mouseClick(d.Octet(2), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Octets(d), (QStringList{"10", "0", "0", "200"}));
+        // Text that is no address goes into the one field as far as it is digits.
+        QApplication::clipboard()->setText(QStringLiteral("7"));
+        QTest::mouseClick(d.Octet(0), Qt::LeftButton);
+        QTest::keyClick(d.Octet(0), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d.Octet(0), Qt::Key_V, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("1.2.3"));
+        QTest::keyClick(d.Octet(0), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Octets(d), (QStringList{"7", "0", "0", "200"}));
+        Type("\n");
+        QCOMPARE(d.Result().address, IpFromOctets(7, 0, 0, 200));
+    }
+
+    void anOctetAbove255IsRefused() {
+        Asker asker;
+        CIPAddrDlg d(asker, {4, 0});
+        OpenAtFirstOctet(d);
+        Type("10.0.0.999\n");
+        QCOMPARE(asker.asked, QStringList{RangeMessage(0, 255)});
+        QVERIFY(d.isVisible());
+        QCOMPARE(QApplication::focusWidget(), d.Octet(3));
+        // The refused octet is selected: typing replaces it.
+        Type("25\n");
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.Result().address, IpFromOctets(10, 0, 0, 25));
     }
 
     void theAutomaticDisconnectionSwitchFollowsAccess() {
