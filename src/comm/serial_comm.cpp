@@ -90,6 +90,8 @@ class CSerialComm::Worker : public SimulationSink,
     void SerialPass();
     void UdpPass();
     bool UdpExchange();
+    // The selected device has no IKB address; the console says so once.
+    void NoAddress(unsigned device);
     void Evaluate();
     void UpdateConnectionStatus();
     void RunSync(std::vector<uint8_t> devices);
@@ -105,6 +107,8 @@ class CSerialComm::Worker : public SimulationSink,
     bool restarted_ = false;
     bool syncRunPending_ = false;
     bool syncRunParallel_ = false;
+    // The device whose missing address the console has told of; 0: none.
+    unsigned noAddressDevice_ = 0;
     std::vector<uint8_t> pendingDevices_;
     std::vector<SideReadRequest> sideReads_;
 };
@@ -251,6 +255,7 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             s_.ResetPolling();
             s_.reportRequest = true;
             s_.log.CloseWithStopLine(Selected());
+            noAddressDevice_ = 0;
             EnterLoop();
             restarted_ = true;
             return false;
@@ -328,8 +333,24 @@ void CSerialComm::Worker::SerialPass() {
     Dispatch();
 }
 
+void CSerialComm::Worker::NoAddress(unsigned device) {
+    // Nothing can reach a device without an address: neither it nor its IKB module counts as
+    // connected, whatever the last device answered.
+    s_.state.connectionCounter = 0;
+    o_.shared_.udpLinkCounter = 0;
+    if (noAddressDevice_ == device) return;
+    noAddressDevice_ = device;
+    Print(FormatText("Vok %d has no IKB address: nothing is sent to it", {device}));
+}
+
 bool CSerialComm::Worker::UdpExchange() {
-    const uint32_t address = o_.doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(Selected()));
+    const unsigned device = Selected();
+    const uint32_t address = o_.doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(device));
+    if (address == 0) {
+        NoAddress(device);
+    } else {
+        noAddressDevice_ = 0;
+    }
     bool replied = false;
     if (address == 0 || !udp_.SendDatagram(address, o_.doc_.udpPort.load(), s_.telegram)) {
         o_.queue_.Sleep(o_.config_.noAddressPause, o_.quit_);
