@@ -37,17 +37,15 @@ class ConnectionStatusRoadTest : public QObject {
             p.Frame().RefreshUi();
             return QStringList{p.Frame().PaneText(2), p.Frame().PaneText(3).trimmed()};
         };
-        QTRY_COMPARE_WITH_TIMEOUT(panes(),
-                                  (QStringList{"TCP IKB connected              ", "ONLINE"}),
-                                  kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            panes(), (QStringList{"TCP IKB connected              ", "ONLINE"}), kBound);
 
         // Device 2 is taken off the address list, then chosen.
         p.app->Doc().ikbAddresses.Remove(2);
         p.ui.devices = {2};
         p.Frame().OnCommand(kCmdSelectDevice);
-        QTRY_COMPARE_WITH_TIMEOUT(panes(),
-                                  (QStringList{"TCP IKB not connected           ", "OFFLINE"}),
-                                  kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            panes(), (QStringList{"TCP IKB not connected           ", "OFFLINE"}), kBound);
         const QString line = QStringLiteral("Vok 2 has no IKB address: nothing is sent to it");
         QTRY_COMPARE_WITH_TIMEOUT(p.Frame().Console()->toPlainText().count(line), 1, kBound);
         // Several passes later the console has said it once, and the device was sent nothing.
