@@ -166,7 +166,7 @@ std::optional<int> QtFrameUi::RunVokAnwahl(int preset, int lowest, int highest) 
 }
 
 std::optional<QString> QtFrameUi::RunComPortSelect(const QString& portName) {
-    CComPortSelect dialog(portName, platform::PresentSerialDevices(), resolve_, parent_);
+    CComPortSelect dialog(portName, {resolve_, nullptr, platform::SerialAdaptersById()}, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.PortName();
 }

@@ -1,11 +1,11 @@
 #include "dialogs/number_input_dlgs.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_texts.h"
+#include "guikit/caption_width.h"
 #include "guikit/ok_cancel_box.h"
 #include "guikit/qt_owned.h"
 
@@ -31,12 +31,7 @@ void CNumberInputDlg::AddField(const QString& label, qint64 value, qint64 lowest
 
 void CNumberInputDlg::Finish() {
     layout()->addWidget(MakeOkCancelBox(this));
-    // Wide enough for its caption in the title bar, which window managers cut otherwise.
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics title(bold);
-    // The title bar's icon and buttons take about twenty characters' room.
-    setMinimumWidth(title.horizontalAdvance(windowTitle()) + 20 * title.averageCharWidth());
+    KeepCaptionWhole(*this);
     if (!fields_.empty()) {
         fields_.front().edit->setFocus();
         fields_.front().edit->selectAll();

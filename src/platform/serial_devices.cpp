@@ -44,7 +44,36 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
+// A ttyS node is a real port only when the kernel gives it a port type.
+bool RealTtyS(const std::string& name, const fs::path& sysRoot) {
+    const std::string type = ReadAttribute(sysRoot / "class" / "tty" / name / "type");
+    return !type.empty() && type != "0";
+}
+
 }  // namespace
+
+std::vector<SerialAdapter> SerialAdaptersById(const fs::path& devRoot) {
+    std::error_code ec;
+    std::vector<std::string> links;
+    for (const auto& entry : fs::directory_iterator(devRoot / "serial" / "by-id", ec))
+        links.push_back(entry.path().filename().string());
+    std::sort(links.begin(), links.end());
+    std::vector<SerialAdapter> out;
+    for (const auto& l : links) {
+        const fs::path link = devRoot / "serial" / "by-id" / l;
+        const fs::path target = fs::canonical(link, ec);
+        out.push_back({link.string(), ec ? std::string() : target.string()});
+    }
+    return out;
+}
+
+bool SerialPortPresent(const fs::path& node, const fs::path& sysRoot) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(node, ec);
+    if (ec) return false;
+    const std::string name = real.filename().string();
+    return !StartsWith(name, "ttyS") || RealTtyS(name, sysRoot);
+}
 
 std::vector<SerialDevice> PresentSerialDevices(const fs::path& devRoot, const fs::path& sysRoot) {
     std::vector<SerialDevice> out;
@@ -55,23 +84,14 @@ std::vector<SerialDevice> PresentSerialDevices(const fs::path& devRoot, const fs
         if (StartsWith(name, "ttyUSB") || StartsWith(name, "ttyACM")) {
             names.push_back(name);
         } else if (StartsWith(name, "ttyS")) {
-            // Every ttyS node exists; only those with a port type are real ports.
-            const std::string type = ReadAttribute(sysRoot / "class" / "tty" / name / "type");
-            if (!type.empty() && type != "0") names.push_back(name);
+            if (RealTtyS(name, sysRoot)) names.push_back(name);
         }
     }
     std::sort(names.begin(), names.end());
     for (const auto& n : names)
         out.push_back({(devRoot / n).string(), UsbDescription(sysRoot, n)});
-    std::vector<std::string> links;
-    for (const auto& entry : fs::directory_iterator(devRoot / "serial" / "by-id", ec))
-        links.push_back(entry.path().filename().string());
-    std::sort(links.begin(), links.end());
-    for (const auto& l : links) {
-        const fs::path link = devRoot / "serial" / "by-id" / l;
-        const fs::path target = fs::canonical(link, ec);
-        out.push_back({link.string(), ec ? std::string() : target.filename().string()});
-    }
+    for (const SerialAdapter& a : SerialAdaptersById(devRoot))
+        out.push_back({a.path, fs::path(a.node).filename().string()});
     return out;
 }
 

@@ -16,12 +16,14 @@
 #include <memory>
 #include <vector>
 
+#include "comm/serial_port_name.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/com_port_select.h"
 #include "dialogs/password_dlg.h"
 #include "dialogs/password_options_dlg.h"
 #include "dialogs/vok_anwahl.h"
 #include "gui_test_support.h"
+#include "guikit/caption_width.h"
 #include "guikit/ok_cancel_box.h"
 #include "views/help_window.h"
 #include "views/progress_bar.h"
@@ -123,31 +125,82 @@ class DialogsTest : public QObject {
         QCOMPARE(ComEntryForName(name), entry);
     }
 
+    // Each name says which device it opens and whether that is there; an adapter says the name
+    // it is mapped to, and one mapped to none cannot be chosen. Chosen by keys.
     void portSelection() {
-        const std::vector<platform::SerialDevice> devices{{"/dev/ttyUSB0", "FTDI FT232R"}};
-        CComPortSelect d("COM3", devices, nullptr);
+        const std::string a = "/dev/serial/by-id/usb-FTDI_A-if00-port0";
+        const std::string b = "/dev/serial/by-id/usb-Other_B-if00-port0";
+        const SerialPortMap map{{"COM3", a}, {"COM5", "/dev/ttyUSB1"}};
+        const QStringList present{"/dev/ttyS0", QString::fromStdString(a)};
+        SerialPortView view{
+            [&](const QString& n) {
+                return QString::fromStdString(ResolveSerialPortName(n.toStdString(), map));
+            },
+            [&](const QString& node) { return present.contains(node); },
+            {{a, "/dev/ttyUSB0"}, {b, "/dev/ttyUSB1"}},
+        };
+        CComPortSelect d("COM3", view);
         QCOMPARE(d.windowTitle(), QStringLiteral("Wähle COM Port"));
-        QCOMPARE(d.Box()->count(), 76);
-        QCOMPARE(d.Box()->currentIndex(), 2);
-        QCOMPARE(d.findChild<QLabel*>("deviceNode")->text().left(10), QStringLiteral("/dev/ttyS2"));
-        d.Box()->setCurrentIndex(9);
-        d.accept();
-        QCOMPARE(d.PortName(), QStringLiteral("COM10"));
-        QCOMPARE(d.PortNumber(), 10);
-        // A typed text of one's own is never read.
-        d.Box()->setEditText("COM12");
-        d.accept();
-        QCOMPARE(d.PortName(), QStringLiteral("COM0"));
-        d.Box()->setCurrentIndex(75);
-        d.accept();
-        QCOMPARE(d.PortName(), QStringLiteral("/dev/ttyUSB0"));
+        const auto row = [&](int r) {
+            QStringList texts;
+            for (int c = 0; c < 3; ++c)
+                texts << d.Entries().item(r, c)->text();
+            return texts;
+        };
+        QCOMPARE(d.Box()->count(), 77);
+        QCOMPARE(row(0), (QStringList{"COM1", "/dev/ttyS0", "vorhanden"}));
+        QCOMPARE(row(1), (QStringList{"COM2", "/dev/ttyS1", "nicht vorhanden"}));
+        QCOMPARE(row(2), (QStringList{"COM3", QString::fromStdString(a), "vorhanden"}));
+        QCOMPARE(row(74), (QStringList{"COM75", "/dev/ttyS74", "nicht vorhanden"}));
+        QCOMPARE(row(75), (QStringList{"COM3", QString::fromStdString(a), "vorhanden"}));
+        // Mapped through the node the link leads to.
+        QCOMPARE(row(76), (QStringList{"COM5", QString::fromStdString(b), "nicht vorhanden"}));
 
-        CComPortSelect none("COM", devices, nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.width() >= CaptionWidth(d));
+        QCOMPARE(d.Box()->currentIndex(), 2);
+        const auto* node = d.findChild<QLabel*>("deviceNode");
+        QCOMPARE(node->text(), QString::fromStdString(a));
+        QTest::keyClick(d.Box(), Qt::Key_Down);
+        QCOMPARE(node->text(), QStringLiteral("/dev/ttyS3  (nicht vorhanden)"));
+        QTest::keyClick(d.Box()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.PortName(), QStringLiteral("COM4"));
+        QCOMPARE(d.PortNumber(), 4);
+
+        // A typed entry's name (in any case) chooses that entry; a text of one's own, a path too,
+        // is never read.
+        const struct {
+            const char* typed;
+            const char* chosen;
+        } typings[] = {{"COM12", "COM12"}, {"com12", "COM12"}, {"/dev/pts/4", "COM0"}};
+        for (const auto& t : typings) {
+            CComPortSelect own("COM3", view);
+            own.show();
+            QTest::keyClick(own.Box()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(own.Box()->lineEdit(), t.typed);
+            QTest::keyClick(own.Box()->lineEdit(), Qt::Key_Return);
+            QCOMPARE(own.result(), int(QDialog::Accepted));
+            QCOMPARE(own.PortName(), QString::fromLatin1(t.chosen));
+        }
+
+        // An adapter chooses the name mapped to it; past it the unmapped one is not reached.
+        view.adapters = {{a, "/dev/ttyUSB0"}, {b, "/dev/ttyUSB9"}};
+        CComPortSelect last("COM75", view);
+        QCOMPARE(last.Entries().item(76, 0)->text(), QStringLiteral("nicht zugeordnet"));
+        last.show();
+        QTest::keyClick(last.Box(), Qt::Key_Down);
+        QTest::keyClick(last.Box(), Qt::Key_Down);
+        QCOMPARE(last.Box()->currentIndex(), 75);
+        QCOMPARE(last.Box()->currentText(), QStringLiteral("COM3"));
+        QTest::keyClick(last.Box()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(last.PortName(), QStringLiteral("COM3"));
+
+        CComPortSelect none("COM", view);
         QCOMPARE(none.Box()->currentIndex(), -1);
         none.accept();
         QCOMPARE(none.PortName(), QStringLiteral("COM0"));
-        CComPortSelect path("/dev/ttyUSB0", devices, nullptr);
-        QCOMPARE(path.Box()->currentIndex(), 75);
     }
 
     void okCancelBox() {
@@ -156,7 +209,7 @@ class DialogsTest : public QObject {
         CPasswordDlg password;
         CNewPasswortDlg newPassword(ui);
         CPasswordOptionsDlg options(ui, PasswordOptions{});
-        CComPortSelect port("COM1", {}, nullptr);
+        CComPortSelect port("COM1", {});
         for (QDialog* d : {static_cast<QDialog*>(&password), static_cast<QDialog*>(&newPassword),
                            static_cast<QDialog*>(&options), static_cast<QDialog*>(&port)}) {
             const auto* box = d->findChild<QDialogButtonBox*>();
@@ -200,8 +253,7 @@ class DialogsTest : public QObject {
                            "Administratorenrechte für „Freigabe - Daten zum Vok senden“:")));
         dialogs.push_back(std::make_unique<CNewPasswortDlg>(ui));
         dialogs.push_back(std::make_unique<CPasswordOptionsDlg>(ui, PasswordOptions{}));
-        dialogs.push_back(std::make_unique<CComPortSelect>(
-            "COM1", std::vector<platform::SerialDevice>{}, nullptr));
+        dialogs.push_back(std::make_unique<CComPortSelect>("COM1", SerialPortView{}));
         dialogs.push_back(std::make_unique<CVokAnwahl>());
         dialogs.push_back(std::make_unique<CDialogAbout>());
         for (const auto& d : dialogs) {

@@ -46,5 +46,39 @@ TEST(SerialDevices, ListsRealPortsUsbAdaptersAndTheirLinks) {
     EXPECT_EQ(descriptions[3], "ttyUSB0");
 }
 
+// What the port choice shows beside a name: the adapters with the node each leads to, and
+// whether a port stands behind a node.
+TEST(SerialDevices, AdaptersByIdAndWhetherAPortIsThere) {
+    TempDir tmp;
+    const fs::path dev = tmp.Path() / "dev", sys = tmp.Path() / "sys";
+    fs::create_directories(dev / "serial" / "by-id");
+    for (const char* n : {"ttyS0", "ttyS1", "ttyUSB0"})
+        std::ofstream(dev / n).put('x');
+    for (const auto& [n, type] : {std::pair{"ttyS0", "4"}, std::pair{"ttyS1", "0"}}) {
+        fs::create_directories(sys / "class/tty" / n);
+        std::ofstream(sys / "class/tty" / n / "type") << type << "\n";
+    }
+    fs::create_symlink(dev / "ttyUSB0", dev / "serial/by-id/usb-B-port0");
+    fs::create_symlink(dev / "ttyUSB7", dev / "serial/by-id/usb-A-port0");  // unplugged
+
+    const auto adapters = SerialAdaptersById(dev);
+    ASSERT_EQ(adapters.size(), 2u);
+    EXPECT_EQ(adapters[0].path, (dev / "serial/by-id/usb-A-port0").string());
+    EXPECT_EQ(adapters[0].node, "");
+    EXPECT_EQ(adapters[1].node, fs::canonical(dev / "ttyUSB0").string());
+
+    const std::pair<const char*, bool> nodes[] = {
+        {"ttyS0", true},
+        {"ttyS1", false},
+        {"ttyS2", false},
+        {"ttyUSB0", true},
+        {"ttyUSB1", false},
+        {"serial/by-id/usb-B-port0", true},
+        {"serial/by-id/usb-A-port0", false},
+    };
+    for (const auto& [node, present] : nodes)
+        EXPECT_EQ(SerialPortPresent(dev / node, sys), present) << node;
+}
+
 }  // namespace
 }  // namespace trovana::platform
