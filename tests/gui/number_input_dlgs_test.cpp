@@ -36,6 +36,10 @@ class NumberInputDlgsTest : public QObject {
             {0, "20", true, QString(), 20},           {0, "x", false, NotAnIntegerMessage(), 0},
             {1, "17", false, RangeMessage(1, 16), 0}, {1, "16", true, QString(), 16},
             {1, " 3 ", true, QString(), 3},
+            // Beyond 64 bits a number is still a number out of range.
+            {0, "99999999999999999999", false, RangeMessage(1, 20), 0},
+            {1, "-99999999999999999999", false, RangeMessage(1, 16), 0},
+            {0, "9999999999999999999x", false, NotAnIntegerMessage(), 0},
         };
         for (const auto& c : cases) {
             Asker asker;
@@ -44,8 +48,9 @@ class NumberInputDlgsTest : public QObject {
             CNumberInputDlg& d = c.dialog == 0 ? static_cast<CNumberInputDlg&>(link) : module;
             QCOMPARE(d.Field(0)->text(), QStringLiteral("0"));
             d.show();
-            d.Field(0)->setText(c.typed);
-            d.accept();
+            QTest::keyClick(d.Field(0), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d.Field(0), c.typed);
+            QTest::keyClick(d.Field(0), Qt::Key_Return);
             QCOMPARE(d.result() == QDialog::Accepted, c.accepted);
             QCOMPARE(asker.asked, c.accepted ? QStringList() : QStringList{c.message});
             const int value =
