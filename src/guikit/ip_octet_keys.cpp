@@ -65,8 +65,12 @@ void IpOctetKeys::PasteInto(QLineEdit* edit) {
 
 void IpOctetKeys::ContextMenu(QLineEdit* edit, QPoint globalPos) {
     std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    // The field's paste entry: named so by newer Qt, known by its shortcut before.
+    const QString pasteKeys =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* a : menu->actions()) {
-        if (a->objectName() != QLatin1String("edit-paste")) continue;
+        if (a->objectName() != QLatin1String("edit-paste") && !a->text().endsWith(pasteKeys))
+            continue;
         a->disconnect();
         connect(a, &QAction::triggered, this, [this, edit] { PasteInto(edit); });
     }

@@ -2,8 +2,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
+#include <memory>
 
 #include "dialogs/dialog_texts.h"
 #include "dialogs/ip_options_dlg.h"
@@ -53,6 +56,33 @@ void OpenAtFirstOctet(CIPAddrDlg& d) {
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QTest::mouseClick(d.Octet(0), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), d.Octet(0));
+}
+
+// Opens the field's context menu as a right click does and clicks its paste entry; a menu
+// without one is closed after a second.
+void PasteFromContextMenu(QLineEdit* field) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, ticks] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* paste = nullptr;
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>()) {
+            if (a->text().endsWith(QStringLiteral("\tCtrl+V"))) paste = a;
+        }
+        if (paste == nullptr && ++*ticks < 100) return;
+        poll->stop();
+        poll->deleteLater();
+        if (paste == nullptr) {
+            if (menu) menu->close();
+            return;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    });
+    poll->start();
+    const QPoint at = field->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+    QApplication::sendEvent(field, &click);
 }
 
 QString Cell(CIpOptionsDlg& d, int row, int column) {
@@ -166,8 +196,12 @@ class IpOptionsDlgTest : public QObject {
         QApplication::clipboard()->setText(QStringLiteral("1.2.3"));
         QTest::keyClick(d.Octet(0), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Octets(d), (QStringList{"7", "0", "0", "200"}));
+        // The context menu's paste does the same.
+        QApplication::clipboard()->setText(QStringLiteral("192.168.3.4"));
+        PasteFromContextMenu(d.Octet(1));
+        QCOMPARE(Octets(d), (QStringList{"192", "168", "3", "4"}));
         Type("\n");
-        QCOMPARE(d.Result().address, IpFromOctets(7, 0, 0, 200));
+        QCOMPARE(d.Result().address, IpFromOctets(192, 168, 3, 4));
     }
 
     void anOctetAbove255IsRefused() {
