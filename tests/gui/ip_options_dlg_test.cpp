@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "dialogs/tcp_ip_config_dlg.h"
 #include "gui_test_support.h"
 #include "guikit/message_asker.h"
+#include "when_modal.h"
 
 using namespace trovana;
 using namespace trovana::testing;
@@ -28,7 +30,7 @@ struct Asker final : MessageAsker {
 };
 
 // Keys as a person types them, each to the field that has the focus then: '\b' is Backspace,
-// '\n' Return.
+// '\n' Return, '\t' Tab.
 void Type(const char* keys) {
     for (const char* k = keys; *k != 0; ++k) {
         QWidget* w = QApplication::focusWidget();
@@ -37,6 +39,8 @@ void Type(const char* keys) {
             QTest::keyClick(w, Qt::Key_Backspace);
         } else if (*k == '\n') {
             QTest::keyClick(w, Qt::Key_Return);
+        } else if (*k == '\t') {
+            QTest::keyClick(w, Qt::Key_Tab);
         } else {
             QTest::keyClick(w, *k);
         }
@@ -202,6 +206,29 @@ class IpOptionsDlgTest : public QObject {
         QCOMPARE(Octets(d), (QStringList{"192", "168", "3", "4"}));
         Type("\n");
         QCOMPARE(d.Result().address, IpFromOctets(192, 168, 3, 4));
+    }
+
+    // "Hinzufügen", the device number, Tab, the address as people type it, Return.
+    void aRowIsAddedByTypingItsAddress() {
+        Asker asker;
+        CIkbAddrList list;
+        CIpOptionsDlg d(asker, list, 10001);
+        d.show();
+        QPushButton* add = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Hinzufügen")) add = b;
+        }
+        QVERIFY(add != nullptr);
+        WhenModal<CIPAddrDlg>([](CIPAddrDlg& a) {
+            QVERIFY(QTest::qWaitForWindowActive(&a));
+            QCOMPARE(QApplication::focusWidget(), a.DeviceField());
+            QTest::keyClick(a.DeviceField(), Qt::Key_A, Qt::ControlModifier);
+            Type("7\t10.0.0.200\n");
+        });
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(d.List().model()->rowCount(), 1);
+        QCOMPARE(Cell(d, 0, 0), QStringLiteral("7"));
+        QCOMPARE(Cell(d, 0, 1), QStringLiteral("10.0.0.200"));
     }
 
     void anOctetAbove255IsRefused() {
