@@ -1,0 +1,486 @@
+// The history store. A version's tree keeps the project apart from the store's own layout:
+//   main/<main project file>
+//   files/<every file of the project folder but the tables>
+//   tables/<NN>/<NN_TT_FF.tab>       (one subtree per device number)
+// so that a save that changed one table adds that table, its device's subtree and two small
+// trees, not a list of all the project's files.
+#include "storage/project_history.h"
+
+#include <git2.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#ifndef TROVANA_PROGRAM_VERSION
+#define TROVANA_PROGRAM_VERSION "unknown"
+#endif
+
+namespace trovana {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uintmax_t kLargestFile = 64u << 20;
+
+// libgit2 is set up per use and shut down after it (its start is counted); it reads no git
+// configuration of the user or the system, so that a person's settings never change what the
+// history writes.
+class Library {
+public:
+    Library() {
+        git_libgit2_init();
+        for (int level : {GIT_CONFIG_LEVEL_SYSTEM, GIT_CONFIG_LEVEL_XDG, GIT_CONFIG_LEVEL_GLOBAL,
+                          GIT_CONFIG_LEVEL_PROGRAMDATA}) {
+            git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, level, "");
+        }
+        // A project folder copied from another user is still this user's to read.
+        git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0);
+    }
+    ~Library() { git_libgit2_shutdown(); }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+};
+
+template <typename T, void (*Free)(T*)>
+struct Freer {
+    void operator()(T* p) const {
+        if (p != nullptr) Free(p);
+    }
+};
+using Repo = std::unique_ptr<git_repository, Freer<git_repository, git_repository_free>>;
+using Tree = std::unique_ptr<git_tree, Freer<git_tree, git_tree_free>>;
+using Commit = std::unique_ptr<git_commit, Freer<git_commit, git_commit_free>>;
+using Builder = std::unique_ptr<git_treebuilder, Freer<git_treebuilder, git_treebuilder_free>>;
+using Blob = std::unique_ptr<git_blob, Freer<git_blob, git_blob_free>>;
+using Walk = std::unique_ptr<git_revwalk, Freer<git_revwalk, git_revwalk_free>>;
+using Signature = std::unique_ptr<git_signature, Freer<git_signature, git_signature_free>>;
+using Object = std::unique_ptr<git_object, Freer<git_object, git_object_free>>;
+
+std::string LastError(const char* what) {
+    const git_error* e = git_error_last();
+    std::string s = what;
+    if (e != nullptr && e->message != nullptr) {
+        s += ": ";
+        s += e->message;
+    }
+    return s;
+}
+
+fs::path HistoryDir(const fs::path& projectDir) {
+    return projectDir / kHistoryFolderName;
+}
+
+bool IsTableFile(const std::string& name) {
+    if (name.size() < 8 || !std::isdigit(static_cast<unsigned char>(name[0])) ||
+        !std::isdigit(static_cast<unsigned char>(name[1])) || name[2] != '_')
+        return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".tab";
+}
+
+// The store's path of a file of the project, and back.
+std::string StorePath(const std::string& name, bool mainFile) {
+    if (mainFile) return "main/" + name;
+    if (IsTableFile(name)) return "tables/" + name.substr(0, 2) + "/" + name;
+    return "files/" + name;
+}
+
+std::string ShownName(const std::string& storePath) {
+    const auto slash = storePath.rfind('/');
+    return slash == std::string::npos ? storePath : storePath.substr(slash + 1);
+}
+
+std::optional<std::string> ReadWhole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (!in.good() && !in.eof()) return std::nullopt;
+    return s.str();
+}
+
+// The files of a version: store path -> blob id.
+using FileIds = std::map<std::string, git_oid>;
+
+int CollectEntry(const char* root, const git_tree_entry* entry, void* payload) {
+    if (git_tree_entry_type(entry) != GIT_OBJECT_BLOB) return 0;
+    auto& ids = *static_cast<FileIds*>(payload);
+    ids[std::string(root) + git_tree_entry_name(entry)] = *git_tree_entry_id(entry);
+    return 0;
+}
+
+FileIds FilesOf(git_tree* tree) {
+    FileIds ids;
+    if (tree != nullptr) git_tree_walk(tree, GIT_TREEWALK_PRE, CollectEntry, &ids);
+    return ids;
+}
+
+// Writes the nested trees of `files` and returns the root's id.
+bool WriteTrees(git_repository* repo, const FileIds& files, git_oid& root, std::string& error) {
+    // Folder path -> its entries (files, then the subfolders filled in deepest first).
+    std::map<std::string, std::map<std::string, std::pair<git_oid, git_filemode_t>>> dirs;
+    dirs[""];
+    for (const auto& [path, id] : files) {
+        std::string dir;
+        std::string rest = path;
+        for (auto slash = rest.find('/'); slash != std::string::npos; slash = rest.find('/')) {
+            const std::string part = rest.substr(0, slash);
+            dirs[dir];
+            dir = dir.empty() ? part : dir + "/" + part;
+            rest = rest.substr(slash + 1);
+        }
+        dirs[dir][rest] = {id, GIT_FILEMODE_BLOB};
+    }
+    // Deepest folders first: a longer path is never the parent of a shorter one.
+    std::vector<std::string> order;
+    for (const auto& [dir, entries] : dirs)
+        order.push_back(dir);
+    std::sort(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
+        return std::count(a.begin(), a.end(), '/') + (a.empty() ? 0 : 1) >
+               std::count(b.begin(), b.end(), '/') + (b.empty() ? 0 : 1);
+    });
+    for (const std::string& dir : order) {
+        git_treebuilder* raw = nullptr;
+        if (git_treebuilder_new(&raw, repo, nullptr) != 0) {
+            error = LastError("history tree");
+            return false;
+        }
+        Builder builder(raw);
+        for (const auto& [name, entry] : dirs[dir]) {
+            if (git_treebuilder_insert(nullptr, builder.get(), name.c_str(), &entry.first,
+                                       entry.second) != 0) {
+                error = LastError("history tree");
+                return false;
+            }
+        }
+        git_oid id;
+        if (git_treebuilder_write(&id, builder.get()) != 0) {
+            error = LastError("history tree");
+            return false;
+        }
+        if (dir.empty()) {
+            root = id;
+        } else {
+            const auto slash = dir.rfind('/');
+            const std::string parent = slash == std::string::npos ? "" : dir.substr(0, slash);
+            const std::string name = slash == std::string::npos ? dir : dir.substr(slash + 1);
+            dirs[parent][name] = {id, GIT_FILEMODE_TREE};
+        }
+    }
+    return true;
+}
+
+bool OpenOrCreate(const fs::path& dir, bool create, Repo& repo, std::string& error) {
+    git_repository* raw = nullptr;
+    std::error_code ec;
+    if (fs::exists(dir, ec)) {
+        if (git_repository_open_ext(&raw, dir.c_str(),
+                                    GIT_REPOSITORY_OPEN_NO_SEARCH | GIT_REPOSITORY_OPEN_BARE,
+                                    nullptr) != 0) {
+            error = LastError("history folder not readable");
+            return false;
+        }
+    } else if (!create) {
+        error = "no history";
+        return false;
+    } else {
+        git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
+        options.flags = GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKDIR |
+                        GIT_REPOSITORY_INIT_NO_REINIT;
+        options.initial_head = "versions";
+        options.description = "Versions of the project, one for each save";
+        if (git_repository_init_ext(&raw, dir.c_str(), &options) != 0) {
+            error = LastError("history not created");
+            return false;
+        }
+    }
+    repo.reset(raw);
+    return true;
+}
+
+// The newest version, or null for a history without one.
+bool NewestVersion(git_repository* repo, Commit& commit, std::string& error) {
+    git_oid head;
+    const int rc = git_reference_name_to_id(&head, repo, "HEAD");
+    if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH) return true;
+    git_commit* raw = nullptr;
+    if (rc != 0 || git_commit_lookup(&raw, repo, &head) != 0) {
+        error = LastError("history damaged");
+        return false;
+    }
+    commit.reset(raw);
+    return true;
+}
+
+std::string Message(const VersionAuthor& author, const std::vector<std::string>& changed) {
+    std::string m = "Save of the project\n\n";
+    m += "User: " + author.user + "\n";
+    m += "Host: " + author.host + "\n";
+    m += "Program: " + author.program + "\n";
+    for (const std::string& c : changed)
+        m += "Changed: " + c + "\n";
+    return m;
+}
+
+std::string Field(const std::string& message, const std::string& key) {
+    std::istringstream in(message);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+    }
+    return {};
+}
+
+std::vector<std::string> Fields(const std::string& message, const std::string& key) {
+    std::vector<std::string> values;
+    std::istringstream in(message);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + ": ", 0) == 0) values.push_back(line.substr(key.size() + 2));
+    }
+    return values;
+}
+
+std::string ShortId(const git_oid& id) {
+    char hex[GIT_OID_HEXSZ + 1] = {};
+    git_oid_tostr(hex, sizeof hex, &id);
+    return std::string(hex, 12);
+}
+
+std::string LocalTime(int64_t t) {
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+bool IsHexPrefix(const std::string& id) {
+    return id.size() >= 4 && id.size() <= GIT_OID_HEXSZ &&
+           std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+}  // namespace
+
+VersionAuthor ThisProcessAuthor() {
+    VersionAuthor a;
+    char buf[256] = {};
+    if (getlogin_r(buf, sizeof buf - 1) == 0 && buf[0] != '\0') {
+        a.user = buf;
+    } else if (const char* u = std::getenv("USER"); u != nullptr && *u != '\0') {
+        a.user = u;
+    } else {
+        a.user = "uid " + std::to_string(getuid());
+    }
+    char host[256] = {};
+    a.host = gethostname(host, sizeof host - 1) == 0 ? host : "localhost";
+    a.program = std::string("Trovana ") + TROVANA_PROGRAM_VERSION;
+    return a;
+}
+
+VersionRecordResult RecordProjectVersion(const fs::path& projectDir, const fs::path& mainFile,
+                                         const VersionAuthor& author) {
+    VersionRecordResult result;
+    Library library;
+    Repo repo;
+    if (!OpenOrCreate(HistoryDir(projectDir), true, repo, result.error)) return result;
+
+    // The files as they lie now.
+    std::vector<std::pair<fs::path, std::string>> sources;  // file, store path
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(projectDir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code fe;
+        if (!entry.is_regular_file(fe) || entry.is_symlink(fe)) continue;
+        if (entry.file_size(fe) > kLargestFile) continue;
+        sources.emplace_back(entry.path(), StorePath(name, false));
+    }
+    if (ec) {
+        result.error = "project folder not listed: " + ec.message();
+        return result;
+    }
+    if (fs::is_regular_file(mainFile, ec))
+        sources.emplace_back(mainFile, StorePath(mainFile.filename().string(), true));
+
+    FileIds now;
+    for (const auto& [file, storePath] : sources) {
+        const auto bytes = ReadWhole(file);
+        if (!bytes) {
+            result.error = "not readable: " + file.string();
+            return result;
+        }
+        git_oid id;
+        if (git_blob_create_from_buffer(&id, repo.get(), bytes->data(), bytes->size()) != 0) {
+            result.error = LastError("history not written");
+            return result;
+        }
+        now[storePath] = id;
+    }
+
+    Commit parent;
+    if (!NewestVersion(repo.get(), parent, result.error)) return result;
+    Tree parentTree;
+    if (parent) {
+        git_tree* raw = nullptr;
+        if (git_commit_tree(&raw, parent.get()) != 0) {
+            result.error = LastError("history damaged");
+            return result;
+        }
+        parentTree.reset(raw);
+    }
+    const FileIds before = FilesOf(parentTree.get());
+    for (const auto& [path, id] : now) {
+        const auto old = before.find(path);
+        if (old == before.end() || git_oid_cmp(&old->second, &id) != 0)
+            result.changed.push_back(ShownName(path));
+    }
+    for (const auto& [path, id] : before) {
+        if (now.find(path) == now.end()) result.changed.push_back(ShownName(path) + " (removed)");
+    }
+    if (parent && result.changed.empty()) {
+        result.unchanged = true;
+        return result;
+    }
+
+    git_oid treeId;
+    if (!WriteTrees(repo.get(), now, treeId, result.error)) return result;
+    git_tree* rawTree = nullptr;
+    if (git_tree_lookup(&rawTree, repo.get(), &treeId) != 0) {
+        result.error = LastError("history not written");
+        return result;
+    }
+    Tree tree(rawTree);
+    git_signature* rawSig = nullptr;
+    const std::string email = author.user + "@" + author.host;
+    if (git_signature_now(&rawSig, author.user.c_str(), email.c_str()) != 0) {
+        result.error = LastError("history not written");
+        return result;
+    }
+    Signature sig(rawSig);
+    const git_commit* parents[] = {parent.get()};
+    git_oid commitId;
+    if (git_commit_create(&commitId, repo.get(), "HEAD", sig.get(), sig.get(), "UTF-8",
+                          Message(author, result.changed).c_str(), tree.get(), parent ? 1 : 0,
+                          parents) != 0) {
+        result.error = LastError("history not written");
+        return result;
+    }
+    result.recorded = true;
+    result.id = ShortId(commitId);
+    return result;
+}
+
+std::optional<std::vector<ProjectVersion>> ListProjectVersions(const fs::path& projectDir,
+                                                               std::string& error) {
+    Library library;
+    Repo repo;
+    if (!OpenOrCreate(HistoryDir(projectDir), false, repo, error)) return std::nullopt;
+    std::vector<ProjectVersion> versions;
+    Commit newest;
+    if (!NewestVersion(repo.get(), newest, error)) return std::nullopt;
+    if (!newest) return versions;
+    git_revwalk* rawWalk = nullptr;
+    if (git_revwalk_new(&rawWalk, repo.get()) != 0) {
+        error = LastError("history damaged");
+        return std::nullopt;
+    }
+    Walk walk(rawWalk);
+    git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
+    if (git_revwalk_push(walk.get(), git_commit_id(newest.get())) != 0) {
+        error = LastError("history damaged");
+        return std::nullopt;
+    }
+    git_oid id;
+    while (git_revwalk_next(&id, walk.get()) == 0) {
+        git_commit* raw = nullptr;
+        if (git_commit_lookup(&raw, repo.get(), &id) != 0) {
+            error = LastError("history damaged");
+            return std::nullopt;
+        }
+        Commit c(raw);
+        const std::string message = git_commit_message(c.get());
+        ProjectVersion v;
+        v.id = ShortId(id);
+        v.time = git_commit_time(c.get());
+        v.when = LocalTime(v.time);
+        v.user = Field(message, "User");
+        v.program = Field(message, "Program");
+        v.changed = Fields(message, "Changed");
+        versions.push_back(std::move(v));
+    }
+    return versions;
+}
+
+std::optional<fs::path> ExtractProjectVersion(const fs::path& projectDir, const std::string& id,
+                                              const fs::path& outDir, std::string& error) {
+    if (!IsHexPrefix(id)) {
+        error = "not a version: '" + id + "'";
+        return std::nullopt;
+    }
+    Library library;
+    Repo repo;
+    if (!OpenOrCreate(HistoryDir(projectDir), false, repo, error)) return std::nullopt;
+    git_object* rawObject = nullptr;
+    const std::string spec = id + "^{commit}";
+    if (git_revparse_single(&rawObject, repo.get(), spec.c_str()) != 0) {
+        error = "no version '" + id + "'";
+        return std::nullopt;
+    }
+    Object object(rawObject);
+    git_tree* rawTree = nullptr;
+    if (git_commit_tree(&rawTree, reinterpret_cast<git_commit*>(object.get())) != 0) {
+        error = LastError("history damaged");
+        return std::nullopt;
+    }
+    Tree tree(rawTree);
+    const FileIds files = FilesOf(tree.get());
+    std::optional<fs::path> mainFile;
+    const fs::path folder = outDir / projectDir.filename();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "not written: " + folder.string();
+        return std::nullopt;
+    }
+    for (const auto& [path, blobId] : files) {
+        const std::string name = ShownName(path);
+        // Names come from the store: only plain names are written.
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            continue;
+        const bool isMain = path.rfind("main/", 0) == 0;
+        const fs::path target = isMain ? outDir / name : folder / name;
+        git_blob* rawBlob = nullptr;
+        if (git_blob_lookup(&rawBlob, repo.get(), &blobId) != 0) {
+            error = LastError("history damaged");
+            return std::nullopt;
+        }
+        Blob blob(rawBlob);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(static_cast<const char*>(git_blob_rawcontent(blob.get())),
+                  static_cast<std::streamsize>(git_blob_rawsize(blob.get())));
+        out.close();
+        if (!out) {
+            error = "not written: " + target.string();
+            return std::nullopt;
+        }
+        if (isMain) mainFile = target;
+    }
+    if (!mainFile) {
+        error = "version '" + id + "' holds no main project file";
+        return std::nullopt;
+    }
+    return mainFile;
+}
+
+}  // namespace trovana
