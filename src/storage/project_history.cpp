@@ -7,6 +7,7 @@
 #include "storage/project_history.h"
 
 #include <git2.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -274,9 +275,12 @@ bool IsHexPrefix(const std::string& id) {
 
 VersionAuthor ThisProcessAuthor() {
     VersionAuthor a;
-    char buf[256] = {};
-    if (getlogin_r(buf, sizeof buf - 1) == 0 && buf[0] != '\0') {
-        a.user = buf;
+    passwd pw{};
+    passwd* found = nullptr;
+    char buf[1024] = {};
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr && found->pw_name[0] != '\0') {
+        a.user = found->pw_name;
     } else if (const char* u = std::getenv("USER"); u != nullptr && *u != '\0') {
         a.user = u;
     } else {
