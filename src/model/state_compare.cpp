@@ -18,8 +18,16 @@ std::vector<StateComparisonBlock> CompareProjectStates(ModelAccess& a, ModelAcce
                                                        std::span<const unsigned> devices,
                                                        const std::string& missingInB) {
     std::vector<StateComparisonBlock> blocks(1);
+    // A device of neither project is no part of the comparison (the store holds tables for
+    // every possible device).
+    const auto inProject = [](ModelAccess& m, unsigned device) {
+        const int lowest = m.glob.minDevice < 1 ? 1 : m.glob.minDevice;
+        return static_cast<int>(device) >= lowest &&
+               static_cast<int>(device) <= m.glob.DeviceLoopMax();
+    };
     const auto blockOf = [&](unsigned device) -> StateComparisonBlock* {
         if (device == 0) return &blocks.front();
+        if (!inProject(a, device) && !inProject(b, device)) return nullptr;
         if (!devices.empty() &&
             std::find(devices.begin(), devices.end(), device) == devices.end())
             return nullptr;

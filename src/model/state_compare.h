@@ -18,7 +18,7 @@ struct StateComparisonBlock {
 };
 
 // Every table that holds data or has a mode in either state, of the devices given (every
-// device of either state when none are). `a` is the PC side of each comparison, `b` the other;
+// device of either project when none are). `a` is the PC side of each comparison, `b` the other;
 // a table only `b` holds is not readable with "no such table in the project", one only `a`
 // holds with `missingInB`. Reads both stores only.
 std::vector<StateComparisonBlock> CompareProjectStates(ModelAccess& a, ModelAccess& b,
