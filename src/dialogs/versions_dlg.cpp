@@ -188,6 +188,8 @@ void VersionsDlg::LoadVersions() {
         QStringList changed;
         for (const std::string& c : v.changed)
             changed << FromPathBytes(c);
+        // The oldest version holds every file as new.
+        if (&v == &list_.back()) changed = QStringList{QStringLiteral("erste Version")};
         versionRows_->appendRow(Row({QString::fromStdString(v.id), QString::fromStdString(v.when),
                                      FromPathBytes(v.user), changed.join(QStringLiteral(", "))}));
     }
@@ -274,10 +276,12 @@ void VersionsDlg::Compare() {
         ShowState(QStringLiteral("Version %1: keine Tabelle unterscheidet sich vom Projekt.")
                       .arg(id));
     } else {
-        ShowState(QStringLiteral("Version %1: %2 unterscheiden sich vom Projekt.")
-                      .arg(id, differing_.size() == 1
-                                   ? QStringLiteral("1 Tabelle")
-                                   : QStringLiteral("%1 Tabellen").arg(differing_.size())));
+        ShowState(differing_.size() == 1
+                      ? QStringLiteral("Version %1: 1 Tabelle unterscheidet sich vom Projekt.")
+                            .arg(id)
+                      : QStringLiteral("Version %1: %2 Tabellen unterscheiden sich vom Projekt.")
+                            .arg(id)
+                            .arg(differing_.size()));
         tables_->setCurrentIndex(tableRows_->index(0, 0));
     }
 }
