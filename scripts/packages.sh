@@ -3,7 +3,7 @@
 TROVANA_BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libsodium-dev
+  qt6-base-dev libsodium-dev libgit2-dev
   dpkg-dev file
   # Qt's own dialogs in the program's language (qtbase_de.qm), at run time and in the tests.
   qt6-translations-l10n

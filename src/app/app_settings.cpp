@@ -91,6 +91,7 @@ void AppSettings::ReadDocSettings(DocSettings& s) const {
     s.userPassword = ReadString(QStringLiteral("Settings/PwdUser"), QString()).toStdString();
     s.adminMinutes = ReadUInt(QStringLiteral("Settings/TimAdmin"), 15);
     s.userMinutes = ReadUInt(QStringLiteral("Settings/TimUser"), 15);
+    s.keepVersions = ReadUInt(QStringLiteral("Settings/KeepVersions"), 1) != 0;
 }
 
 void AppSettings::WriteDocSettings(const DocSettings& s, int language) {

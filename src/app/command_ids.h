@@ -49,6 +49,8 @@ enum Command : int {
     kCmdSync = 32884,
     kCmdSaveAs = 32885,
     kCmdTcpIp = 32886,
+    // Commands of this program beyond those of the menu it follows.
+    kCmdVersions = 33001,
 };
 
 }  // namespace trovana

@@ -26,6 +26,8 @@ Rule Describe(int command, const CommandState& s) {
         case kCmdSaveAs:
         case kCmdCloseProject:
             return {P, kPieceStorage};
+        case kCmdVersions:
+            return {P && !L, kPieceStorage};
         case kCmdRecent1:
         case kCmdRecent2:
         case kCmdRecent3:

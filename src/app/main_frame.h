@@ -180,6 +180,8 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void OnSaveProject();
     void OnSaveAs();
     void OnRecent(int k);
+    // main_frame_versions.cpp
+    void OnVersions();
     void AfterProjectOpened();
     bool AskCloseOpenProject();
 

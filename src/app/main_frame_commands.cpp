@@ -166,6 +166,9 @@ void CMainFrame::Dispatch(int command) {
         case kCmdSaveAs:
             OnSaveAs();
             break;
+        case kCmdVersions:
+            OnVersions();
+            break;
         case kCmdCloseProject:
             QueryCloseProject();
             break;

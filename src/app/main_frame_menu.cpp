@@ -47,6 +47,8 @@ const Entry kProjectMenu[] = {
     {kCmdSaveProject, "Projekt &speichern\tF2", "Das Projekt speichern"},
     {kCmdSaveAs, "Projekt speichern &unter", "Das Projekt unter einem neuen Namen speichern"},
     {kCmdCloseProject, "Projekt &schließen", "Das Projekt schließen"},
+    {kCmdVersions, "&Versionen ...",
+     "Die gespeicherten Versionen des Projekts mit dem Projekt vergleichen"},
     {0, nullptr, nullptr},
     {kCmdRecent1, "&1. Recent Prj 1 ", "Dieses Projekt öffnen"},
     {kCmdRecent2, "&2. Recent Prj 2", "Dieses Projekt öffnen"},

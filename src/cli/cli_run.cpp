@@ -137,6 +137,8 @@ int Run(int argc, char** argv) {
         }
     }
     Args args(std::move(rest));
+    // Any command that saves keeps no version of the save with it.
+    if (args.TakeFlag("--no-history")) SetKeepVersions(false);
     return command.run(args);
 }
 

@@ -59,7 +59,8 @@ const std::vector<Command>& Commands() {
          RunLog},
         {"diff",
          "diff MAIN --device N (--udp | --serial PORT) [--bind ADDR] [--table T]...\n"
-         "     [--seconds S]",
+         "     [--seconds S]\n"
+         "     diff MAIN (--version V | --project OTHER_MAIN) [--device N]...",
          "Reads the tables of device N (only tables T with --table; default: every used table\n"
          "of the device, the global tables and the vehicle-type tables of every vehicle type)\n"
          "into a side copy and compares them with the project, value by value as the editor\n"
@@ -69,8 +70,21 @@ const std::vector<Command>& Commands() {
          "\"equal\", \"differs\" with the count, or \"not readable\" with the reason. Nothing\n"
          "is written to the device or the project. Waits at most S seconds (default 60). Exit\n"
          "0 when all are equal, 1 when something differs or could not be read, 2 for usage or\n"
-         "connection errors.",
+         "connection errors.\n"
+         "With --version or --project, compares the project with an earlier version of it (V:\n"
+         "an id that \"history\" lists, or its first digits) or with the project of the main\n"
+         "project file OTHER_MAIN, with the same lines: the tables shared by all devices under\n"
+         "a line \"device\" -, then each device's own tables under \"device\" and its number\n"
+         "(only the devices N, all when none are given). The PC column is MAIN's. Nothing is\n"
+         "written.",
          RunDiff},
+        {"history", "history MAIN",
+         "The versions of the project, newest first: one line per save kept in the history (the\n"
+         "hidden folder .trovana-history in the project folder), with its id, the time, the\n"
+         "user and the files that changed, separated by tabs. Every save of the desktop program,\n"
+         "of resave and of sync --save keeps a version unless --no-history is given to the\n"
+         "command (or the desktop program's setting KeepVersions=0).",
+         RunHistory},
     };
     return commands;
 }

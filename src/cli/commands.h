@@ -1,6 +1,9 @@
 #pragma once
 // One function per subcommand, each defined in its own source file.
 
+#include <optional>
+#include <string>
+
 #include "cli/cli.h"
 
 namespace trovana::cli {
@@ -13,5 +16,9 @@ int RunExportScl(Args& args);
 int RunSync(Args& args);
 int RunLog(Args& args);
 int RunDiff(Args& args);
+int RunHistory(Args& args);
+// diff against an earlier version (--version) or another project (--project).
+int RunStateDiff(Args& args, const std::optional<std::string>& version,
+                 const std::optional<std::string>& otherMain);
 
 }  // namespace trovana::cli

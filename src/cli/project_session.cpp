@@ -21,7 +21,16 @@ MsgAnswer BatchUserInterface::MessageBox(const std::string& text, const std::str
     }
 }
 
+namespace {
+bool keepVersions = true;
+}  // namespace
+
+void SetKeepVersions(bool keep) {
+    keepVersions = keep;
+}
+
 ProjectSession::ProjectSession(std::FILE* consoleOut) : console_(consoleOut), ui_(console_) {
+    doc_.settings.keepVersions = keepVersions;
     doc_.SetConsole(&console_);
     doc_.SetUserInterface(&ui_);
 }

@@ -37,6 +37,9 @@ class BatchUserInterface final : public UserInterface {
     Console& console_;
 };
 
+// Whether the saves of this process keep a version in the project's history (default: yes).
+void SetKeepVersions(bool keep);
+
 // An open project for one command.
 class ProjectSession {
   public:

@@ -1,5 +1,7 @@
 #include "dialogs/compare_dlg.h"
 
+#include "dialogs/compare_value_model.h"
+
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QCheckBox>
@@ -24,8 +26,6 @@
 namespace trovana {
 
 namespace {
-
-enum Column { kPlace, kField, kPc, kDevice, kMark, kColumns };
 
 // Why the device's copy could not be read, for the person at the window.
 QString StatusText(SideReadStatus status) {
@@ -53,67 +53,6 @@ std::atomic<int64_t> nextRequestId{1};
 
 }  // namespace
 
-// The values of both sides, one row each; a differing row is marked in every column.
-class CompareValueModel final : public QAbstractTableModel {
-  public:
-    explicit CompareValueModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-    void Refill(std::vector<ComparedValue> values) {
-        beginResetModel();
-        values_ = std::move(values);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(values_.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : kColumns;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount()) return {};
-        const ComparedValue& v = values_[static_cast<size_t>(index.row())];
-        switch (role) {
-            case Qt::DisplayRole:
-            case Qt::AccessibleTextRole:
-                switch (index.column()) {
-                    case kPlace:
-                        return FromCp1252(v.place);
-                    case kField:
-                        return FromCp1252(v.field);
-                    case kPc:
-                        return FromCp1252(v.pc);
-                    case kDevice:
-                        return FromCp1252(v.device);
-                    case kMark:
-                        return v.differs ? QStringLiteral("≠") : QString();
-                    default:
-                        return {};
-                }
-            case Qt::BackgroundRole:
-                if (v.differs) return QBrush(QColor(255, 214, 204));
-                return {};
-            case Qt::FontRole:
-                if (v.differs) {
-                    QFont bold;
-                    bold.setBold(true);
-                    return bold;
-                }
-                return {};
-            default:
-                return {};
-        }
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const QStringList headers{QStringLiteral("Ort"), QStringLiteral("Feld"),
-                                         QStringLiteral("PC"), QStringLiteral("Vok"), QString()};
-        return section >= 0 && section < headers.size() ? headers[section] : QVariant();
-    }
-
-  private:
-    std::vector<ComparedValue> values_;
-};
-
 CompareDlg::CompareDlg(CTrovana3Doc& doc, OperatorSession& session, ModelEvents& events,
                        MessageAsker& ask, std::function<bool()> mayChange, uint16_t catalogue,
                        unsigned device, QWidget* parent)
@@ -140,7 +79,7 @@ CompareDlg::CompareDlg(CTrovana3Doc& doc, OperatorSession& session, ModelEvents&
     onlyDiffering_->setText(QStringLiteral("Nur abweichende Werte zeigen"));
     layout->addWidget(onlyDiffering_);
 
-    model_ = MakeOwned<CompareValueModel>(this);
+    model_ = MakeOwned<CompareValueModel>(this, QStringLiteral("Vok"));
     values_ = MakeOwned<QTableView>(this);
     values_->setObjectName(QStringLiteral("compareValues"));
     values_->setAccessibleName(QStringLiteral("PC- und Vok-Werte"));
@@ -149,10 +88,7 @@ CompareDlg::CompareDlg(CTrovana3Doc& doc, OperatorSession& session, ModelEvents&
     values_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     values_->verticalHeader()->hide();
     values_->horizontalHeader()->setStretchLastSection(true);
-    values_->setColumnWidth(kPlace, 140);
-    values_->setColumnWidth(kField, 120);
-    values_->setColumnWidth(kPc, 100);
-    values_->setColumnWidth(kDevice, 100);
+    SetCompareColumnWidths(*values_);
     layout->addWidget(values_, 1);
 
     auto buttons = std::make_unique<QHBoxLayout>();

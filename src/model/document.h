@@ -43,6 +43,8 @@ struct DocSettings {
     uint32_t userMinutes = 15;
     std::array<RecentProject, 4> recent{};
     std::string serialPort = "COM1";
+    // Every save is kept as a version in the project's history.
+    bool keepVersions = true;
 };
 
 class ModelAccess;

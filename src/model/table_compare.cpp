@@ -278,11 +278,11 @@ std::vector<uint16_t> TablesToCompare(ModelAccess& m, unsigned d, std::span<cons
     return out;
 }
 
-AdoptResult AdoptDeviceTable(ModelAccess& m, uint16_t n, std::span<const uint8_t> device) {
+AdoptResult ReplaceTableData(ModelAccess& m, uint16_t n, std::span<const uint8_t> bytes) {
     CTabPrj* tab = m.Table(n);
     if (tab == nullptr) return AdoptResult::NoTable;
     const int cls = m.TableClass(n);
-    const size_t size = device.size();
+    const size_t size = bytes.size();
     // The length is checked before anything changes: a refused copy leaves the table as it was.
     const bool fits = cls == kClassParam ? size == static_cast<size_t>(kParamTableBytes)
                       : cls == kClassLayout
@@ -291,12 +291,19 @@ AdoptResult AdoptDeviceTable(ModelAccess& m, uint16_t n, std::span<const uint8_t
     if (!fits) return AdoptResult::LengthRefused;
     const std::vector<uint8_t> before(tab->Data().begin(), tab->Data().end());
     if (tab->SetTableLength(static_cast<int>(size), cls) != size) return AdoptResult::LengthRefused;
-    std::copy(device.begin(), device.end(), tab->Data().begin());
+    std::copy(bytes.begin(), bytes.end(), tab->Data().begin());
     m.Doc().RecalcPcCrc(m, n, false);
-    if (!std::equal(before.begin(), before.end(), device.begin(), device.end()))
+    if (!std::equal(before.begin(), before.end(), bytes.begin(), bytes.end()))
         m.Doc().SetModified();
+    return AdoptResult::Adopted;
+}
+
+AdoptResult AdoptDeviceTable(ModelAccess& m, uint16_t n, std::span<const uint8_t> device) {
+    const AdoptResult r = ReplaceTableData(m, n, device);
+    if (r != AdoptResult::Adopted) return r;
     // As after every table read from a device, the next job pass writes it back: only a write
     // tells the device that its own change was taken (it reports it as changed until then).
+    CTabPrj* tab = m.Table(n);
     tab->mode |= kModeDownload;
     tab->retryCounter = kWriteBackRetries;
     return AdoptResult::Adopted;

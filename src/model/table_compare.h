@@ -63,6 +63,12 @@ std::vector<uint16_t> TablesToCompare(ModelAccess& m, unsigned d,
 
 enum class AdoptResult { NoTable, LengthRefused, Adopted };
 
+// Puts `bytes` in place of table n's data: the length of its class (else refused, nothing
+// changed), the PC checksum recomputed with its report, the project marked modified when the
+// data changed.
+[[nodiscard]] AdoptResult ReplaceTableData(ModelAccess& m, uint16_t n,
+                                           std::span<const uint8_t> bytes);
+
 // Takes the device's copy of table n into the project, as a table read from the device is
 // stored: the length of its class, the data, the PC checksum recomputed with its report, the
 // project marked modified when the data changed, and the table marked for the write-back that

@@ -11,6 +11,7 @@
 #include "storage/project_files_internal.h"
 #include "storage/project_ops_internal.h"
 #include "storage/project_paths.h"
+#include "storage/save_version.h"
 #include "storage/segment_text_file.h"
 #include "text/format.h"
 
@@ -136,6 +137,7 @@ bool Finish(CTrovana3Doc& doc, const std::filesystem::path& dir, SaveTally& tall
     doc.AddConsoleLine("Done");
     // A file that was not written keeps the project modified.
     if (!tally.ok) doc.SetModified();
+    if (tally.ok) KeepSavedVersion(doc);
     return tally.ok;
 }
 

@@ -54,12 +54,24 @@ void AgeFiles(const std::filesystem::path& dir) {
     }
 }
 
+namespace {
+// The project's history is no project file: the listings of a project leave it out.
+bool IsHistoryFolder(const std::filesystem::directory_entry& e) {
+    return e.path().filename() == ".trovana-history" && e.is_directory();
+}
+}  // namespace
+
 std::set<std::string> WrittenFiles(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     std::set<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file() && fs::last_write_time(e.path()) != DemoCopy::LongAgo())
-            out.insert(fs::relative(e.path(), dir).generic_string());
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        if (IsHistoryFolder(*it)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file() && fs::last_write_time(it->path()) != DemoCopy::LongAgo())
+            out.insert(fs::relative(it->path(), dir).generic_string());
     }
     return out;
 }
@@ -67,8 +79,13 @@ std::set<std::string> WrittenFiles(const std::filesystem::path& dir) {
 std::set<std::string> AllFiles(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     std::set<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file()) out.insert(fs::relative(e.path(), dir).generic_string());
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        if (IsHistoryFolder(*it)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) out.insert(fs::relative(it->path(), dir).generic_string());
     }
     return out;
 }
