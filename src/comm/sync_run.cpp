@@ -3,6 +3,7 @@
 #include "comm/evaluate_reply.h"
 #include "comm/request_builder.h"
 #include "comm/table_write.h"
+#include "model/sync_judgement.h"
 #include "text/format.h"
 
 namespace trovana {
@@ -14,10 +15,8 @@ bool Differs(ModelAccess& m, unsigned device, unsigned n) {
     const CTabPrj* tab = m.Table(n);
     const CVokPrj* vok = m.Vok(device);
     if (tab == nullptr || vok == nullptr) return false;
-    const std::string state = tab->ModeText();
-    if (state != "Used" && state != "Autosync") return false;
     // A vehicle-type table is compared with the checksum of its table as a whole.
-    return tab->pcCrc != kNoChecksum && tab->pcCrc != vok->deviceCrc[k.table];
+    return JudgeTable(*tab, vok->deviceCrc[k.table]).runSends;
 }
 
 class Run {

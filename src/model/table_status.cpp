@@ -1,5 +1,6 @@
 #include "model/table_status.h"
 
+#include "model/sync_judgement.h"
 #include "text/format.h"
 
 namespace trovana {
@@ -80,14 +81,9 @@ std::vector<TableStatusRow> TableStatusRows(ModelAccess& m, StatusList list, uns
             row.texts[6] = Checksum(vok->deviceCrc[t]);
         }
         // Device 0 stands for no device: its record holds no reported checksums.
-        row.checksumsDiffer = device != 0 && ChecksumsDiffer(tab->pcCrc, deviceCrc);
+        row.checksumsDiffer = device != 0 && JudgeTable(*tab, deviceCrc).differs;
     }
     return rows;
-}
-
-bool ChecksumsDiffer(uint16_t pc, uint16_t device) {
-    if (device == 0xAAAA) return true;
-    return pc != kNoChecksum && pc != device;
 }
 
 uint8_t EffectiveTableType(const CGlobPrj& glob, unsigned t) {

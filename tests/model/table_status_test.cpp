@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/mode_choice.h"
+#include "model/sync_judgement.h"
 #include "model/table_status.h"
 
 namespace trovana {
