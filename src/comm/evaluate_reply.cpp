@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "comm/device_link.h"
 #include "text/format.h"
 #include "text/text_source.h"
 
@@ -76,7 +77,7 @@ class Evaluation {
 int Evaluation::Run() {
     if (address_ > kMaxReplyAddress) return 0;
     if (fn_ == kFnPresence) return 1;
-    c_.state.connectionCounter = 5;
+    c_.state.connectionCounter = kLinkBudget;
     if (fn_ == kFnReadCrcList) {
         CrcList();
         return 1;

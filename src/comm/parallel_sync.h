@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comm/comm_session.h"
+#include "comm/device_link.h"
 #include "comm/shared_state.h"
 #include "comm/sync_progress.h"
 #include "comm/udp_socket.h"
@@ -21,13 +22,8 @@
 
 namespace trovana {
 
-struct ParallelTiming {
-    std::chrono::milliseconds replyWait{250};
-    std::chrono::milliseconds requestPause{50};
-    std::chrono::milliseconds afterReplyPause{2};
-    std::chrono::milliseconds noAddressPause{250};
-    std::chrono::milliseconds statusPause{100};
-};
+// Each device is paced as the connection paces one.
+using ParallelTiming = LinkTiming;
 
 // What the parallel work needs from the communication thread that runs it.
 class ParallelHost {
@@ -46,7 +42,7 @@ struct ParallelContext {
     ParallelHost& host;
     Console* console = nullptr;
     UiPort* ui = nullptr;
-    ParallelTiming timing;
+    LinkTiming timing;
     // Every device's synchronisation reports.
     SyncReportObserver onReport;
     SyncProgressObserver onProgress;

@@ -81,7 +81,7 @@ class CommThreadTest : public ::testing::Test {
         Fill(29, 0, 0, 10, 0x44);
         doc.RecalcPcCrc(0, true);
         CommConfig config;
-        config.udpRequestPause = 2ms;  // the schedule itself is measured in the benchmark
+        config.timing.requestPause = 2ms;  // the schedule itself is measured in the benchmark
         config.onReport = [this](const SyncReport& r) { reports.Add(r.device, r.differences); };
         comm.SetConfig(config);
     }

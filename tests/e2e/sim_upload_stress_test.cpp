@@ -79,7 +79,7 @@ class UploadStressTest : public ::testing::Test {
         shared.uploadRelease = true;
         shared.connection = ConnectionStatus::Offline;
         CommConfig config;
-        config.udpRequestPause = 2ms;
+        config.timing.requestPause = 2ms;
         comm.SetConfig(config);
     }
     void TearDown() override {
