@@ -59,7 +59,7 @@ class Evaluation {
     void StoreChecksum(CTabPrj& table);
     // The views showing the device's checksums refresh once the lock is released.
     void ChecksumsChanged() {
-        later_.Post(c_.ui, UiMessage{Msg::Refresh, kRefreshDeviceChecksums, address_, {}});
+        later_.Post(c_.ui, RefreshMessage(RefreshWhat::DeviceChecksums, address_));
     }
     // Keeps a state record in its buffer and posts a copy to the view waiting for it.
     template <size_t N>

@@ -18,7 +18,7 @@
 #include "comm/udp_socket.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

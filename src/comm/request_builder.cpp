@@ -28,7 +28,10 @@ class Builder {
     void Print(const std::string& text, bool lineEnd = true) {
         if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, lineEnd);
     }
-    void PostRefresh(int what) { later_.Post(c_.ui, UiMessage{Msg::Refresh, what, 0, {}}); }
+    // The refresh names the device the report is about.
+    void PostRefresh(RefreshWhat what) {
+        later_.Post(c_.ui, RefreshMessage(what, s_.currentDevice));
+    }
     PollRecord& Poll(unsigned device) { return s_.state.poll[device <= kMaxDevices ? device : 0]; }
     unsigned Selected() const { return SelectedDevice(c_.shared); }
 
@@ -364,15 +367,15 @@ void Builder::Report() {
     if (st.paramTableReceived) {
         st.paramTableReceived = false;
         st.plainTableReceived = false;
-        PostRefresh(kRefreshRebuildLayout);
+        PostRefresh(RefreshWhat::RebuildLayout);
     }
     if (st.tableWritten || st.plainTableReceived) {
         st.tableWritten = false;
-        PostRefresh(kRefreshViews);
+        PostRefresh(RefreshWhat::Views);
     }
     const bool differ = s_.report.differences;
     Print(SendText(differ ? 6 : 7));
-    if (c_.shared.uploadRelease) PostRefresh(kRefreshRebuildLayout);
+    if (c_.shared.uploadRelease) PostRefresh(RefreshWhat::RebuildLayout);
     if (c_.onReport) {
         const SyncReport report{s_.currentDevice, differ, s_.report.blockedDiffering};
         later_.Add([observer = c_.onReport, report] { observer(report); });

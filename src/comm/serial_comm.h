@@ -20,7 +20,7 @@
 #include "comm/thread_queue.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

@@ -184,6 +184,7 @@ CompareDlg::CompareDlg(CTrovana3Doc& doc, OperatorSession& session, ModelEvents&
             [this](const SideReadReply& r) { Received(r); });
     // The project's side may change while the dialog is open.
     connect(&events_, &ModelEvents::tablesChanged, this, [this] { Compare(); });
+    connect(&events_, &ModelEvents::tablesStored, this, [this] { Compare(); });
     connect(&events_, &ModelEvents::projectClosed, this, &QDialog::reject);
 
     const CatalogueKey k = SplitCatalogueNumber(catalogue_);

@@ -69,6 +69,7 @@ CParamTabDetail::CParamTabDetail(CTrovana3Doc& doc, ModelEvents* events, Message
     SetPlainTexts();
     if (events) {
         connect(events, &ModelEvents::tablesChanged, this, [this] { NoticeChange(); });
+        connect(events, &ModelEvents::tablesStored, this, [this] { NoticeChange(); });
         // The table goes with its project.
         connect(events, &ModelEvents::projectClosed, this, &QDialog::reject);
     }

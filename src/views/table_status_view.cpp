@@ -95,6 +95,8 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
 
     connect(&events_, &ModelEvents::tablesChanged, this,
             [this](int device) { OnUpdate(true, device); });
+    connect(&events_, &ModelEvents::tablesStored, this,
+            [this](int) { OnUpdate(true, static_cast<int>(shownDevice_)); });
     connect(&events_, &ModelEvents::projectOpened, this, [this] { OnUpdate(false, 0); });
     connect(&events_, &ModelEvents::deviceChecksumsChanged, this,
             [this](int device) { RefreshChecksums(device); });

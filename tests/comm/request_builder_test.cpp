@@ -287,6 +287,31 @@ TEST_F(JobsTest, TheReportIsPrintedOnlyForTheSelectedDevice) {
     EXPECT_FALSE(session.reportRequest);
 }
 
+// The report's refreshes are about the device reported, whichever device the shell has
+// selected (a parallel run reports every device with its own selection).
+TEST_F(JobsTest, TheReportsRefreshesNameTheirDevice) {
+    shared.selectedDevice = 3;
+    shared.uploadRelease = true;
+    session.reportRequest = true;
+    session.state.paramTableReceived = true;
+    session.state.tableWritten = true;
+    AtJob(899, 3);
+    Build();
+    std::vector<Refresh> refreshes;
+    for (const UiMessage& m : ui.posted) {
+        if (const auto r = RefreshFromMessage(m)) refreshes.push_back(*r);
+    }
+    ASSERT_EQ(refreshes.size(), 3u);
+    for (const Refresh& r : refreshes) {
+        EXPECT_EQ(r.device, 3u);
+        EXPECT_TRUE(r.views);
+        EXPECT_FALSE(r.deviceChecksums);
+    }
+    EXPECT_TRUE(refreshes[0].rebuildLayout);
+    EXPECT_FALSE(refreshes[1].rebuildLayout);
+    EXPECT_TRUE(refreshes[2].rebuildLayout);
+}
+
 TEST_F(JobsTest, LogParameterCountdownFailsOnTheThirdVisit) {
     shared.selectedDevice = 1;
     session.currentDevice = 1;

@@ -375,9 +375,9 @@ class TableStatusViewTest : public QObject {
             m.Vok(2)->deviceCrc[5] = 0xAAAA;
         }
         // Another device's checksums leave the shown rows alone.
-        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 3, {}}, 2);
+        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 3, {}});
         QVERIFY(vok.data().toString() != QStringLiteral("0xAAAA"));
-        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}}, 2);
+        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}});
         QCOMPARE(vok.data().toString(), QStringLiteral("0xAAAA"));
         QVERIFY(vok.data(Qt::FontRole).value<QFont>().bold());
         QCOMPARE(vok.data(Qt::AccessibleDescriptionRole).toString(),
@@ -386,9 +386,29 @@ class TableStatusViewTest : public QObject {
             auto m = v.doc.LockModel();
             m.Vok(2)->deviceCrc[5] = m.Table(5, 0, 0)->pcCrc;
         }
-        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}}, 2);
+        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}});
         QCOMPARE(vok.data().toString(), pc);
         QVERIFY(!vok.data(Qt::FontRole).isValid());
+    }
+
+    // The thread's refresh names the device whose tables it stored: the view refills and keeps
+    // showing its device, whichever device the refresh is about.
+    void aRefreshNamesItsDeviceAndTheViewKeepsItsOwn() {
+        View v;
+        QCOMPARE(v.view->ShownDevice(), 2u);
+        QSignalSpy stored(&v.events, &ModelEvents::tablesStored);
+        QSignalSpy rebuild(&v.events, &ModelEvents::layoutRebuildWanted);
+        {
+            auto m = v.doc.LockModel();
+            m.Table(5, 0, 0)->pcCrc = 0x4711;
+        }
+        v.events.Dispatch(RefreshMessage(RefreshWhat::RebuildLayout, 3));
+        QCOMPARE(stored.count(), 1);
+        QCOMPARE(stored.at(0).at(0).toInt(), 3);
+        QCOMPARE(rebuild.count(), 1);
+        QCOMPARE(rebuild.at(0).at(0).toInt(), 3);
+        QCOMPARE(v.view->ShownDevice(), 2u);
+        QCOMPARE(v.Cell(StatusList::Global, 4, kStatusColumnPcCrc), QStringLiteral("0x4711"));
     }
 
     void keysAndButtonsOfTheLists() {
