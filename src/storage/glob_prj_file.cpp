@@ -249,12 +249,6 @@ uint32_t GlobalPrjSignature(const CGlobPrj& glob) {
     return TextSignature(GlobText(glob));
 }
 
-bool SaveGlobalPrj(ModelAccess& m, const std::filesystem::path& dir) {
-    const std::string bytes = GlobText(m.glob);
-    if (LeftAsItIs(m, dir, bytes)) return true;
-    return WriteProjectFile(GlobFile(dir), bytes);
-}
-
 bool SaveGlobalPrj(CTrovana3Doc& doc, const std::filesystem::path& dir) {
     std::string bytes;
     {

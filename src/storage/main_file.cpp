@@ -133,10 +133,6 @@ MainFileWrite WriteMainFile(CTrovana3Doc& doc, bool evenWithoutDevice,
     return WriteHead(std::move(head), synupSource);
 }
 
-bool SaveLastCfg(ModelAccess& m, bool evenWithoutDevice) {
-    return WriteHead(HeadOf(m, evenWithoutDevice), nullptr) == MainFileWrite::Written;
-}
-
 bool SaveLastCfg(CTrovana3Doc& doc, bool evenWithoutDevice) {
     return WriteMainFile(doc, evenWithoutDevice, nullptr) == MainFileWrite::Written;
 }

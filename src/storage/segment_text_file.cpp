@@ -125,20 +125,6 @@ void LoadSegmentTexts(CTrovana3Doc& doc, int device) {
     m.segmentTexts.Replace(std::move(set));
 }
 
-bool SaveSegmentTexts(ModelAccess& m, int device) {
-    const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
-    if (set == nullptr) return true;
-    switch (PlanSegmentTextSave(m, *set)) {
-        case SegmentTextSave::Write:
-            break;
-        case SegmentTextSave::Leave:
-            return true;
-        case SegmentTextSave::Refused:
-            return false;
-    }
-    return WriteSegmentTextFile(*set, m.location.projectDir);
-}
-
 bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
     std::filesystem::path dir;
     std::unique_ptr<CAnlTabSegmTextObj> copy;

@@ -328,20 +328,9 @@ uint16_t LoadTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, uns
     return LoadTabStore(m, n, t, d, f);
 }
 
-WriteResult SaveTabStore(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsigned f) {
-    n = SaveIndex(m.Doc(), n, t, d, f);
-    return n == 0 ? WriteResult::Failed : WriteTable(m, n, nullptr);
-}
-
 WriteResult SaveTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
     n = SaveIndex(doc, n, t, d, f);
     return n == 0 ? WriteResult::Failed : WriteTable(doc, n, nullptr);
-}
-
-WriteResult SaveTabStoreTo(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsigned f,
-                           const std::filesystem::path& dir) {
-    n = SaveIndex(m.Doc(), n, t, d, f);
-    return n == 0 ? WriteResult::Failed : WriteTable(m, n, &dir);
 }
 
 WriteResult SaveTabStoreTo(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f,

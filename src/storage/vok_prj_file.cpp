@@ -198,16 +198,8 @@ int LoadVokPrj(CTrovana3Doc& doc, unsigned device) {
     return LoadVokPrj(m, device);
 }
 
-WriteResult SaveVokPrj(ModelAccess& m, unsigned device) {
-    return WriteVok(m, device, nullptr);
-}
-
 WriteResult SaveVokPrj(CTrovana3Doc& doc, unsigned device) {
     return WriteVok(doc, device, nullptr);
-}
-
-WriteResult SaveVokPrjTo(ModelAccess& m, unsigned device, const std::filesystem::path& dir) {
-    return WriteVok(m, device, &dir);
 }
 
 WriteResult SaveVokPrjTo(CTrovana3Doc& doc, unsigned device, const std::filesystem::path& dir) {

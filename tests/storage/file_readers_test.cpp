@@ -219,9 +219,9 @@ TEST_F(FileReaders, SwitchingAutoSyncUpRewritesTheTable) {
     EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Unchanged);
 }
 
-// The forms for a caller that holds the lock read and write what the locking forms do, and
-// never take the lock themselves.
-TEST_F(FileReaders, FormsUnderTheHeldLockMatchTheLockingForms) {
+// What the writers write into the project folder and into another one is the same, and the
+// readers for a caller that holds the lock read it back.
+TEST_F(FileReaders, WritersAndTheReadersUnderTheHeldLockAgree) {
     const fs::path copy = dir.Path() / "copy";
     fs::create_directories(copy);
     {
@@ -231,13 +231,13 @@ TEST_F(FileReaders, FormsUnderTheHeldLockMatchTheLockingForms) {
         t->SetTableLength(3, kClassPlain);
         t->Data()[2] = 7;
         m.Vok(3)->texts[0] = "drei";
-        EXPECT_EQ(SaveTabStore(m, 80), WriteResult::Written);
-        EXPECT_EQ(SaveTabStore(m, 80), WriteResult::Unchanged);
-        EXPECT_EQ(SaveVokPrj(m, 3), WriteResult::Written);
-        EXPECT_EQ(SaveVokPrj(m, 3), WriteResult::Unchanged);
-        EXPECT_TRUE(SaveGlobalPrj(m, Project()));
-        EXPECT_TRUE(SaveLastCfg(m));
     }
+    EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Written);
+    EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Unchanged);
+    EXPECT_EQ(SaveVokPrj(doc, 3), WriteResult::Written);
+    EXPECT_EQ(SaveVokPrj(doc, 3), WriteResult::Unchanged);
+    EXPECT_TRUE(SaveGlobalPrj(doc, Project()));
+    EXPECT_TRUE(SaveLastCfg(doc));
     EXPECT_EQ(SaveTabStoreTo(doc, 80, 0, 0, 0, copy), WriteResult::Written);
     EXPECT_EQ(SaveVokPrjTo(doc, 3, copy), WriteResult::Written);
     EXPECT_TRUE(SaveGlobalPrj(doc, copy));
