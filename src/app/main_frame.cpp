@@ -121,7 +121,7 @@ void CMainFrame::OnNewDocument() {
     settings_.ReadDocSettings(doc_.settings);
     {
         auto m = doc_.LockModel();
-        m.glob.language = kLanguageNotSet;
+        m.glob().language = kLanguageNotSet;
     }
     doc_.ClearModified();
     idleTimer_.setInterval(150);

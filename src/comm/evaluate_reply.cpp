@@ -142,7 +142,7 @@ void Evaluation::CrcBlock() {
         vok->deviceCrc[t] = Word(data_, 2 + 2 * t);
     ChecksumsChanged();
     for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
-        if (vok->deviceCrc[t] != m_.crcStore.Get(address_, t)) {
+        if (vok->deviceCrc[t] != m_.crcStore().Get(address_, t)) {
             poll.SetVehicleTypeListCurrent(t, false);
         }
     }
@@ -182,7 +182,7 @@ void Evaluation::ReadParameterTable() {
     StoreChecksum(*table);
     Print(FormatText(AnalyseText(1), {address_, Len()}));
     c_.state.paramTableReceived = true;
-    const unsigned configured = m_.glob.tables[0].byteCount;
+    const unsigned configured = m_.glob().tables[0].byteCount;
     if (configured != table->Length()) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
@@ -229,7 +229,7 @@ void Evaluation::ReadTable(unsigned t) {
         if (cls != kClassLayout) c_.state.plainTableReceived = true;
         Print(FormatText(AnalyseText(6), {address_, code, Len()}));
     }
-    const unsigned configured = m_.glob.tables[t].byteCount;
+    const unsigned configured = m_.glob().tables[t].byteCount;
     if (configured != table->Length()) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
@@ -341,7 +341,7 @@ void Evaluation::Extended() {
 
 void Evaluation::LogParameters(std::span<const uint8_t> bytes) {
     const int count = static_cast<int>(bytes.size());
-    auto& project = m_.glob.logParameters;
+    auto& project = m_.glob().logParameters;
     if (CountDown(c_.shared.logParamWriteCountdown).has_value()) {
         if (bytes.size() != kLogParameterBytes) {
             Print(FormatText(AnalyseText(10), {address_, count}));

@@ -146,8 +146,8 @@ uint8_t Engine::Marked(size_t table) const {
 
 void Engine::Setup(const std::vector<uint8_t>& devices) {
     auto m = c_.doc.LockModel();
-    const auto lowest = static_cast<unsigned>(m.glob.minDevice);
-    const auto highest = static_cast<unsigned>(m.glob.DeviceLoopMax());
+    const auto lowest = static_cast<unsigned>(m.glob().minDevice);
+    const auto highest = static_cast<unsigned>(m.glob().DeviceLoopMax());
     if (work_ == ParallelWork::KeepInStep) {
         // Only a used table takes job marks.
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {

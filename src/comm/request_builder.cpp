@@ -106,7 +106,7 @@ bool Builder::ChooseDevice() {
     const unsigned selected = Selected();
     if (selected == 0) {
         unsigned next = s_.currentDevice + 1u;
-        if (next > static_cast<unsigned>(m_.glob.DeviceLoopMax())) next = 1;
+        if (next > static_cast<unsigned>(m_.glob().DeviceLoopMax())) next = 1;
         s_.currentDevice = static_cast<uint8_t>(next);
     } else {
         s_.currentDevice = static_cast<uint8_t>(selected);
@@ -262,7 +262,7 @@ bool Builder::Download(unsigned n, CTabPrj& tab) {
         --tab.retryCounter;
     }
     const uint8_t fn = WriteFunctionCode(k.table);
-    const unsigned configured = m_.glob.tables[k.table].byteCount;
+    const unsigned configured = m_.glob().tables[k.table].byteCount;
     if (configured != tab.Length()) Print(FormatText(SendText(14), {configured, tab.Length()}));
     if (!tab.HasData()) {
         Print(FormatText(SendText(15), {target, fn, t_.sendLength}));
@@ -307,7 +307,7 @@ bool Builder::LogStep() {
     if (c_.shared.logParamWriteCountdown != 0) {
         if (CountDown(c_.shared.logParamWriteCountdown).value_or(0) > 1) {
             std::array<uint8_t, 2 + kLogParameterBytes> data{kSubLogParameters, 0x00};
-            const auto& p = m_.glob.logParameters;
+            const auto& p = m_.glob().logParameters;
             std::copy(p.begin(), p.end(), data.begin() + 2);
             s_.step = CommStep::Commands;
             return Extended(data);

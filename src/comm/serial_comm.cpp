@@ -292,7 +292,7 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             std::filesystem::path projectDir;
             {
                 auto model = o_.doc_.LockModel();
-                projectDir = model.location.projectDir;
+                projectDir = model.location().projectDir;
             }
             s_.log.Start(static_cast<int>(m.first), m.second != 0, Selected(),
                          DeviceLogPath(projectDir));
@@ -346,7 +346,7 @@ void CSerialComm::Worker::SerialPass() {
         uint8_t protocol = 0;
         {
             auto m = o_.doc_.LockModel();
-            protocol = m.glob.protocol;
+            protocol = m.glob().protocol;
         }
         serial_.SendRequest(s_.telegram, protocol);
         ++o_.requests_;
@@ -394,7 +394,7 @@ bool CSerialComm::Worker::ExchangeWith(unsigned device) {
     uint8_t protocol = 0;
     {
         auto m = o_.doc_.LockModel();
-        protocol = m.glob.protocol;
+        protocol = m.glob().protocol;
     }
     serial_.SendRequest(s_.telegram, protocol);
     if (serial_.ReceiveReply(s_.telegram) != CSerialIO::kReplyOk) return false;

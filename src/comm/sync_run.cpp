@@ -114,8 +114,8 @@ void Run::Over(const std::vector<uint8_t>& devices) {
         unsigned lowest = 1, highest = 0;
         {
             auto m = c_.doc.LockModel();
-            lowest = m.glob.minDevice;
-            highest = static_cast<unsigned>(m.glob.DeviceLoopMax());
+            lowest = m.glob().minDevice;
+            highest = static_cast<unsigned>(m.glob().DeviceLoopMax());
         }
         if (device > highest || device < lowest) continue;
         // A restart taken while the last device was served ends the run before the next one
@@ -147,7 +147,7 @@ std::vector<unsigned> RunTables(ModelAccess& m, unsigned device) {
         // The device's other plain tables are not part of the run.
         if (cls == kClassParam || cls == kClassLayout) tables.push_back(n);
     }
-    const int maxType = m.glob.VehicleTypeLoopMax();
+    const int maxType = m.glob().VehicleTypeLoopMax();
     for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
         for (int f = 0; f <= maxType; ++f)
             tables.push_back(CatalogueNumber(t, 0, static_cast<unsigned>(f)));

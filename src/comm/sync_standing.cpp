@@ -42,7 +42,7 @@ DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned D)
     if (vok == nullptr || D == 0) return out;
     const SyncReleases r{shared.downloadRelease.load(), shared.uploadRelease.load(),
                          shared.autosyncRelease.load()};
-    const int maxType = m.glob.VehicleTypeLoopMax();
+    const int maxType = m.glob().VehicleTypeLoopMax();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         const CTabPrj* tab = m.Table(n);
         if (tab == nullptr) continue;

@@ -43,7 +43,7 @@ void RunSyncTest(ModelAccess& m, const SharedState& shared, SyncReportState& rep
     const SyncReleases r{shared.downloadRelease.load(), shared.uploadRelease.load(),
                          shared.autosyncRelease.load()};
     Reporter rep(report, console, D);
-    const int maxType = m.glob.VehicleTypeLoopMax();
+    const int maxType = m.glob().VehicleTypeLoopMax();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         CTabPrj* tab = m.Table(n);
         if (tab == nullptr) continue;

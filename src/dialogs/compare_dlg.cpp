@@ -191,7 +191,7 @@ CompareDlg::CompareDlg(CTrovana3Doc& doc, OperatorSession& session, ModelEvents&
     std::string name;
     {
         auto m = doc_.LockModel();
-        if (k.table < kDeviceTables) name = m.glob.tables[k.table].name;
+        if (k.table < kDeviceTables) name = m.glob().tables[k.table].name;
     }
     QString title =
         QStringLiteral("Tabelle %1 (%2) – Vok %3").arg(k.table).arg(FromCp1252(name)).arg(device_);

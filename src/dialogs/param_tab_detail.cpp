@@ -335,7 +335,7 @@ void CParamTabDetail::accept() {
     int level = kAccessLevelAdmin;
     {
         auto m = doc_.LockModel();
-        level = TableAccessLevel(m.glob, table_.key.table);
+        level = TableAccessLevel(m.glob(), table_.key.table);
     }
     if (checkAccess_(level) == 0) {
         QDialog::reject();
@@ -359,7 +359,7 @@ void CParamTabDetail::Apply() {
     int level = kAccessLevelAdmin;
     {
         auto m = doc_.LockModel();
-        level = TableAccessLevel(m.glob, table_.key.table);
+        level = TableAccessLevel(m.glob(), table_.key.table);
     }
     if (checkAccess_(level) == 0) return;
     list_->CloseCellEditor();

@@ -57,7 +57,7 @@ TEST(SyncStandingTest, EachDifferingTableIsJudgedAsTheTestWouldMarkIt) {
         SharedState shared;
         Switch(shared, c.release);
         auto m = doc.LockModel();
-        m.glob.maxDevice = 2;
+        m.glob().maxDevice = 2;
         CTabPrj& tab = *m.Table(5, 0, 0);
         tab.mode = c.mode;
         tab.autoSyncUp = c.autoSyncUp ? 1 : 0;
@@ -86,8 +86,8 @@ TEST(SyncStandingTest, LinesNameEachTableAndWhyItIsLeft) {
     SharedState shared;
     shared.downloadRelease = true;
     auto m = doc.LockModel();
-    m.glob.maxDevice = 1;
-    m.glob.maxVehicleType = 2;
+    m.glob().maxDevice = 1;
+    m.glob().maxVehicleType = 2;
     CTabPrj& owned = *m.Table(5, 0, 0);
     owned.mode = kModeUsed | kModeAutosync;
     owned.autoSyncUp = 1;
@@ -119,8 +119,8 @@ TEST(SyncStandingTest, TheTestsMarkAndTheStandingAgree) {
     ASSERT_TRUE(doc.CreateAllTables());
     {
         auto m = doc.LockModel();
-        m.glob.maxDevice = 1;
-        m.glob.maxVehicleType = 1;
+        m.glob().maxDevice = 1;
+        m.glob().maxVehicleType = 1;
     }
     constexpr uint8_t kAuto = kModeUsed | kModeAutosync;
     const uint8_t modes[] = {0,

@@ -67,12 +67,12 @@ struct Fixture {
         if (!doc.CreateAllTables()) qFatal("no tables");
         {
             auto m = doc.LockModel();
-            m.glob.maxDevice = 2;
-            m.glob.layoutBlocks = 1;
-            m.glob.tables[5] = {"Abstand", 1, 4, 4, 0, 0};
-            m.glob.tables[21] = {"Anlage 1", 1, 240, 1, 0, 0};
+            m.glob().maxDevice = 2;
+            m.glob().layoutBlocks = 1;
+            m.glob().tables[5] = {"Abstand", 1, 4, 4, 0, 0};
+            m.glob().tables[21] = {"Anlage 1", 1, 240, 1, 0, 0};
             for (uint16_t n : {kTable5, kBlock}) {
-                m.Table(n)->SetTableLength(m.glob.tables[SplitCatalogueNumber(n).table].byteCount,
+                m.Table(n)->SetTableLength(m.glob().tables[SplitCatalogueNumber(n).table].byteCount,
                                            m.TableClass(n));
                 m.Table(n)->mode = kModeUsed;
             }

@@ -66,23 +66,23 @@ struct View {
         if (!doc.CreateAllTables()) qFatal("no tables");
         {
             auto m = doc.LockModel();
-            m.location.projectName = "Demo";
-            m.location.projectDir = dir.Path();
-            m.glob.maxDevice = 3;
-            m.glob.maxVehicleType = 2;
-            m.glob.maxVehicleNumber = 0x1234;
-            m.glob.tables[0] = {"Vok-Parameter", 5, 188, 12, 0, 0};
-            m.glob.tables[5] = {"Abstand", 5, 32, 4, 0, 0};
-            m.glob.tables[6] = {"Hub", 5, 32, 4, 0, 0};
-            m.glob.tables[7] = {"Dreh", 5, 32, 6, 0, 0};
-            m.glob.tables[8] = {"Kurz", 5, 30, 4, 0, 0};
-            m.glob.tables[21] = {"Anlage 1", 5, 240, 1, 0, 0};
-            m.glob.tables[28] = {"Speed", 5, 32, 4, 0, 0};
-            m.glob.tables[29] = {"Fz", 5, 32, 2, 0, 0};
+            m.location().projectName = "Demo";
+            m.location().projectDir = dir.Path();
+            m.glob().maxDevice = 3;
+            m.glob().maxVehicleType = 2;
+            m.glob().maxVehicleNumber = 0x1234;
+            m.glob().tables[0] = {"Vok-Parameter", 5, 188, 12, 0, 0};
+            m.glob().tables[5] = {"Abstand", 5, 32, 4, 0, 0};
+            m.glob().tables[6] = {"Hub", 5, 32, 4, 0, 0};
+            m.glob().tables[7] = {"Dreh", 5, 32, 6, 0, 0};
+            m.glob().tables[8] = {"Kurz", 5, 30, 4, 0, 0};
+            m.glob().tables[21] = {"Anlage 1", 5, 240, 1, 0, 0};
+            m.glob().tables[28] = {"Speed", 5, 32, 4, 0, 0};
+            m.glob().tables[29] = {"Fz", 5, 32, 2, 0, 0};
             for (unsigned n = 1; n <= kCatalogueSize; ++n) {
                 const CatalogueKey k = SplitCatalogueNumber(n);
-                m.Table(n)->SetTableLength(m.glob.tables[k.table].byteCount, m.TableClass(n));
-                m.Table(n)->mode = m.glob.tables[k.table].mode;
+                m.Table(n)->SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
+                m.Table(n)->mode = m.glob().tables[k.table].mode;
             }
             m.Table(5, 0, 0)->Data()[0] = 0x55;
         }
@@ -107,9 +107,9 @@ struct View {
     }
     void Define(unsigned t, uint8_t type, uint8_t bytes, uint8_t header) {
         auto m = doc.LockModel();
-        m.glob.tables[t].type = type;
-        m.glob.tables[t].byteCount = bytes;
-        m.glob.tables[t].headerBytes = header;
+        m.glob().tables[t].type = type;
+        m.glob().tables[t].byteCount = bytes;
+        m.glob().tables[t].headerBytes = header;
     }
     uint8_t Mode(unsigned t, unsigned d, unsigned f) {
         auto m = doc.LockModel();
@@ -306,8 +306,8 @@ class TableStatusViewTest : public QObject {
         View v;
         {
             auto m = v.doc.LockModel();
-            m.glob.releaseFlags[27] = 1;  // table 28 is released for the user level
-            m.glob.tables[6].autoSyncUp = 1;
+            m.glob().releaseFlags[27] = 1;  // table 28 is released for the user level
+            m.glob().tables[6].autoSyncUp = 1;
         }
         v.Click(StatusList::Device, 8, kStatusColumnMode);
         QCOMPARE(v.host->levels, std::vector<int>{0});
@@ -345,7 +345,7 @@ class TableStatusViewTest : public QObject {
         QCOMPARE(v.Cell(StatusList::Global, 4, 1), QStringLiteral("x"));
         QCOMPARE(v.view->List(StatusList::Global)->CursorRow(), 14);
         auto m = v.doc.LockModel();
-        QCOMPARE(m.glob.tables[5].name, std::string("Abstand"));
+        QCOMPARE(m.glob().tables[5].name, std::string("Abstand"));
     }
 
     void deviceChoiceSelectsQuietlyAndWritesTheVehicleLimits() {
@@ -359,7 +359,7 @@ class TableStatusViewTest : public QObject {
         for (const std::string& line : v.console.Texts())
             QVERIFY(line != selectionLine);
         auto m = v.doc.LockModel();
-        QCOMPARE(m.location.selectedDevice, uint8_t(3));
+        QCOMPARE(m.location().selectedDevice, uint8_t(3));
         const auto param = m.Table(0, 3, 0)->Data();
         QCOMPARE(int(param[36]), 0x12);
         QCOMPARE(int(param[37]), 0x34);
