@@ -22,9 +22,6 @@
 
 namespace trovana {
 
-// Each device is paced as the connection paces one.
-using ParallelTiming = LinkTiming;
-
 // What the parallel work needs from the communication thread that runs it.
 class ParallelHost {
   public:
@@ -42,6 +39,7 @@ struct ParallelContext {
     ParallelHost& host;
     Console* console = nullptr;
     UiPort* ui = nullptr;
+    // Each device is paced as the connection paces one.
     LinkTiming timing;
     // Every device's synchronisation reports.
     SyncReportObserver onReport;
