@@ -10,8 +10,8 @@ void FillFullProject(trovana::CTrovana3Doc& doc) {
     using namespace trovana;
     doc.CreateAllTables();
     auto m = doc.LockModel();
-    m.glob.maxDevice = 75;
-    m.glob.maxVehicleType = 50;
+    m.glob().maxDevice = 75;
+    m.glob().maxVehicleType = 50;
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         CTabPrj* t = m.Table(n);
         t->mode = kModeUsed | kModeAutosync;
@@ -33,7 +33,7 @@ void BM_RecalcPcCrcFullProject(benchmark::State& state) {
     for (auto _ : state) {
         auto m = doc.LockModel();
         doc.RecalcPcCrc(m, 0, true);
-        benchmark::DoNotOptimize(m.crcStore.Get(75, 32));
+        benchmark::DoNotOptimize(m.crcStore().Get(75, 32));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["input_bytes"] = static_cast<double>(bytes);

@@ -44,20 +44,20 @@ struct FullProject {
         (void)doc.CreateAllTables();
         {
             auto m = doc.LockModel();
-            m.location.projectName = "Bench";
-            m.location.projectDir = dir;
-            m.glob.maxDevice = 75;
-            m.glob.maxVehicleType = 50;
+            m.location().projectName = "Bench";
+            m.location().projectDir = dir;
+            m.glob().maxDevice = 75;
+            m.glob().maxVehicleType = 50;
             for (unsigned t = 0; t < kDeviceTables; ++t) {
                 const uint8_t type = t == 0 ? 12 : (t >= 21 && t <= 24 ? 1 : 2 + t % 10);
                 const uint8_t bytes = t == 0 ? 188 : (type == 1 ? 240 : 234);
-                m.glob.tables[t] = {"Tabelle " + std::to_string(t), 5, bytes, type, 0, 0};
+                m.glob().tables[t] = {"Tabelle " + std::to_string(t), 5, bytes, type, 0, 0};
             }
             for (unsigned n = 1; n <= kCatalogueSize; ++n) {
                 CTabPrj* tab = m.Table(n);
                 const CatalogueKey k = SplitCatalogueNumber(n);
                 tab->mode = kModeUsed | kModeAutosync;
-                tab->SetTableLength(m.glob.tables[k.table].byteCount, m.TableClass(n));
+                tab->SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
                 for (size_t i = 0; i < tab->Data().size(); ++i)
                     tab->Data()[i] = static_cast<uint8_t>(n * 31 + i);
             }

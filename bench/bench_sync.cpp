@@ -40,19 +40,19 @@ struct NullPort : UiPort {
 bool FillDevice(CTrovana3Doc& doc) {
     auto m = doc.LockModel();
     if (!doc.CreateAllTables(m)) return false;
-    m.glob.maxDevice = 1;
-    m.glob.maxVehicleType = 3;
+    m.glob().maxDevice = 1;
+    m.glob().maxVehicleType = 3;
     for (unsigned t = 0; t <= 32; ++t) {
-        m.glob.tables[t].mode = kModeUsed | kModeAutosync;
-        m.glob.tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
-        m.glob.tables[t].byteCount = t == 0 ? 188 : (IsVehicleTypeTable(t) ? 238 : 240);
+        m.glob().tables[t].mode = kModeUsed | kModeAutosync;
+        m.glob().tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
+        m.glob().tables[t].byteCount = t == 0 ? 188 : (IsVehicleTypeTable(t) ? 238 : 240);
     }
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         const CatalogueKey k = SplitCatalogueNumber(n);
         if (k.device > 1 || (IsVehicleTypeTable(k.table) && k.vehicleType > 3)) continue;
         CTabPrj& tab = *m.Table(n);
         tab.mode = kModeUsed | kModeAutosync;
-        tab.SetTableLength(m.glob.tables[k.table].byteCount, m.TableClass(n));
+        tab.SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
         for (size_t i = 0; i < tab.Data().size(); ++i)
             tab.Data()[i] = static_cast<uint8_t>(n + i);
     }

@@ -32,7 +32,7 @@ struct FullProject {
         if (!SaveProject(doc)) std::fprintf(stderr, "the full project could not be written\n");
         {
             auto m = doc.LockModel();
-            mainFile = m.location.MainFilePath();
+            mainFile = m.location().MainFilePath();
         }
         for (const auto& e : fs::recursive_directory_iterator(dir)) {
             if (e.is_regular_file()) files.push_back(e.path().string());
@@ -46,7 +46,7 @@ struct FullProject {
   private:
     void Fill(CTrovana3Doc& doc) const {
         auto m = doc.LockModel();
-        CGlobPrj& g = m.glob;
+        CGlobPrj& g = m.glob();
         g.minDevice = 1;
         g.maxDevice = 75;
         g.maxVehicleType = 50;
@@ -66,10 +66,10 @@ struct FullProject {
         }
         for (int d = 1; d <= 75; ++d)
             doc.ikbAddresses.Append(d, IpFromOctets(127, 0, 0, static_cast<uint8_t>(10 + d)));
-        m.location.projectName = "Voll";
-        m.location.projectDir = dir / "Voll.vok";
-        m.location.selectedDevice = 1;
-        fs::create_directories(m.location.projectDir);
+        m.location().projectName = "Voll";
+        m.location().projectDir = dir / "Voll.vok";
+        m.location().selectedDevice = 1;
+        fs::create_directories(m.location().projectDir);
         doc.RecalcPcCrc(m, 0, true);
     }
 };

@@ -121,7 +121,7 @@ void CMainFrame::OnNewDocument() {
     settings_.ReadDocSettings(doc_.settings);
     {
         auto m = doc_.LockModel();
-        m.glob.language = kLanguageNotSet;
+        m.glob().language = kLanguageNotSet;
     }
     doc_.ClearModified();
     idleTimer_.setInterval(150);
@@ -262,8 +262,11 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             if (simulation_) simulation_->SimulationStopped();
             break;
         case Msg::Refresh:
-            if ((m.first & 4) && layoutPort_)
-                layoutPort_->DeviceLayoutArrived(shared_.selectedDevice);
+            // The layout view shows the selected device; another device's layout (a parallel
+            // run) leaves it as it is.
+            if (const auto r = RefreshFromMessage(m);
+                r && r->rebuildLayout && layoutPort_ && r->device == shared_.selectedDevice)
+                layoutPort_->DeviceLayoutArrived(r->device);
             break;
         case Msg::EndUdp:
             break;
@@ -280,7 +283,7 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             break;
         }
     }
-    events_->Dispatch(m, session_.SelectedDevice());
+    events_->Dispatch(m);
     RefreshUi();
 }
 

@@ -35,7 +35,7 @@ void RunVokSyn(CTrovana3Doc& doc, OperatorSession& session, FrameUi& ui, ModelEv
     {
         auto m = doc.LockModel();
         range = ProjectDeviceRange(m);
-        mainFile = m.location.MainFilePath();
+        mainFile = m.location().MainFilePath();
     }
     CVokSyn dialog(range.lowest, range.highest, mainFile, SessionSyncActions(session), parent);
     dialog.Follow(events);  // the run's progress in the dialog
@@ -69,7 +69,7 @@ void CheckDocumentation(CTrovana3Doc& doc, FrameUi& ui, const FrameUi::ExportCho
     std::filesystem::path base;
     {
         auto m = doc.LockModel();
-        base = m.location.ParentDir();
+        base = m.location().ParentDir();
     }
     const std::filesystem::path dir = ExportFolder(base, "Doc");
     const auto missing = [&ui] {

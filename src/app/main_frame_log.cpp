@@ -34,7 +34,7 @@ void CMainFrame::OnLogParams() {
     LogParamValues project;
     {
         auto m = doc_.LockModel();
-        project = m.glob.logParameters;
+        project = m.glob().logParameters;
     }
     CVokLogParamDlg dialog(
         project, [this] { ShowLogParamHelp(); }, this);
@@ -42,7 +42,7 @@ void CMainFrame::OnLogParams() {
     const LogParamRows::Result& result = dialog.Result();
     {
         auto m = doc_.LockModel();
-        m.glob.logParameters = result.values;
+        m.glob().logParameters = result.values;
     }
     if (!result.changed) return;
     doc_.SetModified();

@@ -72,7 +72,7 @@ OnlineViewLinks CMainFrame::OnlineLinks() {
     links.selectedDevice = [this] { return session_.SelectedDevice(); };
     links.positionBits = [this] {
         auto m = doc_.LockModel();
-        return static_cast<unsigned>(m.glob.positionBits);
+        return static_cast<unsigned>(m.glob().positionBits);
     };
     return links;
 }
@@ -97,7 +97,7 @@ void CMainFrame::OnVehicleView() {
     int highest = 0;
     {
         auto m = doc_.LockModel();
-        highest = m.glob.maxVehicleNumber;
+        highest = m.glob().maxVehicleNumber;
     }
     if (!VehicleChoiceValid(input.VehicleNumber(), input.PollIndex(), highest)) {
         (void)ui_.Ask(QStringLiteral("Invalid Value!"), QStringLiteral("Error"),
@@ -147,7 +147,7 @@ void CMainFrame::OnVehicleCommand(int command) {
         int highest = 0;
         {
             auto m = doc_.LockModel();
-            highest = m.glob.maxVehicleNumber;
+            highest = m.glob().maxVehicleNumber;
         }
         if (vehicle > highest) {
             (void)ui_.Ask(ModuleText("GetMeldeFzText", 2), kEmptyCaption, MsgIcon::Stop,

@@ -34,7 +34,7 @@ struct ProjectPlace {
 
 ProjectPlace CurrentProjectPlace(CTrovana3Doc& doc) {
     auto m = doc.LockModel();
-    return {m.location.projectName, m.location.projectDir};
+    return {m.location().projectName, m.location().projectDir};
 }
 
 // After the settings gave the project a new name: the project copied to a main file the user
@@ -45,7 +45,7 @@ bool MoveToRenamedProject(CTrovana3Doc& doc, ProjectFiles* files, const ProjectP
         auto m = doc.LockModel();
         // Nothing was copied (no file chosen, or it failed before the folder changed): the
         // project keeps the name its folder has, so that it opens again.
-        if (m.location.projectDir == before.dir) m.location.projectName = before.name;
+        if (m.location().projectDir == before.dir) m.location().projectName = before.name;
     }
     doc.SetTitle(ProjectTitle(doc));
     return renamed;
@@ -57,7 +57,7 @@ bool CMainFrame::AskCloseOpenProject() {
     std::string name;
     {
         auto m = doc_.LockModel();
-        name = m.location.projectName;
+        name = m.location().projectName;
     }
     const QString question = FromCp1252(FormatText(Texts().Text("GetTextGeneral", 5), {name}));
     if (ui_.Ask(question, QString(), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
@@ -121,7 +121,7 @@ void CMainFrame::AfterProjectOpened() {
 fs::path CMainFrame::WorkingFolder() {
     if (doc_.TablesCreated()) {
         auto m = doc_.LockModel();
-        if (m.location.HasLocation()) return m.location.ParentDir();
+        if (m.location().HasLocation()) return m.location().ParentDir();
     }
     for (const RecentProject& r : doc_.settings.recent) {
         if (!r.dir.empty()) return fs::path(r.dir).parent_path();
@@ -188,9 +188,9 @@ void CMainFrame::OnTcpIpSettings() {
 std::pair<uint8_t, bool> CMainFrame::ProjectCommAndReleases() {
     auto m = doc_.LockModel();
     bool released = false;
-    for (uint32_t flag : m.glob.releaseFlags)
+    for (uint32_t flag : m.glob().releaseFlags)
         released = released || flag != 0;
-    return {m.glob.commType, released};
+    return {m.glob().commType, released};
 }
 
 void CMainFrame::OnSaveProject() {
@@ -205,7 +205,7 @@ void CMainFrame::OnSaveAs() {
     choice.initialDir = WorkingFolder();
     {
         auto m = doc_.LockModel();
-        choice.initialName = m.location.projectName + ".inf";
+        choice.initialName = m.location().projectName + ".inf";
     }
     choice.filters = {{"VOK conf. file", "*.inf"}};
     choice.defaultSuffix = "inf";

@@ -23,7 +23,7 @@ void CMainFrame::OnSimulation() {
         parts.post = [this](ThreadMessage message) { session_.Post(std::move(message)); };
         parts.positionBits = [this] {
             auto m = doc_.LockModel();
-            return static_cast<unsigned>(m.glob.positionBits);
+            return static_cast<unsigned>(m.glob().positionBits);
         };
         parts.makeView = makeSimulatedView_;
         parts.events = events_.get();

@@ -14,7 +14,7 @@ void CMainFrame::OnVersions() {
         int level = kAccessLevelAdmin;
         {
             auto m = doc_.LockModel();
-            level = TableAccessLevel(m.glob, SplitCatalogueNumber(n).table);
+            level = TableAccessLevel(m.glob(), SplitCatalogueNumber(n).table);
         }
         return CheckAccess(level) != 0;
     };

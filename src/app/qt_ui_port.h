@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

@@ -47,7 +47,7 @@ class FrameStatusHost final : public TableStatusHost {
             int level = kAccessLevelAdmin;
             {
                 auto m = doc_.LockModel();
-                level = TableAccessLevel(m.glob, SplitCatalogueNumber(n).table);
+                level = TableAccessLevel(m.glob(), SplitCatalogueNumber(n).table);
             }
             return frame_.CheckAccess(level) != 0;
         };
@@ -77,7 +77,7 @@ class FrameLayoutHost final : public AnlageTabelleHost {
         std::filesystem::path dir;
         {
             auto m = doc_.LockModel();
-            dir = m.location.projectDir;
+            dir = m.location().projectDir;
         }
         CFlagDialog dialog(flagsText, dir, parent);
         (void)dialog.exec();

@@ -9,7 +9,7 @@ namespace {
 
 // What the device last reported for a table; shared tables ask the selected device.
 uint16_t DeviceChecksum(const ModelAccess& m, const CatalogueKey& k) {
-    const unsigned device = k.device != 0 ? k.device : m.location.selectedDevice;
+    const unsigned device = k.device != 0 ? k.device : m.location().selectedDevice;
     const CVokPrj* vok = device != 0 ? m.Vok(device) : nullptr;
     if (vok == nullptr) return kNoChecksum;
     if (IsVehicleTypeTable(k.table)) return vok->VehicleTypeCrc(k.table, k.vehicleType);

@@ -39,7 +39,7 @@ class ScratchFolder {
 
 std::filesystem::path ProjectDirOf(CTrovana3Doc& doc) {
     auto m = doc.LockModel();
-    return m.location.projectDir;
+    return m.location().projectDir;
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ int RunSync(Args& args) {
         unsigned device = options->device;
         if (device == 0) {
             auto m = doc.LockModel();
-            device = m.location.selectedDevice;
+            device = m.location().selectedDevice;
         }
         if (device == 0) {
             return UsageError(command, "the project selects no device: give --device N");

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "comm/device_link.h"
 #include "text/format.h"
 #include "text/text_source.h"
 
@@ -58,7 +59,7 @@ class Evaluation {
     void StoreChecksum(CTabPrj& table);
     // The views showing the device's checksums refresh once the lock is released.
     void ChecksumsChanged() {
-        later_.Post(c_.ui, UiMessage{Msg::Refresh, kRefreshDeviceChecksums, address_, {}});
+        later_.Post(c_.ui, RefreshMessage(RefreshWhat::DeviceChecksums, address_));
     }
     // Keeps a state record in its buffer and posts a copy to the view waiting for it.
     template <size_t N>
@@ -76,7 +77,7 @@ class Evaluation {
 int Evaluation::Run() {
     if (address_ > kMaxReplyAddress) return 0;
     if (fn_ == kFnPresence) return 1;
-    c_.state.connectionCounter = 5;
+    c_.state.connectionCounter = kLinkBudget;
     if (fn_ == kFnReadCrcList) {
         CrcList();
         return 1;
@@ -141,7 +142,7 @@ void Evaluation::CrcBlock() {
         vok->deviceCrc[t] = Word(data_, 2 + 2 * t);
     ChecksumsChanged();
     for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
-        if (vok->deviceCrc[t] != m_.crcStore.Get(address_, t)) {
+        if (vok->deviceCrc[t] != m_.crcStore().Get(address_, t)) {
             poll.SetVehicleTypeListCurrent(t, false);
         }
     }
@@ -181,7 +182,7 @@ void Evaluation::ReadParameterTable() {
     StoreChecksum(*table);
     Print(FormatText(AnalyseText(1), {address_, Len()}));
     c_.state.paramTableReceived = true;
-    const unsigned configured = m_.glob.tables[0].byteCount;
+    const unsigned configured = m_.glob().tables[0].byteCount;
     if (configured != table->Length()) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
@@ -228,7 +229,7 @@ void Evaluation::ReadTable(unsigned t) {
         if (cls != kClassLayout) c_.state.plainTableReceived = true;
         Print(FormatText(AnalyseText(6), {address_, code, Len()}));
     }
-    const unsigned configured = m_.glob.tables[t].byteCount;
+    const unsigned configured = m_.glob().tables[t].byteCount;
     if (configured != table->Length()) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
@@ -340,7 +341,7 @@ void Evaluation::Extended() {
 
 void Evaluation::LogParameters(std::span<const uint8_t> bytes) {
     const int count = static_cast<int>(bytes.size());
-    auto& project = m_.glob.logParameters;
+    auto& project = m_.glob().logParameters;
     if (CountDown(c_.shared.logParamWriteCountdown).has_value()) {
         if (bytes.size() != kLogParameterBytes) {
             Print(FormatText(AnalyseText(10), {address_, count}));

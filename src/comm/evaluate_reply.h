@@ -8,7 +8,7 @@
 #include "comm/telegram.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "comm/comm_steps.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

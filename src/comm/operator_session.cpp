@@ -94,7 +94,7 @@ void OperatorSession::SwitchAutosyncRelease() {
 }
 
 DeviceRange ProjectDeviceRange(ModelAccess& m) {
-    return DeviceRange{std::min<int>(m.glob.minDevice, kMaxDevices), m.glob.DeviceLoopMax()};
+    return DeviceRange{std::min<int>(m.glob().minDevice, kMaxDevices), m.glob().DeviceLoopMax()};
 }
 
 DeviceRange OperatorSession::SelectableDevices() {
@@ -122,7 +122,7 @@ void OperatorSession::SelectDevice(int device) {
     shared_.selectedDevice = selected;
     {
         auto m = doc_.LockModel();
-        m.location.selectedDevice = selected;
+        m.location().selectedDevice = selected;
     }
     shared_.ClearReleases();
     Line(0);
@@ -141,7 +141,7 @@ void OperatorSession::AfterProjectOpened() {
     shared_.logoutHard = 0;
     {
         auto m = doc_.LockModel();
-        shared_.selectedDevice = m.location.selectedDevice;
+        shared_.selectedDevice = m.location().selectedDevice;
     }
     shared_.connection = ConnectionStatus::Offline;
     StartConnection();
@@ -150,7 +150,7 @@ void OperatorSession::AfterProjectOpened() {
 bool OperatorSession::UsesUdp() {
     if (transport_) return *transport_;
     auto m = doc_.LockModel();
-    return m.glob.commType == kCommUdp;
+    return m.glob().commType == kCommUdp;
 }
 
 bool OperatorSession::StartConnection() {

@@ -16,7 +16,7 @@
 #include "comm/comm_handle.h"
 #include "comm/shared_state.h"
 #include "comm/sync_progress.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 #include "model/user_interface.h"
 
 namespace trovana {

@@ -146,8 +146,8 @@ uint8_t Engine::Marked(size_t table) const {
 
 void Engine::Setup(const std::vector<uint8_t>& devices) {
     auto m = c_.doc.LockModel();
-    const auto lowest = static_cast<unsigned>(m.glob.minDevice);
-    const auto highest = static_cast<unsigned>(m.glob.DeviceLoopMax());
+    const auto lowest = static_cast<unsigned>(m.glob().minDevice);
+    const auto highest = static_cast<unsigned>(m.glob().DeviceLoopMax());
     if (work_ == ParallelWork::KeepInStep) {
         // Only a used table takes job marks.
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {
@@ -307,7 +307,7 @@ void Engine::Send(Lane& lane, Clock::time_point now) {
     const uint32_t address = c_.doc.ikbAddresses.LookupAddress(static_cast<int32_t>(lane.device));
     if (address == 0 || !c_.socket.SendDatagram(address, port_, lane.session.telegram)) {
         lane.phase = Lane::Phase::Ready;
-        lane.due = now + c_.timing.noAddressPause + c_.timing.requestPause;
+        lane.due = now + PauseAfter(c_.timing, LinkOutcome::NotSent);
         if (work_ == ParallelWork::PushTables && !lane.present) {
             Print(FormatText("Vok %d is not online", {lane.device}));
             lane.phase = Lane::Phase::Done;
@@ -316,10 +316,7 @@ void Engine::Send(Lane& lane, Clock::time_point now) {
         return;
     }
     if (c_.requests) ++*c_.requests;
-    uint8_t& counter = lane.session.state.connectionCounter;
-    if (counter > 0) --counter;
-    const uint8_t link = c_.shared.udpLinkCounter.load();
-    if (link > 0) c_.shared.udpLinkCounter = static_cast<uint8_t>(link - 1);
+    CountRequest(lane.session.state.connectionCounter, c_.shared.udpLinkCounter);
     lane.sentTo = address;
     lane.phase = Lane::Phase::Waiting;
     lane.due = now + c_.timing.replyWait;
@@ -340,7 +337,7 @@ void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
 }
 
 void Engine::Replied(Lane& lane, Clock::time_point now) {
-    c_.shared.udpLinkCounter = 5;
+    CountReply(c_.shared.udpLinkCounter);
     ReplyContext rc{c_.doc, lane.shared, lane.session.state, c_.console, c_.ui, nullptr, nullptr};
     Deliveries later;
     {
@@ -381,13 +378,13 @@ void Engine::Replied(Lane& lane, Clock::time_point now) {
         }
     }
     lane.phase = Lane::Phase::Ready;
-    lane.due = now + c_.timing.afterReplyPause + c_.timing.requestPause;
+    lane.due = now + PauseAfter(c_.timing, LinkOutcome::Replied);
     Status(lane);
 }
 
 void Engine::NoReply(Lane& lane, Clock::time_point now) {
     lane.phase = Lane::Phase::Ready;
-    lane.due = now + c_.timing.requestPause;
+    lane.due = now + PauseAfter(c_.timing, LinkOutcome::NoReply);
     if (work_ == ParallelWork::PushTables) {
         if (!lane.present) {
             Print(FormatText("Vok %d is not online", {lane.device}));

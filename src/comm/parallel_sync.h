@@ -12,22 +12,15 @@
 #include <vector>
 
 #include "comm/comm_session.h"
+#include "comm/device_link.h"
 #include "comm/shared_state.h"
 #include "comm/sync_progress.h"
 #include "comm/udp_socket.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
-
-struct ParallelTiming {
-    std::chrono::milliseconds replyWait{250};
-    std::chrono::milliseconds requestPause{50};
-    std::chrono::milliseconds afterReplyPause{2};
-    std::chrono::milliseconds noAddressPause{250};
-    std::chrono::milliseconds statusPause{100};
-};
 
 // What the parallel work needs from the communication thread that runs it.
 class ParallelHost {
@@ -46,7 +39,8 @@ struct ParallelContext {
     ParallelHost& host;
     Console* console = nullptr;
     UiPort* ui = nullptr;
-    ParallelTiming timing;
+    // Each device is paced as the connection paces one.
+    LinkTiming timing;
     // Every device's synchronisation reports.
     SyncReportObserver onReport;
     SyncProgressObserver onProgress;

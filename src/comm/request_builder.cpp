@@ -28,7 +28,10 @@ class Builder {
     void Print(const std::string& text, bool lineEnd = true) {
         if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, lineEnd);
     }
-    void PostRefresh(int what) { later_.Post(c_.ui, UiMessage{Msg::Refresh, what, 0, {}}); }
+    // The refresh names the device the report is about.
+    void PostRefresh(RefreshWhat what) {
+        later_.Post(c_.ui, RefreshMessage(what, s_.currentDevice));
+    }
     PollRecord& Poll(unsigned device) { return s_.state.poll[device <= kMaxDevices ? device : 0]; }
     unsigned Selected() const { return SelectedDevice(c_.shared); }
 
@@ -103,7 +106,7 @@ bool Builder::ChooseDevice() {
     const unsigned selected = Selected();
     if (selected == 0) {
         unsigned next = s_.currentDevice + 1u;
-        if (next > static_cast<unsigned>(m_.glob.DeviceLoopMax())) next = 1;
+        if (next > static_cast<unsigned>(m_.glob().DeviceLoopMax())) next = 1;
         s_.currentDevice = static_cast<uint8_t>(next);
     } else {
         s_.currentDevice = static_cast<uint8_t>(selected);
@@ -259,7 +262,7 @@ bool Builder::Download(unsigned n, CTabPrj& tab) {
         --tab.retryCounter;
     }
     const uint8_t fn = WriteFunctionCode(k.table);
-    const unsigned configured = m_.glob.tables[k.table].byteCount;
+    const unsigned configured = m_.glob().tables[k.table].byteCount;
     if (configured != tab.Length()) Print(FormatText(SendText(14), {configured, tab.Length()}));
     if (!tab.HasData()) {
         Print(FormatText(SendText(15), {target, fn, t_.sendLength}));
@@ -304,7 +307,7 @@ bool Builder::LogStep() {
     if (c_.shared.logParamWriteCountdown != 0) {
         if (CountDown(c_.shared.logParamWriteCountdown).value_or(0) > 1) {
             std::array<uint8_t, 2 + kLogParameterBytes> data{kSubLogParameters, 0x00};
-            const auto& p = m_.glob.logParameters;
+            const auto& p = m_.glob().logParameters;
             std::copy(p.begin(), p.end(), data.begin() + 2);
             s_.step = CommStep::Commands;
             return Extended(data);
@@ -364,15 +367,15 @@ void Builder::Report() {
     if (st.paramTableReceived) {
         st.paramTableReceived = false;
         st.plainTableReceived = false;
-        PostRefresh(kRefreshRebuildLayout);
+        PostRefresh(RefreshWhat::RebuildLayout);
     }
     if (st.tableWritten || st.plainTableReceived) {
         st.tableWritten = false;
-        PostRefresh(kRefreshViews);
+        PostRefresh(RefreshWhat::Views);
     }
     const bool differ = s_.report.differences;
     Print(SendText(differ ? 6 : 7));
-    if (c_.shared.uploadRelease) PostRefresh(kRefreshRebuildLayout);
+    if (c_.shared.uploadRelease) PostRefresh(RefreshWhat::RebuildLayout);
     if (c_.onReport) {
         const SyncReport report{s_.currentDevice, differ, s_.report.blockedDiffering};
         later_.Add([observer = c_.onReport, report] { observer(report); });

@@ -36,12 +36,44 @@ constexpr ViewSwitch kViewSwitches[] = {
 
 }  // namespace
 
+// The connection's UDP socket and its waits, for the link to a device.
+class UdpLinkIo final : public LinkIo {
+  public:
+    UdpLinkIo(CUDPSocket& socket, CTrovana3Doc& doc, ThreadQueue& queue,
+              const std::atomic<bool>& quit, std::atomic<uint64_t>& requests)
+        : socket_(socket), doc_(doc), queue_(queue), quit_(quit), requests_(requests) {}
+    uint32_t AddressOf(unsigned device) override {
+        return doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(device));
+    }
+    bool Send(uint32_t address, const CTelegram& telegram) override {
+        return socket_.SendDatagram(address, doc_.udpPort.load(), telegram);
+    }
+    bool Receive(CTelegram& telegram, milliseconds wait) override {
+        return socket_.ReceiveReply(telegram, static_cast<int>(wait.count()));
+    }
+    void Pause(milliseconds time) override { queue_.Sleep(time, quit_); }
+    void Counted() override { ++requests_; }
+
+  private:
+    CUDPSocket& socket_;
+    CTrovana3Doc& doc_;
+    ThreadQueue& queue_;
+    const std::atomic<bool>& quit_;
+    std::atomic<uint64_t>& requests_;
+};
+
 class CSerialComm::Worker : public SimulationSink,
                             public CommLink,
                             public SideReadLink,
                             public ParallelHost {
   public:
-    Worker(CSerialComm& owner, bool udp) : o_(owner), s_(owner.console_) { s_.udp = udp; }
+    Worker(CSerialComm& owner, bool udp)
+        : o_(owner),
+          s_(owner.console_),
+          io_(udp_, owner.doc_, owner.queue_, owner.quit_, owner.requests_),
+          link_(io_, owner.config_.timing, owner.shared_.udpLinkCounter) {
+        s_.udp = udp;
+    }
 
     void Run();
 
@@ -102,6 +134,8 @@ class CSerialComm::Worker : public SimulationSink,
     CommSession s_;
     CSerialIO serial_;
     CUDPSocket udp_;
+    UdpLinkIo io_;
+    DeviceLink link_;
     std::string portName_;
     bool syncStopRequest_ = false;
     bool restarted_ = false;
@@ -263,7 +297,7 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             std::filesystem::path projectDir;
             {
                 auto model = o_.doc_.LockModel();
-                projectDir = model.location.projectDir;
+                projectDir = model.location().projectDir;
             }
             s_.log.Start(static_cast<int>(m.first), m.second != 0, Selected(),
                          DeviceLogPath(projectDir));
@@ -317,17 +351,17 @@ void CSerialComm::Worker::SerialPass() {
         uint8_t protocol = 0;
         {
             auto m = o_.doc_.LockModel();
-            protocol = m.glob.protocol;
+            protocol = m.glob().protocol;
         }
         serial_.SendRequest(s_.telegram, protocol);
         ++o_.requests_;
         if (s_.state.connectionCounter > 0) --s_.state.connectionCounter;
         if (!Dispatch()) return;
         if (serial_.ReceiveReply(s_.telegram) == CSerialIO::kReplyOk) {
-            s_.state.connectionCounter = 5;
+            s_.state.connectionCounter = kLinkBudget;
             if (!Dispatch()) return;
             Evaluate();
-            o_.queue_.Sleep(o_.config_.afterReplyPause, o_.quit_);
+            o_.queue_.Sleep(o_.config_.timing.afterReplyPause, o_.quit_);
         }
     }
     Dispatch();
@@ -345,34 +379,19 @@ void CSerialComm::Worker::NoAddress(unsigned device) {
 
 bool CSerialComm::Worker::UdpExchange() {
     const unsigned device = Selected();
-    const uint32_t address = o_.doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(device));
-    if (address == 0) {
+    if (o_.doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(device)) == 0) {
         NoAddress(device);
     } else {
         noAddressDevice_ = 0;
     }
-    bool replied = false;
-    if (address == 0 || !udp_.SendDatagram(address, o_.doc_.udpPort.load(), s_.telegram)) {
-        o_.queue_.Sleep(o_.config_.noAddressPause, o_.quit_);
-    } else {
-        ++o_.requests_;
-        if (s_.state.connectionCounter > 0) --s_.state.connectionCounter;
-        uint8_t link = o_.shared_.udpLinkCounter.load();
-        if (link > 0) o_.shared_.udpLinkCounter = static_cast<uint8_t>(link - 1);
-        if (udp_.ReceiveReply(s_.telegram, static_cast<int>(o_.config_.udpReplyWait.count()))) {
-            replied = true;
-            // The connection counter is the evaluation's to restore: a presence reply or one
-            // from an address no device has keeps only the IKB link alive.
-            o_.shared_.udpLinkCounter = 5;
-            Dispatch();
-            if (!Quit()) {
-                Evaluate();
-                o_.queue_.Sleep(o_.config_.afterReplyPause, o_.quit_);
-            }
-        }
-    }
-    o_.queue_.Sleep(o_.config_.udpRequestPause, o_.quit_);
-    return replied;
+    // The connection counter is the evaluation's to restore: a presence reply or one from an
+    // address no device has keeps only the IKB link alive.
+    return link_.Exchange(device, s_.telegram, s_.state.connectionCounter, [this] {
+        Dispatch();
+        if (Quit()) return false;
+        Evaluate();
+        return true;
+    }) == LinkOutcome::Replied;
 }
 
 void CSerialComm::Worker::UdpPass() {
@@ -385,39 +404,28 @@ void CSerialComm::Worker::UdpPass() {
 }
 
 bool CSerialComm::Worker::ExchangeWith(unsigned device) {
-    ++o_.requests_;
-    if (!s_.udp) {
-        uint8_t protocol = 0;
-        {
-            auto m = o_.doc_.LockModel();
-            protocol = m.glob.protocol;
-        }
-        serial_.SendRequest(s_.telegram, protocol);
-        if (serial_.ReceiveReply(s_.telegram) != CSerialIO::kReplyOk) return false;
-    } else {
-        const uint32_t address = o_.doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(device));
-        if (address == 0 || !udp_.SendDatagram(address, o_.doc_.udpPort.load(), s_.telegram)) {
-            o_.queue_.Sleep(o_.config_.noAddressPause, o_.quit_);
-            return false;
-        }
-        if (!udp_.ReceiveReply(s_.telegram, static_cast<int>(o_.config_.udpReplyWait.count())))
-            return false;
-        o_.shared_.udpLinkCounter = 5;
+    if (s_.udp) {
+        // Nothing is evaluated: the reply itself tells that the device is there.
+        return link_.Exchange(device, s_.telegram, s_.state.connectionCounter, [this] {
+            s_.state.connectionCounter = kLinkBudget;
+            return true;
+        }) == LinkOutcome::Replied;
     }
-    s_.state.connectionCounter = 5;
-    o_.queue_.Sleep(o_.config_.afterReplyPause, o_.quit_);
+    ++o_.requests_;
+    uint8_t protocol = 0;
+    {
+        auto m = o_.doc_.LockModel();
+        protocol = m.glob().protocol;
+    }
+    serial_.SendRequest(s_.telegram, protocol);
+    if (serial_.ReceiveReply(s_.telegram) != CSerialIO::kReplyOk) return false;
+    s_.state.connectionCounter = kLinkBudget;
+    o_.queue_.Sleep(o_.config_.timing.afterReplyPause, o_.quit_);
     return true;
 }
 
 void CSerialComm::Worker::UpdateConnectionStatus() {
-    const ConnectionStatus status = o_.shared_.connection.load();
-    if (s_.state.connectionCounter != 0 && status == ConnectionStatus::Offline) {
-        o_.shared_.connection = ConnectionStatus::Online;
-        o_.queue_.Sleep(o_.config_.statusPause, o_.quit_);
-    } else if (s_.state.connectionCounter == 0 && status == ConnectionStatus::Online) {
-        o_.shared_.connection = ConnectionStatus::Offline;
-        o_.queue_.Sleep(o_.config_.statusPause, o_.quit_);
-    }
+    link_.UpdateStatus(s_.state.connectionCounter, o_.shared_.connection);
 }
 
 void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
@@ -434,15 +442,15 @@ void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
 }
 
 void CSerialComm::Worker::RunParallelWork(ParallelWork work, const std::vector<uint8_t>& devices) {
-    ParallelTiming timing;
-    timing.replyWait = o_.config_.udpReplyWait;
-    timing.requestPause = o_.config_.udpRequestPause;
-    timing.afterReplyPause = o_.config_.afterReplyPause;
-    timing.noAddressPause = o_.config_.noAddressPause;
-    timing.statusPause = o_.config_.statusPause;
-    ParallelContext ctx{o_.doc_,      o_.shared_,          udp_,
-                        *this,        o_.console_,         o_.ui_,
-                        timing,       o_.config_.onReport, o_.config_.onProgress,
+    ParallelContext ctx{o_.doc_,
+                        o_.shared_,
+                        udp_,
+                        *this,
+                        o_.console_,
+                        o_.ui_,
+                        o_.config_.timing,
+                        o_.config_.onReport,
+                        o_.config_.onProgress,
                         &o_.requests_};
     RunParallel(ctx, work, devices);
 }

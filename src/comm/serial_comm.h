@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comm/comm_session.h"
+#include "comm/device_link.h"
 #include "comm/serial_io.h"
 #include "comm/serial_port_name.h"
 #include "comm/shared_state.h"
@@ -19,7 +20,7 @@
 #include "comm/thread_queue.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 
@@ -42,11 +43,8 @@ struct CommConfig {
     // every send fails, as the desktop program has always done.
     bool udpOpenFailureEnds = false;
     SerialTiming serialTiming;
-    std::chrono::milliseconds udpReplyWait{250};
-    std::chrono::milliseconds udpRequestPause{50};
-    std::chrono::milliseconds noAddressPause{250};
-    std::chrono::milliseconds statusPause{100};
-    std::chrono::milliseconds afterReplyPause{2};
+    // The pacing of every device over UDP; its pause after a reply also on a serial line.
+    LinkTiming timing;
     // Side reads only: no polling and no table jobs, so that nothing of the project changes
     // while a device's tables are read for a comparison (trovana-cli diff).
     bool sideReadsOnly = false;

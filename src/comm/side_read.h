@@ -12,7 +12,7 @@
 
 #include "comm/comm_session.h"
 #include "comm/thread_queue.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

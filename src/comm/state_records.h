@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "comm/telegram.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

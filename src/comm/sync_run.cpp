@@ -3,6 +3,7 @@
 #include "comm/evaluate_reply.h"
 #include "comm/request_builder.h"
 #include "comm/table_write.h"
+#include "model/sync_judgement.h"
 #include "text/format.h"
 
 namespace trovana {
@@ -14,10 +15,8 @@ bool Differs(ModelAccess& m, unsigned device, unsigned n) {
     const CTabPrj* tab = m.Table(n);
     const CVokPrj* vok = m.Vok(device);
     if (tab == nullptr || vok == nullptr) return false;
-    const std::string state = tab->ModeText();
-    if (state != "Used" && state != "Autosync") return false;
     // A vehicle-type table is compared with the checksum of its table as a whole.
-    return tab->pcCrc != kNoChecksum && tab->pcCrc != vok->deviceCrc[k.table];
+    return JudgeTable(*tab, vok->deviceCrc[k.table]).runSends;
 }
 
 class Run {
@@ -115,8 +114,8 @@ void Run::Over(const std::vector<uint8_t>& devices) {
         unsigned lowest = 1, highest = 0;
         {
             auto m = c_.doc.LockModel();
-            lowest = m.glob.minDevice;
-            highest = static_cast<unsigned>(m.glob.DeviceLoopMax());
+            lowest = m.glob().minDevice;
+            highest = static_cast<unsigned>(m.glob().DeviceLoopMax());
         }
         if (device > highest || device < lowest) continue;
         // A restart taken while the last device was served ends the run before the next one
@@ -148,7 +147,7 @@ std::vector<unsigned> RunTables(ModelAccess& m, unsigned device) {
         // The device's other plain tables are not part of the run.
         if (cls == kClassParam || cls == kClassLayout) tables.push_back(n);
     }
-    const int maxType = m.glob.VehicleTypeLoopMax();
+    const int maxType = m.glob().VehicleTypeLoopMax();
     for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
         for (int f = 0; f <= maxType; ++f)
             tables.push_back(CatalogueNumber(t, 0, static_cast<unsigned>(f)));

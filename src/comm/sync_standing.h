@@ -9,22 +9,9 @@
 
 #include "comm/shared_state.h"
 #include "model/document.h"
+#include "model/sync_judgement.h"
 
 namespace trovana {
-
-enum class TableStanding : uint8_t {
-    // A transfer is marked, or the next synchronisation test marks one.
-    Pending,
-    // The device's copy wins under the release that is on (an Autosync/Up table under the
-    // download release): it is never written to the device.
-    DeviceOwned,
-    // No release lets the table move in either direction.
-    NotReleased,
-    // Blocked after its retries (a write that kept failing, or a table without data).
-    Blocked,
-    // Blocked after its retries while it was to be read: the device does not give it.
-    NotReadable,
-};
 
 struct DifferingTable {
     unsigned catalogue = 0;
@@ -45,7 +32,8 @@ struct DeviceStanding {
 };
 
 // The standing of device D's tables and the shared ones, judged as the synchronisation test
-// judges them (Autosync tables, the device's last reported checksums), without marking any.
+// judges them (the one judgement of a table, the device's last reported checksums), without
+// marking any.
 DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned device);
 
 // "download", "upload", "autosync" or "no release".

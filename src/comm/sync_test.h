@@ -7,6 +7,7 @@
 #include "comm/shared_state.h"
 #include "model/console.h"
 #include "model/document.h"
+#include "model/sync_judgement.h"
 
 namespace trovana {
 
@@ -29,9 +30,6 @@ struct SyncReport {
     // The one judgement of "in step": nothing to do and nothing left differing.
     bool InStep() const { return !differences && !blockedDiffering; }
 };
-
-inline constexpr int8_t kUploadBudget = 5;
-inline constexpr int8_t kDownloadBudget = 3;
 
 // Runs the test for device D (1..75) on the communication thread; takes the model lock.
 void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& report,

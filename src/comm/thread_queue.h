@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 

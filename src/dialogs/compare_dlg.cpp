@@ -120,13 +120,14 @@ CompareDlg::CompareDlg(CTrovana3Doc& doc, OperatorSession& session, ModelEvents&
             [this](const SideReadReply& r) { Received(r); });
     // The project's side may change while the dialog is open.
     connect(&events_, &ModelEvents::tablesChanged, this, [this] { Compare(); });
+    connect(&events_, &ModelEvents::tablesStored, this, [this] { Compare(); });
     connect(&events_, &ModelEvents::projectClosed, this, &QDialog::reject);
 
     const CatalogueKey k = SplitCatalogueNumber(catalogue_);
     std::string name;
     {
         auto m = doc_.LockModel();
-        if (k.table < kDeviceTables) name = m.glob.tables[k.table].name;
+        if (k.table < kDeviceTables) name = m.glob().tables[k.table].name;
     }
     QString title =
         QStringLiteral("Tabelle %1 (%2) – Vok %3").arg(k.table).arg(FromCp1252(name)).arg(device_);

@@ -234,7 +234,7 @@ CDialogParameters::CDialogParameters(CTrovana3Doc& doc, MessageAsker& ui, bool n
     } else {
         auto m = doc_.LockModel();
         form_ = ReadProjectSettings(m, current);
-        languageAtOpen_ = m.glob.language;
+        languageAtOpen_ = m.glob().language;
     }
 
     auto* top = MakeOwned<QVBoxLayout>(this);
@@ -415,7 +415,7 @@ void CDialogParameters::ReadFields() {
     std::string previous = form_.projectName;
     if (!form_.newProject) {
         auto m = doc_.LockModel();
-        previous = m.location.projectName;
+        previous = m.location().projectName;
     }
     form_.projectName = AcceptedProjectName(ToCp1252Lossy(nameField->text()), previous);
     form_.language = static_cast<unsigned>(std::max(languageList->currentIndex(), 0));

@@ -69,6 +69,7 @@ CParamTabDetail::CParamTabDetail(CTrovana3Doc& doc, ModelEvents* events, Message
     SetPlainTexts();
     if (events) {
         connect(events, &ModelEvents::tablesChanged, this, [this] { NoticeChange(); });
+        connect(events, &ModelEvents::tablesStored, this, [this] { NoticeChange(); });
         // The table goes with its project.
         connect(events, &ModelEvents::projectClosed, this, &QDialog::reject);
     }
@@ -334,7 +335,7 @@ void CParamTabDetail::accept() {
     int level = kAccessLevelAdmin;
     {
         auto m = doc_.LockModel();
-        level = TableAccessLevel(m.glob, table_.key.table);
+        level = TableAccessLevel(m.glob(), table_.key.table);
     }
     if (checkAccess_(level) == 0) {
         QDialog::reject();
@@ -358,7 +359,7 @@ void CParamTabDetail::Apply() {
     int level = kAccessLevelAdmin;
     {
         auto m = doc_.LockModel();
-        level = TableAccessLevel(m.glob, table_.key.table);
+        level = TableAccessLevel(m.glob(), table_.key.table);
     }
     if (checkAccess_(level) == 0) return;
     list_->CloseCellEditor();

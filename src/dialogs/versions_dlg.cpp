@@ -179,7 +179,7 @@ void VersionsDlg::LoadVersions() {
     std::filesystem::path dir;
     {
         auto m = doc_.LockModel();
-        dir = m.location.projectDir;
+        dir = m.location().projectDir;
     }
     std::string error;
     const auto versions = ListProjectVersions(dir, error);
@@ -220,7 +220,7 @@ void VersionsDlg::ChooseVersion(int row) {
     std::filesystem::path dir;
     {
         auto m = doc_.LockModel();
-        dir = m.location.projectDir;
+        dir = m.location().projectDir;
     }
     scratch_ = std::make_unique<QTemporaryDir>();
     std::string error;

@@ -45,8 +45,7 @@ void ModelEvents::Deliver(int hint, bool fromDocument) {
     if (hint & kHintLayoutView) Q_EMIT layoutModelRefreshed(0);
 }
 
-void ModelEvents::Dispatch(const UiMessage& m, unsigned selectedDevice) {
-    const int device = static_cast<int>(selectedDevice);
+void ModelEvents::Dispatch(const UiMessage& m) {
     switch (m.id) {
         case Msg::PortOpen:
             Q_EMIT connectionUp();
@@ -55,10 +54,12 @@ void ModelEvents::Dispatch(const UiMessage& m, unsigned selectedDevice) {
             Q_EMIT connectionDown();
             break;
         case Msg::Refresh:
-            if (m.first & 4) Q_EMIT layoutRebuildWanted(device);
-            if (m.first & 2) Q_EMIT tablesChanged(device);
-            if (m.first & kRefreshDeviceChecksums)
-                Q_EMIT deviceChecksumsChanged(static_cast<int>(m.second));
+            if (const auto r = RefreshFromMessage(m)) {
+                const int device = static_cast<int>(r->device);
+                if (r->rebuildLayout) Q_EMIT layoutRebuildWanted(device);
+                if (r->views) Q_EMIT tablesStored(device);
+                if (r->deviceChecksums) Q_EMIT deviceChecksumsChanged(device);
+            }
             break;
         case Msg::VehicleState:
             if (m.first == kSimulatedVehicleState) {

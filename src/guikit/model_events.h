@@ -11,7 +11,7 @@
 #include "comm/state_records.h"
 #include "comm/sync_progress.h"
 #include "model/doc_sinks.h"
-#include "model/ui_port.h"
+#include "comm/ui_port.h"
 
 namespace trovana {
 
@@ -22,8 +22,9 @@ class ModelEvents final : public QObject, public ViewUpdater {
 
     // ViewUpdater, from any thread: hints of another thread are queued to this one.
     void UpdateAllViews(int hint, const void* object) override;
-    // A window message of the thread, already on this object's thread.
-    void Dispatch(const UiMessage& message, unsigned selectedDevice);
+    // A window message of the thread, already on this object's thread; a refresh is about the
+    // device it names.
+    void Dispatch(const UiMessage& message);
     // A synchronisation report, from any thread.
     void Report(const SyncReport& report);
     // A synchronisation run's progress, from any thread.
@@ -42,6 +43,9 @@ class ModelEvents final : public QObject, public ViewUpdater {
     void consoleCleared();
     // The stored tables of device N changed (0: those of every device).
     void tablesChanged(int device);
+    // The communication thread stored tables for device N (a parallel run names each device
+    // it serves): the views refill and keep the device they show.
+    void tablesStored(int device);
     // The communication thread stored new checksums of device N's tables.
     void deviceChecksumsChanged(int device);
     // The layout edit model of device N was rebuilt or corrected.

@@ -7,16 +7,7 @@
 namespace trovana {
 
 ModelAccess::ModelAccess(CTrovana3Doc& doc)
-    : glob(doc.glob),
-      location(doc.location),
-      crcStore(doc.crcStore),
-      layoutEdit(doc.layoutEdit),
-      tableFingerprint(doc.tableFingerprint),
-      vokFingerprint(doc.vokFingerprint),
-      segmentClipboard(doc.segmentClipboard),
-      segmentTexts(doc.segmentTexts),
-      keptFiles(doc.keptFiles),
-      doc_(doc),
+    : doc_(doc),
       lock_(doc.modelMutex_, std::defer_lock) {
     if (doc.lockOwner_.load() == std::this_thread::get_id()) {
         // Waiting here would wait for ourselves; the caller must pass its access object on.
@@ -31,11 +22,11 @@ ModelAccess::~ModelAccess() {
     doc_.lockOwner_.store(std::thread::id{});
 }
 
-CTabPrj* ModelAccess::Table(unsigned n) const {
+CTabPrj* ModelAccess::Table(unsigned n) const& {
     return IsValidCatalogueNumber(n) ? doc_.tables_[n].get() : nullptr;
 }
 
-CVokPrj* ModelAccess::Vok(unsigned d) const {
+CVokPrj* ModelAccess::Vok(unsigned d) const& {
     return d <= kMaxDevices ? &doc_.voks_[d] : nullptr;
 }
 
@@ -77,19 +68,19 @@ void CTrovana3Doc::DestroyAllTables() {
 }
 
 void CTrovana3Doc::ResetParameters(ModelAccess& m) {
-    m.glob.ResetParameters(0);
+    m.glob().ResetParameters(0);
 }
 
 void CTrovana3Doc::NormaliseParameters(ModelAccess& m) {
-    m.glob.NormaliseDefinitions();
+    m.glob().NormaliseDefinitions();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         CTabPrj* tab = m.Table(n);
         if (tab == nullptr || !(tab->mode & kModeAutosync)) continue;
         const CatalogueKey k = SplitCatalogueNumber(n);
-        const uint8_t wanted = m.glob.tables[k.table].byteCount;
+        const uint8_t wanted = m.glob().tables[k.table].byteCount;
         if (tab->Length() != wanted) tab->SetTableLength(wanted, m.TableClass(n));
     }
-    for (int d = 1; d <= m.glob.DeviceLoopMax(); ++d) {
+    for (int d = 1; d <= m.glob().DeviceLoopMax(); ++d) {
         if (CTabPrj* tab = m.Table(0, static_cast<unsigned>(d), 0))
             tab->mode = kModeUsed | kModeAutosync;
     }
@@ -143,8 +134,8 @@ void CTrovana3Doc::CopyVehicleLimits(ModelAccess& m, unsigned d) {
     if (tab == nullptr) return;
     if (tab->Length() < kParamTableBytes) tab->SetTableLength(kParamTableBytes, kClassParam);
     CPARAM_TAB_VOK image(tab->Data());
-    image.SetMaxVehicleNumber(m.glob.maxVehicleNumber);
-    image.SetMaxVehicleType(m.glob.maxVehicleType);
+    image.SetMaxVehicleNumber(m.glob().maxVehicleNumber);
+    image.SetMaxVehicleType(m.glob().maxVehicleType);
 }
 
 void CTrovana3Doc::CopyVehicleLimits(unsigned d) {
@@ -156,10 +147,10 @@ void CTrovana3Doc::ReleaseProjectModel() {
     modified_.store(false);
     {
         auto m = LockModel();
-        m.location.Reset();
-        m.glob.ResetParameters(0);
+        m.location().Reset();
+        m.glob().ResetParameters(0);
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-            if (tables_[n]) tables_[n]->ReleaseTableData(m.glob.TableClass(n));
+            if (tables_[n]) tables_[n]->ReleaseTableData(m.glob().TableClass(n));
             tables_[n].reset();
         }
         tablesCreated_.store(false);
@@ -167,11 +158,11 @@ void CTrovana3Doc::ReleaseProjectModel() {
         // as saved by what this one wrote or read.
         for (CVokPrj& vok : voks_)
             vok.Reset();
-        m.tableFingerprint.fill(0xFFFF);
-        m.vokFingerprint.fill(0xFFFF);
-        m.segmentClipboard.clear();
-        m.segmentTexts.ClearAll();
-        m.keptFiles.clear();
+        m.tableFingerprint().fill(0xFFFF);
+        m.vokFingerprint().fill(0xFFFF);
+        m.segmentClipboard().clear();
+        m.segmentTexts().ClearAll();
+        m.keptFiles().clear();
     }
     if (ui_) ui_->CloseTableEditors();
     ikbAddresses.RemoveAll();

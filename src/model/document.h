@@ -167,27 +167,49 @@ class ModelAccess {
     ModelAccess& operator=(const ModelAccess&) = delete;
     ~ModelAccess();
 
-    CGlobPrj& glob;
-    CLastCfg& location;
-    CTabCrc& crcStore;
-    CAnlageTabelleEdit& layoutEdit;
-    std::array<uint16_t, kCatalogueSize + 1>& tableFingerprint;
-    std::array<uint16_t, kMaxDevices + 1>& vokFingerprint;
-    std::vector<std::array<std::string, 15>>& segmentClipboard;
-    CAnlTabSegmTextAyObj& segmentTexts;
-    KeptFiles& keptFiles;
+    // The store is reached only through a named access object: what a temporary one gives
+    // would outlive its lock (`CGlobPrj& g = doc.LockModel().glob();` does not compile).
+    CGlobPrj& glob() const& { return doc_.glob; }
+    CLastCfg& location() const& { return doc_.location; }
+    CTabCrc& crcStore() const& { return doc_.crcStore; }
+    CAnlageTabelleEdit& layoutEdit() const& { return doc_.layoutEdit; }
+    std::array<uint16_t, kCatalogueSize + 1>& tableFingerprint() const& {
+        return doc_.tableFingerprint;
+    }
+    std::array<uint16_t, kMaxDevices + 1>& vokFingerprint() const& { return doc_.vokFingerprint; }
+    std::vector<std::array<std::string, 15>>& segmentClipboard() const& {
+        return doc_.segmentClipboard;
+    }
+    CAnlTabSegmTextAyObj& segmentTexts() const& { return doc_.segmentTexts; }
+    KeptFiles& keptFiles() const& { return doc_.keptFiles; }
+    void glob() && = delete;
+    void location() && = delete;
+    void crcStore() && = delete;
+    void layoutEdit() && = delete;
+    void tableFingerprint() && = delete;
+    void vokFingerprint() && = delete;
+    void segmentClipboard() && = delete;
+    void segmentTexts() && = delete;
+    void keptFiles() && = delete;
 
     // Stored table of catalogue number n; nullptr for an invalid number or before creation.
-    CTabPrj* Table(unsigned n) const;
-    CTabPrj* Table(unsigned t, unsigned d, unsigned f) const {
+    CTabPrj* Table(unsigned n) const&;
+    CTabPrj* Table(unsigned t, unsigned d, unsigned f) const& {
         return Table(CatalogueNumber(t, d, f));
     }
     // Device record 0..75; nullptr above 75.
-    CVokPrj* Vok(unsigned d) const;
-    int TableClass(unsigned n) const { return glob.TableClass(n); }
-    uint8_t LayoutBlockCount() const { return glob.LayoutBlockCount(); }
-    int MaxSegmentCount() const { return glob.MaxSegmentCount(); }
-    CTrovana3Doc& Doc() const { return doc_; }
+    CVokPrj* Vok(unsigned d) const&;
+    int TableClass(unsigned n) const& { return glob().TableClass(n); }
+    uint8_t LayoutBlockCount() const& { return glob().LayoutBlockCount(); }
+    int MaxSegmentCount() const& { return glob().MaxSegmentCount(); }
+    CTrovana3Doc& Doc() const& { return doc_; }
+    void Table(unsigned) && = delete;
+    void Table(unsigned, unsigned, unsigned) && = delete;
+    void Vok(unsigned) && = delete;
+    void TableClass(unsigned) && = delete;
+    void LayoutBlockCount() && = delete;
+    void MaxSegmentCount() && = delete;
+    void Doc() && = delete;
 
   private:
     friend class CTrovana3Doc;

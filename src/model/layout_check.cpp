@@ -96,8 +96,8 @@ class LayoutTest {
 };
 
 void LayoutTest::Begin() {
-    run_.usable = m_.glob.UsableSegmentCount();
-    run_.lmin = m_.glob.minVehicleLength;
+    run_.usable = m_.glob().UsableSegmentCount();
+    run_.lmin = m_.glob().minVehicleLength;
     TestOutput& out = run_.out;
     if (out.ToConsole()) out.Line("", kColourCurrent);
     out.Line("Test", kColourCurrent);
@@ -158,7 +158,7 @@ void LayoutTest::CheckSegment(int i) {
             Count();
         }
     }
-    const unsigned bits = m_.glob.positionBits;
+    const unsigned bits = m_.glob().positionBits;
     if (row.end > PositionLimit(bits)) {
         Finding(28, {d_, i, row.end, PositionBitsText(bits)});
         Count();
@@ -335,7 +335,7 @@ uint16_t TestLayout(CTrovana3Doc& doc, int device) {
     TestRun run(doc, device, nullptr, ui != nullptr);
     {
         auto m = doc.LockModel();
-        LayoutTest test(m, m.layoutEdit, run);
+        LayoutTest test(m, m.layoutEdit(), run);
         test.Begin();
         test.Couplings();
         if (!run.question) test.End();
@@ -344,7 +344,7 @@ uint16_t TestLayout(CTrovana3Doc& doc, int device) {
         const bool yes = ui->MessageBox(run.question->question, "", MsgIcon::Exclamation,
                                         MsgButtons::YesNo) == MsgAnswer::Yes;
         auto m = doc.LockModel();
-        LayoutTest test(m, m.layoutEdit, run);
+        LayoutTest test(m, m.layoutEdit(), run);
         test.Answer(yes);
         test.Couplings();
         if (!run.question) test.End();

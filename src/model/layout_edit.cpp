@@ -40,7 +40,7 @@ void BuildParameterPart(ModelAccess& m, int d, CAnlageTabelleEdit& edit, RecordA
     p.autosyncMask = device.autosyncMask;
     for (int k = 0; k < 32; ++k) {
         const uint32_t bit = uint32_t{1} << k;
-        const bool defSync = m.glob.tables[static_cast<size_t>(k + 1)].mode & kModeAutosync;
+        const bool defSync = m.glob().tables[static_cast<size_t>(k + 1)].mode & kModeAutosync;
         if ((p.autosyncMask & bit) && !defSync) {
             doc.AddConsoleLine(FormatText(BuildText(7), {d, k + 1}));
             p.autosyncMask &= ~bit;
@@ -51,22 +51,22 @@ void BuildParameterPart(ModelAccess& m, int d, CAnlageTabelleEdit& edit, RecordA
     }
     for (int k = 0; k < 32; ++k) {
         const uint8_t devBytes = device.tableBytes[static_cast<size_t>(k)];
-        const uint8_t defBytes = m.glob.tables[static_cast<size_t>(k + 1)].byteCount;
+        const uint8_t defBytes = m.glob().tables[static_cast<size_t>(k + 1)].byteCount;
         if (devBytes != defBytes) {
             doc.AddConsoleLine(FormatText(BuildText(9), {d, k + 1, devBytes, defBytes}));
         }
         p.tableBytes[static_cast<size_t>(k)] = defBytes;
     }
-    if (device.maxVehicleNumber != m.glob.maxVehicleNumber) {
+    if (device.maxVehicleNumber != m.glob().maxVehicleNumber) {
         doc.AddConsoleLine(
-            FormatText(BuildText(10), {d, device.maxVehicleNumber, m.glob.maxVehicleNumber}));
+            FormatText(BuildText(10), {d, device.maxVehicleNumber, m.glob().maxVehicleNumber}));
     }
-    p.maxVehicleNumber = m.glob.maxVehicleNumber;
-    if (device.maxVehicleType != m.glob.maxVehicleType) {
+    p.maxVehicleNumber = m.glob().maxVehicleNumber;
+    if (device.maxVehicleType != m.glob().maxVehicleType) {
         doc.AddConsoleLine(
-            FormatText(BuildText(11), {d, device.maxVehicleType, m.glob.maxVehicleType}));
+            FormatText(BuildText(11), {d, device.maxVehicleType, m.glob().maxVehicleType}));
     }
-    p.maxVehicleType = m.glob.maxVehicleType;
+    p.maxVehicleType = m.glob().maxVehicleType;
 
     p.firstIkbAddress = device.firstIkbAddress;
     p.powerModuleOffset = device.powerModuleOffset;
@@ -106,7 +106,7 @@ void BuildLayoutEdit(ModelAccess& m, int d, CAnlageTabelleEdit& edit, RecordAdop
     int c = 1;
     bool unshown = false;
     for (int t = kFirstLayoutTable; t < kFirstLayoutTable + blocks && t <= 28; ++t) {
-        if (!IsLayoutBlockType(m.glob.tables[static_cast<size_t>(t)].type)) continue;
+        if (!IsLayoutBlockType(m.glob().tables[static_cast<size_t>(t)].type)) continue;
         const uint16_t n = CatalogueNumber(static_cast<unsigned>(t), dev, 0);
         const CTabPrj* tab = m.Table(n);
         if (tab == nullptr) {

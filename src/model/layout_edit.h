@@ -49,7 +49,7 @@ void DeviceRowFromEdit(const CANL_TAB& row, std::span<uint8_t> deviceRow);
 enum class RecordAdoption { Adopt, Keep };
 
 // Builds the edit model of device d from its layout blocks and parameter table (the document's
-// own model is m.layoutEdit). Adoptions into the device record and the console warnings happen
+// own model is m.layoutEdit()). Adoptions into the device record and the console warnings happen
 // here; segment descriptions are read by the storage layer (LoadLayoutEdit).
 void BuildLayoutEdit(ModelAccess& m, int device, CAnlageTabelleEdit& edit,
                      RecordAdoption adoption = RecordAdoption::Adopt);
@@ -82,7 +82,7 @@ struct SegmentRenumbering {
                                                int segment, int device, bool updateNeighbours);
 [[nodiscard]] SegmentRenumbering InsertSegment(ModelAccess& m, CAnlageTabelleEdit& edit,
                                                int segment, int device, bool updateNeighbours);
-// On the document's own edit model (m.layoutEdit).
+// On the document's own edit model (m.layoutEdit()).
 [[nodiscard]] SegmentRenumbering DeleteSegment(ModelAccess& m, int segment, int device,
                                                bool updateNeighbours);
 [[nodiscard]] SegmentRenumbering InsertSegment(ModelAccess& m, int segment, int device,

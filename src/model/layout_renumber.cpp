@@ -51,7 +51,7 @@ SegmentRenumbering DeleteSegment(ModelAccess& m, CAnlageTabelleEdit& edit, int s
                                  bool updateNeighbours) {
     SegmentRenumbering result;
     CTrovana3Doc& doc = m.Doc();
-    const int usable = m.glob.UsableSegmentCount();
+    const int usable = m.glob().UsableSegmentCount();
     CANL_TAB* target = s >= 1 ? edit.Row(s) : nullptr;
     if (target == nullptr) return result;
     const bool wasEmpty = target->segment == 0;
@@ -114,7 +114,7 @@ SegmentRenumbering DeleteSegment(ModelAccess& m, CAnlageTabelleEdit& edit, int s
 SegmentRenumbering InsertSegment(ModelAccess& m, CAnlageTabelleEdit& edit, int s, int d,
                                  bool updateNeighbours) {
     SegmentRenumbering result;
-    const int usable = m.glob.UsableSegmentCount();
+    const int usable = m.glob().UsableSegmentCount();
     CANL_TAB* target = s >= 1 ? edit.Row(s) : nullptr;
     if (target == nullptr) return result;
     target->segment = 1;
@@ -154,11 +154,11 @@ SegmentRenumbering InsertSegment(ModelAccess& m, CAnlageTabelleEdit& edit, int s
 }
 
 SegmentRenumbering DeleteSegment(ModelAccess& m, int s, int d, bool updateNeighbours) {
-    return DeleteSegment(m, m.layoutEdit, s, d, updateNeighbours);
+    return DeleteSegment(m, m.layoutEdit(), s, d, updateNeighbours);
 }
 
 SegmentRenumbering InsertSegment(ModelAccess& m, int s, int d, bool updateNeighbours) {
-    return InsertSegment(m, m.layoutEdit, s, d, updateNeighbours);
+    return InsertSegment(m, m.layoutEdit(), s, d, updateNeighbours);
 }
 
 void ShowNeighbourErrors(CTrovana3Doc& doc, const std::vector<std::string>& errors) {

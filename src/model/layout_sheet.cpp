@@ -20,7 +20,7 @@ std::string Hex2(unsigned v) {
 // The length of a neighbour's segment q as its stored device row gives it (end - begin, no
 // + 1); 0 when the device, the segment, the table or the row is not there.
 int64_t NeighbourLength(ModelAccess& m, unsigned device, unsigned q) {
-    if (device < 1 || static_cast<int>(device) > m.glob.DeviceLoopMax()) return 0;
+    if (device < 1 || static_cast<int>(device) > m.glob().DeviceLoopMax()) return 0;
     if (q < 1 || q > static_cast<unsigned>(kMaxEditSegment)) return 0;
     const unsigned t = kFirstLayoutTable + (q - 1) / kRowsPerBlock;
     const CTabPrj* tab = m.Table(CatalogueNumber(t, device, 0));
@@ -67,8 +67,8 @@ std::string SegmentLengthText(const std::string& begin, const std::string& end, 
 
 LayoutSheet SheetFromEdit(ModelAccess& m, const CAnlageTabelleEdit& edit, int device) {
     LayoutSheet sheet;
-    sheet.usableRows = m.glob.UsableSegmentCount();
-    const CAnlTabSegmTextObj* texts = m.segmentTexts.Find(device);
+    sheet.usableRows = m.glob().UsableSegmentCount();
+    const CAnlTabSegmTextObj* texts = m.segmentTexts().Find(device);
     for (int s = 1; s <= sheet.usableRows; ++s)
         sheet.segments.push_back(SegmentRowOf(*edit.Row(s), s, texts));
 

@@ -40,7 +40,7 @@ void StoreBlocks(ModelAccess& m, int d, const CAnlageTabelleEdit& edit) {
     const int blocks = m.LayoutBlockCount();
     int c = 1;
     for (int t = kFirstLayoutTable; t < kFirstLayoutTable + blocks && t <= 28; ++t) {
-        if (!IsLayoutBlockType(m.glob.tables[static_cast<size_t>(t)].type)) continue;
+        if (!IsLayoutBlockType(m.glob().tables[static_cast<size_t>(t)].type)) continue;
         CTabPrj* tab = m.Table(CatalogueNumber(static_cast<unsigned>(t), dev, 0));
         if (tab == nullptr) {
             doc.AddConsoleLine(
@@ -111,8 +111,8 @@ void StoreParameters(ModelAccess& m, int d, const CAnlageTabelleEdit& edit) {
 }  // namespace
 
 void StoreLayoutEdit(ModelAccess& m, int device) {
-    CAnlageTabelleEdit& edit = m.layoutEdit;
-    FillGaps(m, device, edit, m.glob.UsableSegmentCount());
+    CAnlageTabelleEdit& edit = m.layoutEdit();
+    FillGaps(m, device, edit, m.glob().UsableSegmentCount());
     StoreBlocks(m, device, edit);
     StoreParameters(m, device, edit);
     m.Doc().RecalcPcCrc(m, 0, false);

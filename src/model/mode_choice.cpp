@@ -42,7 +42,7 @@ void ApplyModeChoice(CTabPrj& table, uint8_t value) {
 
 bool ApplyModeChoice(ModelAccess& m, StatusList list, int row, unsigned selectedDevice,
                      unsigned vehicleType, uint8_t value) {
-    if (selectedDevice < 1 || static_cast<int>(selectedDevice) > m.glob.DeviceLoopMax())
+    if (selectedDevice < 1 || static_cast<int>(selectedDevice) > m.glob().DeviceLoopMax())
         return false;
     CTabPrj* table = m.Table(StatusRowCatalogue(list, row, selectedDevice, vehicleType));
     if (table == nullptr) return false;

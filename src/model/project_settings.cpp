@@ -53,12 +53,12 @@ void ForEachStoredTable(ModelAccess& m, unsigned t, F&& f) {
     if (t <= 20) {
         if (CTabPrj* tab = m.Table(t, 0, 0)) f(CatalogueNumber(t, 0, 0), *tab);
     } else if (t <= kLastDeviceTable) {
-        for (int d = m.glob.minDevice; d <= m.glob.DeviceLoopMax(); ++d) {
+        for (int d = m.glob().minDevice; d <= m.glob().DeviceLoopMax(); ++d) {
             const auto n = CatalogueNumber(t, static_cast<unsigned>(d), 0);
             if (CTabPrj* tab = m.Table(n)) f(n, *tab);
         }
     } else {
-        for (int v = 0; v <= m.glob.VehicleTypeLoopMax(); ++v) {
+        for (int v = 0; v <= m.glob().VehicleTypeLoopMax(); ++v) {
             const auto n = CatalogueNumber(t, 0, static_cast<unsigned>(v));
             if (CTabPrj* tab = m.Table(n)) f(n, *tab);
         }
@@ -152,8 +152,8 @@ void RenameDefaultTables(ProjectSettingsForm& form, const DefaultTableNames& nam
 
 ProjectSettingsForm ReadProjectSettings(ModelAccess& m, unsigned currentLanguage) {
     ProjectSettingsForm form;
-    const CGlobPrj& g = m.glob;
-    form.projectName = m.location.projectName;
+    const CGlobPrj& g = m.glob();
+    form.projectName = m.location().projectName;
     form.language = g.language == kLanguageNotSet ? currentLanguage : g.language;
     form.positionBitsIndex =
         g.positionBits >= 18 && g.positionBits <= 22 ? g.positionBits - 18 : -1;
@@ -261,19 +261,19 @@ SettingsNumbers ValidateSettingsNumbers(const ProjectSettingsForm& form) {
 }
 
 bool ProjectNameChanged(ModelAccess& m, const ProjectSettingsForm& form) {
-    return !form.newProject && form.projectName != m.location.projectName;
+    return !form.newProject && form.projectName != m.location().projectName;
 }
 
 SettingsApplied ApplyProjectSettings(ModelAccess& m, const ProjectSettingsForm& form,
                                      const SettingsNumbers& numbers, bool keepName,
                                      unsigned currentLanguage) {
     SettingsApplied out;
-    CGlobPrj& g = m.glob;
+    CGlobPrj& g = m.glob();
     CTrovana3Doc& doc = m.Doc();
-    if (form.newProject || !keepName) m.location.projectName = form.projectName;
+    if (form.newProject || !keepName) m.location().projectName = form.projectName;
     if (form.newProject) g.commType = form.commType == kCommUdp ? kCommUdp : kCommSerial;
     if (form.newProject)
-        m.location.selectedDevice =
+        m.location().selectedDevice =
             static_cast<uint8_t>(std::clamp(numbers.minDevice, 1, kMaxDevices));
 
     const int oldMin = g.minDevice;
@@ -400,7 +400,7 @@ SettingsApplied ApplyProjectSettings(ModelAccess& m, const ProjectSettingsForm& 
         }
     }
     if (out.releaseChanged) doc.SetModified();
-    const unsigned selected = static_cast<unsigned>(m.location.selectedDevice);
+    const unsigned selected = static_cast<unsigned>(m.location().selectedDevice);
     if (selected >= 1 && selected <= static_cast<unsigned>(g.DeviceLoopMax()))
         doc.CopyVehicleLimits(m, selected);
     doc.RecalcPcCrc(m, 0, false);

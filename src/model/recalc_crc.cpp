@@ -62,7 +62,7 @@ void CTrovana3Doc::RecalcPcCrc(ModelAccess& m, unsigned n, bool quiet) {
         CTabPrj* tab = m.Table(i);
         if (tab == nullptr) continue;
         const CatalogueKey k = SplitCatalogueNumber(i);
-        if (k.device > m.glob.maxDevice) {
+        if (k.device > m.glob().maxDevice) {
             tab->pcCrc = kNoChecksum;
             continue;
         }
@@ -86,8 +86,8 @@ void CTrovana3Doc::RefillCrcStore() {
 }
 
 void CTrovana3Doc::RefillCrcStore(ModelAccess& m) {
-    const int maxDevice = m.glob.DeviceLoopMax();
-    const int maxType = m.glob.VehicleTypeLoopMax();
+    const int maxDevice = m.glob().DeviceLoopMax();
+    const int maxType = m.glob().VehicleTypeLoopMax();
     std::array<uint16_t, 4> combined{};
     for (unsigned t = kFirstVehicleTypeTable; t <= 32; ++t) {
         uint16_t c = 0xFFFF;
@@ -111,7 +111,7 @@ void CTrovana3Doc::RefillCrcStore(ModelAccess& m) {
             } else if (const CTabPrj* tab = m.Table(t, dev, 0)) {
                 c = tab->pcCrc;
             }
-            m.crcStore.Set(dev, t, c);
+            m.crcStore().Set(dev, t, c);
         }
     }
 }

@@ -28,7 +28,7 @@ void RebuildSegmentTexts(CAnlTabSegmTextObj& set, std::span<const SegmentListRow
 }
 
 void RebuildSegmentTexts(ModelAccess& m, int device, std::span<const SegmentListRow> rows) {
-    if (CAnlTabSegmTextObj* set = m.segmentTexts.Find(device)) RebuildSegmentTexts(*set, rows);
+    if (CAnlTabSegmTextObj* set = m.segmentTexts().Find(device)) RebuildSegmentTexts(*set, rows);
 }
 
 }  // namespace trovana

@@ -21,9 +21,9 @@ std::vector<StateComparisonBlock> CompareProjectStates(ModelAccess& a, ModelAcce
     // A device of neither project is no part of the comparison (the store holds tables for
     // every possible device).
     const auto inProject = [](ModelAccess& m, unsigned device) {
-        const int lowest = m.glob.minDevice < 1 ? 1 : m.glob.minDevice;
+        const int lowest = m.glob().minDevice < 1 ? 1 : m.glob().minDevice;
         return static_cast<int>(device) >= lowest &&
-               static_cast<int>(device) <= m.glob.DeviceLoopMax();
+               static_cast<int>(device) <= m.glob().DeviceLoopMax();
     };
     const auto blockOf = [&](unsigned device) -> StateComparisonBlock* {
         if (device == 0) return &blocks.front();
@@ -51,7 +51,7 @@ std::vector<StateComparisonBlock> CompareProjectStates(ModelAccess& a, ModelAcce
         }
         TableComparison c = CompareWithProject(a, number, other, missingInB);
         // A table of the other state alone keeps the other state's name.
-        if (!inA && c.key.table < kDeviceTables) c.name = b.glob.tables[c.key.table].name;
+        if (!inA && c.key.table < kDeviceTables) c.name = b.glob().tables[c.key.table].name;
         block->tables.push_back(std::move(c));
     }
     std::sort(blocks.begin() + 1, blocks.end(),

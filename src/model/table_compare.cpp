@@ -235,7 +235,7 @@ TableComparison CompareWithProject(ModelAccess& m, uint16_t n,
     TableComparison r;
     r.catalogue = n;
     r.key = SplitCatalogueNumber(n);
-    if (r.key.table < kDeviceTables) r.name = m.glob.tables[r.key.table].name;
+    if (r.key.table < kDeviceTables) r.name = m.glob().tables[r.key.table].name;
     const CTabPrj* tab = m.Table(n);
     if (tab == nullptr) {
         r.reason = "no such table in the project";
@@ -245,7 +245,7 @@ TableComparison CompareWithProject(ModelAccess& m, uint16_t n,
         r.reason = reason;
         return r;
     }
-    const uint8_t type = EffectiveTableType(m.glob, r.key.table);
+    const uint8_t type = EffectiveTableType(m.glob(), r.key.table);
     r.values = CompareTableValues(r.key.table, type, m.TableClass(n), tab->Data(), *device);
     r.outcome = r.DifferingCount() == 0 ? CompareOutcome::Equal : CompareOutcome::Differs;
     return r;
@@ -269,7 +269,7 @@ std::vector<uint16_t> TablesToCompare(ModelAccess& m, unsigned d, std::span<cons
         // A table held once for all devices ignores the device number.
         if (wanted(t)) add(t, d, 0);
     }
-    const int maxType = m.glob.VehicleTypeLoopMax();
+    const int maxType = m.glob().VehicleTypeLoopMax();
     for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
         if (!wanted(t)) continue;
         for (int f = 0; f <= maxType; ++f)

@@ -37,7 +37,7 @@ EditorTable OpenTableForEditing(ModelAccess& m, unsigned n, uint8_t type) {
         return e;
     }
     e.key = SplitCatalogueNumber(n);
-    const CTableDef& def = m.glob.tables[e.key.table];
+    const CTableDef& def = m.glob().tables[e.key.table];
     e.name = def.name;
     e.byteCount = def.byteCount;
     e.headerBytes = def.headerBytes;
@@ -50,7 +50,7 @@ EditorTable OpenTableForEditing(ModelAccess& m, unsigned n, uint8_t type) {
     e.shown = ShownBytes(*table, type);
     e.stored.assign(table->Data().begin(), table->Data().end());
     e.geometry = {table->editorLeft, table->editorTop, table->editorWidth, table->editorHeight};
-    e.projectDir = m.location.projectDir;
+    e.projectDir = m.location().projectDir;
     return e;
 }
 

@@ -39,9 +39,9 @@ PasteResult PasteTable(ModelAccess& m, const CopiedTable& source, uint16_t targe
     CTabPrj* to = m.Table(target);
     if (from == nullptr || to == nullptr) return PasteResult::NoTable;
     if (source.catalogue == target) return PasteResult::SameTable;
-    const uint8_t type = EffectiveTableType(m.glob, targetTable);
-    if (EffectiveTableType(m.glob, source.table) != type) return PasteResult::TypesDiffer;
-    if (m.glob.tables[source.table].byteCount != m.glob.tables[targetTable].byteCount ||
+    const uint8_t type = EffectiveTableType(m.glob(), targetTable);
+    if (EffectiveTableType(m.glob(), source.table) != type) return PasteResult::TypesDiffer;
+    if (m.glob().tables[source.table].byteCount != m.glob().tables[targetTable].byteCount ||
         from->Length() != to->Length())
         return PasteResult::LengthsDiffer;
     CopyData(*from, *to, type);

@@ -1,5 +1,6 @@
 #include "model/table_status.h"
 
+#include "model/sync_judgement.h"
 #include "text/format.h"
 
 namespace trovana {
@@ -55,7 +56,7 @@ std::vector<TableStatusRow> TableStatusRows(ModelAccess& m, StatusList list, uns
         TableStatusRow& row = rows[static_cast<size_t>(r)];
         row.table = StatusRowTable(list, r);
         const unsigned t = row.table;
-        if (m.glob.tables[t].type == kTypeUndefined && !(list == StatusList::Device && r == 0))
+        if (m.glob().tables[t].type == kTypeUndefined && !(list == StatusList::Device && r == 0))
             row.itemValue = kItemUndefinedType;
         const uint16_t n = StatusRowCatalogue(list, r, device, vehicleType);
         const CTabPrj* tab = m.Table(n);
@@ -71,23 +72,18 @@ std::vector<TableStatusRow> TableStatusRows(ModelAccess& m, StatusList list, uns
         uint16_t deviceCrc = vok->deviceCrc[t];
         if (list == StatusList::VehicleType) deviceCrc = vok->VehicleTypeCrc(t, vehicleType);
         row.texts[0] = FormatText(list == StatusList::Global ? "%d" : "%2d", {t});
-        row.texts[1] = m.glob.tables[t].name;
+        row.texts[1] = m.glob().tables[t].name;
         row.texts[2] = tab->ModeText();
         row.texts[kStatusColumnPcCrc] = Checksum(tab->pcCrc);
         row.texts[kStatusColumnDeviceCrc] = Checksum(deviceCrc);
         if (list == StatusList::VehicleType) {
-            row.texts[5] = Checksum(m.crcStore.Get(device, t));
+            row.texts[5] = Checksum(m.crcStore().Get(device, t));
             row.texts[6] = Checksum(vok->deviceCrc[t]);
         }
         // Device 0 stands for no device: its record holds no reported checksums.
-        row.checksumsDiffer = device != 0 && ChecksumsDiffer(tab->pcCrc, deviceCrc);
+        row.checksumsDiffer = device != 0 && JudgeTable(*tab, deviceCrc).differs;
     }
     return rows;
-}
-
-bool ChecksumsDiffer(uint16_t pc, uint16_t device) {
-    if (device == 0xAAAA) return true;
-    return pc != kNoChecksum && pc != device;
 }
 
 uint8_t EffectiveTableType(const CGlobPrj& glob, unsigned t) {

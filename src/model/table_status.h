@@ -47,10 +47,6 @@ struct TableStatusRow {
 std::vector<TableStatusRow> TableStatusRows(ModelAccess& m, StatusList list, unsigned device,
                                             unsigned vehicleType);
 
-// The synchronisation's view of a pair of checksums: a table changed in the device, or a PC
-// checksum the device does not hold.
-bool ChecksumsDiffer(uint16_t pc, uint16_t device);
-
 // The value type a table is opened and copied by: the definition's type, 12 for table 0.
 uint8_t EffectiveTableType(const CGlobPrj& glob, unsigned t);
 

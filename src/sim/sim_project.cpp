@@ -33,11 +33,11 @@ ProjectDevices PreloadFromDocument(SimPlant& plant, CTrovana3Doc& doc,
     auto m = doc.LockModel();
     ProjectDevices result;
     result.udpPort = doc.udpPort.load();
-    const int first = std::max<int>(1, m.glob.minDevice);
-    const int last = m.glob.DeviceLoopMax();
-    const int maxType = m.glob.VehicleTypeLoopMax();
-    const unsigned positionBits = m.glob.positionBits;
-    const unsigned layoutBlocks = m.glob.LayoutBlockCount();
+    const int first = std::max<int>(1, m.glob().minDevice);
+    const int last = m.glob().DeviceLoopMax();
+    const int maxType = m.glob().VehicleTypeLoopMax();
+    const unsigned positionBits = m.glob().positionBits;
+    const unsigned layoutBlocks = m.glob().LayoutBlockCount();
     for (int d = first; d <= last; ++d) {
         const auto number = static_cast<uint8_t>(d);
         if (only && std::find(only->begin(), only->end(), number) == only->end()) continue;

@@ -33,7 +33,7 @@ void PutChecksums(ModelAccess& m, unsigned d, std::string& out) {
     for (unsigned t = 22; t <= 26; ++t) {
         if (t == 25 && n <= 4) continue;
         if (t == 26 && n <= 5) continue;
-        if (!IsLayoutBlockType(m.glob.tables[t].type)) continue;
+        if (!IsLayoutBlockType(m.glob().tables[t].type)) continue;
         out += FormatText("Tab %d: %04X\n", {t, PcChecksum(m, t, d)});
     }
 }
@@ -88,7 +88,7 @@ std::string DeviceReport(ModelAccess& m, int d, CAnlageTabelleEdit& edit,
     out += "\n";
     out += "Anlagentabelle:\n";
     out += "Seg: PosPkt Anfang   Ende  H  D  A Vf Vh Vd Flg P1 P2 N1 N2 :Laenge Lnk Mod\n";
-    const int usable = m.glob.UsableSegmentCount();
+    const int usable = m.glob().UsableSegmentCount();
     for (int s = 1; s <= usable; ++s) {
         if (edit.Row(s)->segment != 0) out += SegmentLine(edit, s, texts);
     }
@@ -169,8 +169,8 @@ bool ExportDocumentation(CTrovana3Doc& doc, std::span<const uint32_t> list, bool
     std::filesystem::path projectDir;
     {
         auto m = doc.LockModel();
-        base = m.location.ParentDir();
-        projectDir = m.location.projectDir;
+        base = m.location().ParentDir();
+        projectDir = m.location().projectDir;
     }
     const std::filesystem::path docDir = ExportFolder(base, "Doc");
     const std::filesystem::path combined =

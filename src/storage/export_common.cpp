@@ -28,7 +28,7 @@ std::vector<int> ExportDeviceList(std::span<const uint32_t> entries) {
 
 std::vector<uint32_t> ProjectDeviceList(ModelAccess& m) {
     std::vector<uint32_t> list;
-    for (int d = std::max<int>(m.glob.minDevice, 1); d <= m.glob.DeviceLoopMax(); ++d)
+    for (int d = std::max<int>(m.glob().minDevice, 1); d <= m.glob().DeviceLoopMax(); ++d)
         list.push_back(static_cast<uint32_t>(d));
     return list;
 }

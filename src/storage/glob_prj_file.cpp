@@ -181,7 +181,7 @@ std::filesystem::path GlobFile(const std::filesystem::path& dir) {
 
 // The write of a kept file is skipped while the parameters are as the open left them.
 bool LeftAsItIs(ModelAccess& m, const std::filesystem::path& dir, const std::string& bytes) {
-    if (dir != m.location.projectDir) return false;
+    if (dir != m.location().projectDir) return false;
     return CheckKeptFile(m, kGlobalFileName, TextSignature(bytes)) != KeptCheck::Write;
 }
 
@@ -203,7 +203,7 @@ GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file)
         return load;
     }
     load.status = GlobPrjLoad::Status::Loaded;
-    CGlobPrj& glob = m.glob;
+    CGlobPrj& glob = m.glob();
     glob.ResetParameters(0);
     glob.layoutBlocks = 0;
     FileProblems problems;
@@ -236,7 +236,7 @@ GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file)
 }
 
 bool LoadGlobalPrj(ModelAccess& m) {
-    return LoadGlobalPrjFrom(m, GlobFile(m.location.projectDir)).status ==
+    return LoadGlobalPrjFrom(m, GlobFile(m.location().projectDir)).status ==
            GlobPrjLoad::Status::Loaded;
 }
 
@@ -249,17 +249,11 @@ uint32_t GlobalPrjSignature(const CGlobPrj& glob) {
     return TextSignature(GlobText(glob));
 }
 
-bool SaveGlobalPrj(ModelAccess& m, const std::filesystem::path& dir) {
-    const std::string bytes = GlobText(m.glob);
-    if (LeftAsItIs(m, dir, bytes)) return true;
-    return WriteProjectFile(GlobFile(dir), bytes);
-}
-
 bool SaveGlobalPrj(CTrovana3Doc& doc, const std::filesystem::path& dir) {
     std::string bytes;
     {
         auto m = doc.LockModel();
-        bytes = GlobText(m.glob);
+        bytes = GlobText(m.glob());
         if (LeftAsItIs(m, dir, bytes)) return true;
     }
     return WriteProjectFile(GlobFile(dir), bytes);

@@ -75,7 +75,7 @@ bool LoadIpConfigFrom(ModelAccess& m, const std::optional<std::filesystem::path>
 }
 
 bool LoadIpConfig(ModelAccess& m) {
-    return LoadIpConfigFrom(m, FindProjectFile(m.location.projectDir, kFileName), nullptr);
+    return LoadIpConfigFrom(m, FindProjectFile(m.location().projectDir, kFileName), nullptr);
 }
 
 bool LoadIpConfig(CTrovana3Doc& doc) {
@@ -88,7 +88,7 @@ bool SaveIpConfig(CTrovana3Doc& doc, const std::filesystem::path& dir) {
     const auto file = FindProjectFile(dir, kFileName);
     {
         auto m = doc.LockModel();
-        if (dir == m.location.projectDir) {
+        if (dir == m.location().projectDir) {
             if (const auto kept =
                     KeptFileOutcome(m, kFileName, TextSignature(text), "SaveIpConfig()", file))
                 return kept == WriteResult::Unchanged;

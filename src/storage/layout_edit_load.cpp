@@ -9,7 +9,7 @@ namespace trovana {
 void LoadLayoutEdit(CTrovana3Doc& doc, int device) {
     {
         auto m = doc.LockModel();
-        BuildLayoutEdit(m, device, m.layoutEdit);
+        BuildLayoutEdit(m, device, m.layoutEdit());
     }
     if (device >= 0 && device < 77) LoadSegmentTexts(doc, device);
 }

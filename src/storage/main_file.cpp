@@ -33,7 +33,7 @@ struct MainFileHead {
 };
 
 std::optional<MainFileHead> HeadOf(ModelAccess& m, bool evenWithoutDevice) {
-    const CLastCfg& loc = m.location;
+    const CLastCfg& loc = m.location();
     if (loc.projectName.empty() || !loc.HasLocation()) return std::nullopt;
     if (loc.selectedDevice == 0 && !evenWithoutDevice) return std::nullopt;
     MainFileHead head;
@@ -103,7 +103,7 @@ bool LoadLastCfg(ModelAccess& m, const std::filesystem::path& mainFile, std::str
             FormatText("LoadLastCfg(): Project name refused <%s>: it would lead outside <%s>",
                        {*name, path.parent_path().string()}));
     }
-    CLastCfg& loc = m.location;
+    CLastCfg& loc = m.location();
     loc.mainFile = path.filename().string();
     loc.firstValue = firstValue;
     loc.projectName = *name;
@@ -131,10 +131,6 @@ MainFileWrite WriteMainFile(CTrovana3Doc& doc, bool evenWithoutDevice,
         head = HeadOf(m, evenWithoutDevice);
     }
     return WriteHead(std::move(head), synupSource);
-}
-
-bool SaveLastCfg(ModelAccess& m, bool evenWithoutDevice) {
-    return WriteHead(HeadOf(m, evenWithoutDevice), nullptr) == MainFileWrite::Written;
 }
 
 bool SaveLastCfg(CTrovana3Doc& doc, bool evenWithoutDevice) {

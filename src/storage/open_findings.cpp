@@ -64,22 +64,22 @@ FileFinding UnreadFinding(const std::filesystem::path& file, const platform::Fil
 }
 
 void KeepFile(ModelAccess& m, std::string_view name, bool unreadable, uint32_t signature) {
-    KeptFile& k = m.keptFiles[KeptName(name)];
+    KeptFile& k = m.keptFiles()[KeptName(name)];
     // A file once unreadable stays so for this project, whatever is read of it later.
     k.unreadable = k.unreadable || unreadable;
     k.signature = signature;
 }
 
 void ReleaseKeptFile(ModelAccess& m, std::string_view name) {
-    m.keptFiles.erase(KeptName(name));
+    m.keptFiles().erase(KeptName(name));
 }
 
 KeptCheck CheckKeptFile(ModelAccess& m, std::string_view name, uint32_t signature) {
-    const auto it = m.keptFiles.find(KeptName(name));
-    if (it == m.keptFiles.end()) return KeptCheck::Write;
+    const auto it = m.keptFiles().find(KeptName(name));
+    if (it == m.keptFiles().end()) return KeptCheck::Write;
     if (it->second.signature == signature) return KeptCheck::Leave;
     if (it->second.unreadable) return KeptCheck::Unwritable;
-    m.keptFiles.erase(it);
+    m.keptFiles().erase(it);
     return KeptCheck::Write;
 }
 

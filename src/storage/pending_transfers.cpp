@@ -7,9 +7,9 @@ namespace trovana {
 
 std::vector<std::string> PendingTransferLines(ModelAccess& m) {
     std::vector<std::string> lines;
-    const int minDevice = DeviceLoopMin(m.glob);
-    const int maxDevice = m.glob.DeviceLoopMax();
-    const int maxType = m.glob.VehicleTypeLoopMax();
+    const int minDevice = DeviceLoopMin(m.glob());
+    const int maxDevice = m.glob().DeviceLoopMax();
+    const int maxType = m.glob().VehicleTypeLoopMax();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         const CTabPrj* tab = m.Table(n);
         if (tab == nullptr || !(tab->mode & (kModeDownload | kModeUpload))) continue;

@@ -4,9 +4,9 @@
 // console; nothing here asks the user. A reader that cannot take a file in full marks it kept,
 // and the writers of the project folder then leave it as it lies (storage/open_findings.h).
 //
-// Each comes in two forms: one for a caller that holds the model lock (it reads or writes the
-// file under that lock), and one that takes the lock itself. The writers of the second form
-// release the lock while the file is written, so that a save never holds up the communication
+// The readers come in two forms: one for a caller that holds the model lock (it reads the file
+// under that lock), and one that takes the lock itself. The writers take the lock themselves
+// and release it while the file is written, so that a save never holds up the communication
 // thread for a file system flush.
 
 #include <cstdint>
@@ -29,14 +29,12 @@ enum class WriteResult {
 // Writes the main project file beside the project folder. Refuses (false) without a project
 // name, and without a selected device unless evenWithoutDevice. Keeps the "SYNUP VOK[" lines
 // the file holds.
-[[nodiscard]] bool SaveLastCfg(ModelAccess& m, bool evenWithoutDevice = false);
 [[nodiscard]] bool SaveLastCfg(CTrovana3Doc& doc, bool evenWithoutDevice = false);
 
 // "GlobPrj.inf" of the project folder (that spelling first, else any other); false when it
 // cannot be read. The writer leaves a kept file alone while the parameters are unchanged.
 [[nodiscard]] bool LoadGlobalPrj(ModelAccess& m);
 [[nodiscard]] bool LoadGlobalPrj(CTrovana3Doc& doc);
-[[nodiscard]] bool SaveGlobalPrj(ModelAccess& m, const std::filesystem::path& dir);
 [[nodiscard]] bool SaveGlobalPrj(CTrovana3Doc& doc, const std::filesystem::path& dir);
 
 // Device record of device 0..75: 0, or -1 when the file cannot be read or the number is out of
@@ -44,11 +42,8 @@ enum class WriteResult {
 [[nodiscard]] int LoadVokPrj(ModelAccess& m, unsigned device);
 [[nodiscard]] int LoadVokPrj(CTrovana3Doc& doc, unsigned device);
 // Skips the write when the record is unchanged since it was last read or written.
-[[nodiscard]] WriteResult SaveVokPrj(ModelAccess& m, unsigned device);
 [[nodiscard]] WriteResult SaveVokPrj(CTrovana3Doc& doc, unsigned device);
 // Always writes, into another folder.
-[[nodiscard]] WriteResult SaveVokPrjTo(ModelAccess& m, unsigned device,
-                                       const std::filesystem::path& dir);
 [[nodiscard]] WriteResult SaveVokPrjTo(CTrovana3Doc& doc, unsigned device,
                                        const std::filesystem::path& dir);
 
@@ -58,14 +53,9 @@ enum class WriteResult {
                                     unsigned device = 0, unsigned vehicleType = 0);
 [[nodiscard]] uint16_t LoadTabStore(CTrovana3Doc& doc, unsigned n, unsigned table = 0,
                                     unsigned device = 0, unsigned vehicleType = 0);
-[[nodiscard]] WriteResult SaveTabStore(ModelAccess& m, unsigned n, unsigned table = 0,
-                                       unsigned device = 0, unsigned vehicleType = 0);
 [[nodiscard]] WriteResult SaveTabStore(CTrovana3Doc& doc, unsigned n, unsigned table = 0,
                                        unsigned device = 0, unsigned vehicleType = 0);
 // Always writes, into another folder.
-[[nodiscard]] WriteResult SaveTabStoreTo(ModelAccess& m, unsigned n, unsigned table,
-                                         unsigned device, unsigned vehicleType,
-                                         const std::filesystem::path& dir);
 [[nodiscard]] WriteResult SaveTabStoreTo(CTrovana3Doc& doc, unsigned n, unsigned table,
                                          unsigned device, unsigned vehicleType,
                                          const std::filesystem::path& dir);

@@ -28,10 +28,10 @@ void SwitchLanguage(CTrovana3Doc& doc) {
     uint32_t project = 0;
     {
         auto m = doc.LockModel();
-        project = m.glob.language;
+        project = m.glob().language;
         if (project == program) return;
         if (project == kLanguageNotSet) {
-            m.glob.language = program;
+            m.glob().language = program;
             return;
         }
     }
@@ -159,10 +159,10 @@ void LoadStore(CTrovana3Doc& doc, Progress* progress, const DirectoryIndex& file
     std::filesystem::path dir;
     {
         auto m = doc.LockModel();
-        minDevice = DeviceLoopMin(m.glob);
-        maxDevice = m.glob.DeviceLoopMax();
-        storedMax = m.glob.maxDevice;
-        dir = m.location.projectDir;
+        minDevice = DeviceLoopMin(m.glob());
+        maxDevice = m.glob().DeviceLoopMax();
+        storedMax = m.glob().maxDevice;
+        dir = m.location().projectDir;
     }
     const int devices = maxDevice >= minDevice ? maxDevice - minDevice + 1 : 0;
     OpenProgress steps(progress, devices + kCatalogueSize + 2);
@@ -188,7 +188,7 @@ void LoadStore(CTrovana3Doc& doc, Progress* progress, const DirectoryIndex& file
             const bool loaded = LoadTabStoreFrom(m, n, found.file, &findings) == 0;
             if (loaded && key.table == 0 && key.device <= storedMax) {
                 m.Table(n)->mode |= kModeUsed | kModeAutosync;
-                m.glob.tables[0].mode |= kModeUsed | kModeAutosync;
+                m.glob().tables[0].mode |= kModeUsed | kModeAutosync;
             }
             KeepAmbiguous(m, name, KeptTableSignature(*m.Table(n)), found, dir, findings);
         }
@@ -223,7 +223,7 @@ void CheckDefinitions(ModelAccess& m, const GlobPrjLoad& glob, const DirectoryIn
     }
     if (!damaged) return;
     findings.push_back(finding);
-    KeepFile(m, kGlobalFileName, false, GlobalPrjSignature(m.glob));
+    KeepFile(m, kGlobalFileName, false, GlobalPrjSignature(m.glob()));
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         const std::string name = TableFileName(SplitCatalogueNumber(n));
         if (!files.Spellings(name).empty())
@@ -235,11 +235,11 @@ void CheckDefinitions(ModelAccess& m, const GlobPrjLoad& glob, const DirectoryIn
 // parameter tables marked used, the language set).
 void SettleKeptSignatures(ModelAccess& m) {
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        const auto it = m.keptFiles.find(KeptName(TableFileName(SplitCatalogueNumber(n))));
-        if (it != m.keptFiles.end()) it->second.signature = KeptTableSignature(*m.Table(n));
+        const auto it = m.keptFiles().find(KeptName(TableFileName(SplitCatalogueNumber(n))));
+        if (it != m.keptFiles().end()) it->second.signature = KeptTableSignature(*m.Table(n));
     }
-    if (const auto it = m.keptFiles.find(KeptName(kGlobalFileName)); it != m.keptFiles.end())
-        it->second.signature = GlobalPrjSignature(m.glob);
+    if (const auto it = m.keptFiles().find(KeptName(kGlobalFileName)); it != m.keptFiles().end())
+        it->second.signature = GlobalPrjSignature(m.glob());
 }
 
 // The model part of an open: the tables, the location and the project parameters. false after
@@ -247,14 +247,14 @@ void SettleKeptSignatures(ModelAccess& m) {
 bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile, OpenReport& report,
                      GlobPrjLoad& glob, std::optional<DirectoryIndex>& files) {
     CTrovana3Doc& doc = m.Doc();
-    m.keptFiles.clear();
+    m.keptFiles().clear();
     if (!doc.CreateAllTables(m) || !LoadLastCfg(m, mainFile, &report.failure)) return false;
     const auto fail = [&](const std::string& line) {
         doc.AddConsoleLine(line);
         report.failure = line;
         return false;
     };
-    const std::filesystem::path dir = m.location.projectDir;
+    const std::filesystem::path dir = m.location().projectDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return fail(FormatText("Directory %s not found!", {dir.string()}));
@@ -281,17 +281,17 @@ bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile, Open
 // What the settings dialog left, made a project beside the chosen main file; false (reported)
 // for a name that would lead outside its folder.
 bool PlaceNewProject(ModelAccess& m, const std::filesystem::path& mainFile) {
-    const std::string name = m.location.projectName;
+    const std::string name = m.location().projectName;
     // Nothing of a project opened before is kept in the new one.
-    m.keptFiles.clear();
+    m.keptFiles().clear();
     if (!IsSafeProjectName(name)) {
         m.Doc().AddConsoleLine(FormatText("NewProject(): Project name refused <%s>", {name}));
         return false;
     }
-    m.location.mainFile = mainFile.filename().string();
+    m.location().mainFile = mainFile.filename().string();
     // Always "<name>.vok", the spelling every reader looks for.
-    m.location.projectDir = FindProjectDir(mainFile.parent_path(), name);
-    const CGlobPrj& glob = m.glob;
+    m.location().projectDir = FindProjectDir(mainFile.parent_path(), name);
+    const CGlobPrj& glob = m.glob();
     for (int d = DeviceLoopMin(glob); d <= glob.DeviceLoopMax(); ++d) {
         const auto device = static_cast<unsigned>(d);
         CTabPrj* param = m.Table(0, device, 0);
@@ -312,8 +312,8 @@ bool PlaceNewProject(ModelAccess& m, const std::filesystem::path& mainFile) {
 }  // namespace
 
 std::string ProjectTitle(ModelAccess& m) {
-    return "Vok Parameter - " + m.location.projectName + "  (" +
-           m.location.MainFilePath().string() + ")";
+    return "Vok Parameter - " + m.location().projectName + "  (" +
+           m.location().MainFilePath().string() + ")";
 }
 
 std::string ProjectTitle(CTrovana3Doc& doc) {
@@ -353,7 +353,7 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
     {
         auto m = doc.LockModel();
         doc.RecalcPcCrc(m, 0, true);
-        const std::filesystem::path dir = m.location.projectDir;
+        const std::filesystem::path dir = m.location().projectDir;
         const Found addresses = LookUp(doc, *files, dir, kIpConfigFileName);
         // A project without an address file keeps the default port and has no addresses.
         (void)LoadIpConfigFrom(m, addresses.file, &report.findings);
@@ -361,8 +361,8 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
                       report.findings);
         CheckDefinitions(m, glob, *files, report.findings);
         SettleKeptSignatures(m);
-        name = m.location.projectName;
-        mainPath = m.location.MainFilePath().string();
+        name = m.location().projectName;
+        mainPath = m.location().MainFilePath().string();
         title = ProjectTitle(m);
     }
     // The list comes last, so that it is what a person reads when the open is done.
@@ -387,7 +387,7 @@ bool NewProject(CTrovana3Doc& doc) {
     {
         auto m = doc.LockModel();
         placed = PlaceNewProject(m, mainFile);
-        dir = m.location.projectDir;
+        dir = m.location().projectDir;
     }
     if (!placed) return Abandon(doc);
     bool written = true;

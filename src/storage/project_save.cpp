@@ -37,7 +37,7 @@ struct SaveTarget {
 bool NeverUsed(ModelAccess& m, unsigned n) {
     const CTabPrj* tab = m.Table(n);
     if (tab == nullptr) return false;
-    const uint8_t defMode = m.glob.tables[SplitCatalogueNumber(n).table].mode;
+    const uint8_t defMode = m.glob().tables[SplitCatalogueNumber(n).table].mode;
     return tab->mode == 0 && defMode == 0 && tab->mode == tab->modeAsRead;
 }
 
@@ -51,14 +51,14 @@ struct SavePlan {
 };
 
 bool IsKept(ModelAccess& m, std::string_view name) {
-    return m.keptFiles.count(KeptName(name)) != 0;
+    return m.keptFiles().count(KeptName(name)) != 0;
 }
 
 // Into another folder the kept files go as copies (CopyKeptFiles), not as what the store holds.
 SavePlan PlanSave(ModelAccess& m, bool otherDir) {
     SavePlan plan;
     std::vector<unsigned> devices;
-    for (int d = DeviceLoopMin(m.glob); d <= m.glob.DeviceLoopMax(); ++d)
+    for (int d = DeviceLoopMin(m.glob()); d <= m.glob().DeviceLoopMax(); ++d)
         devices.push_back(static_cast<unsigned>(d));
     for (const unsigned d : devices) {
         if (!otherDir || !IsKept(m, VokFileName(d))) plan.devices.push_back(d);
@@ -78,13 +78,13 @@ SavePlan PlanSave(ModelAccess& m, bool otherDir) {
         for (const unsigned d : plan.devices)
             add(CatalogueNumber(t, d, 0));
     }
-    const int maxVehicleType = m.glob.VehicleTypeLoopMax();
+    const int maxVehicleType = m.glob().VehicleTypeLoopMax();
     for (unsigned t = kFirstVehicleTypeTable; t < kDeviceTables; ++t) {
         for (int f = 0; f <= maxVehicleType; ++f)
             add(CatalogueNumber(t, 0, static_cast<unsigned>(f)));
     }
     for (const unsigned d : devices) {
-        const CAnlTabSegmTextObj* set = m.segmentTexts.Find(static_cast<int>(d));
+        const CAnlTabSegmTextObj* set = m.segmentTexts().Find(static_cast<int>(d));
         if (set == nullptr) continue;
         if (otherDir) {
             if (IsKept(m, SegmentTextFileName(set->Device()))) continue;
@@ -142,14 +142,14 @@ bool Finish(CTrovana3Doc& doc, const std::filesystem::path& dir, SaveTally& tall
 }
 
 bool HasProject(ModelAccess& m) {
-    return m.Doc().TablesCreated() && m.location.HasLocation();
+    return m.Doc().TablesCreated() && m.location().HasLocation();
 }
 
 // The tables whose files are kept and that are as the open left them; a kept table changed
 // since loses its mark (one whose file could not be read keeps it).
 std::vector<std::pair<unsigned, CTabPrj>> UnchangedKeptTables(ModelAccess& m) {
     std::vector<std::pair<unsigned, CTabPrj>> kept;
-    if (m.keptFiles.empty()) return kept;
+    if (m.keptFiles().empty()) return kept;
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
         const CTabPrj* tab = m.Table(n);
         if (tab == nullptr) continue;
@@ -168,20 +168,20 @@ void PrepareSave(ModelAccess& m) {
     CTrovana3Doc& doc = m.Doc();
     doc.ClearModified();
     const bool globalKept =
-        CheckKeptFile(m, kGlobalFileName, GlobalPrjSignature(m.glob)) == KeptCheck::Leave;
+        CheckKeptFile(m, kGlobalFileName, GlobalPrjSignature(m.glob())) == KeptCheck::Leave;
     auto kept = UnchangedKeptTables(m);
     doc.NormaliseParameters(m);
     for (auto& [n, tab] : kept)
         *m.Table(n) = std::move(tab);
     doc.RecalcPcCrc(m, 0, false);
     // What the normalisation changed in the parameters is no change of a person's.
-    if (globalKept) KeepFile(m, kGlobalFileName, false, GlobalPrjSignature(m.glob));
+    if (globalKept) KeepFile(m, kGlobalFileName, false, GlobalPrjSignature(m.glob()));
 }
 
 // Temporary files of a save that was killed are the next save's to remove.
 void RemoveLeftovers(ModelAccess& m) {
-    platform::RemoveLeftoverTemporaries(m.location.projectDir);
-    platform::RemoveLeftoverTemporaries(m.location.ParentDir(), m.location.mainFile);
+    platform::RemoveLeftoverTemporaries(m.location().projectDir);
+    platform::RemoveLeftoverTemporaries(m.location().ParentDir(), m.location().mainFile);
 }
 
 bool SaveInPlace(CTrovana3Doc& doc, bool mainFileEvenWithoutDevice) {
@@ -190,7 +190,7 @@ bool SaveInPlace(CTrovana3Doc& doc, bool mainFileEvenWithoutDevice) {
         auto m = doc.LockModel();
         if (!HasProject(m)) return false;
         PrepareSave(m);
-        dir = m.location.projectDir;
+        dir = m.location().projectDir;
         RemoveLeftovers(m);
     }
     SaveTally tally;
@@ -233,7 +233,7 @@ void CopyKeptFiles(CTrovana3Doc& doc, const std::filesystem::path& from,
     std::vector<std::string> names;
     {
         auto m = doc.LockModel();
-        for (const auto& [name, kept] : m.keptFiles)
+        for (const auto& [name, kept] : m.keptFiles())
             names.push_back(name);
     }
     for (const std::string& name : names) {
@@ -294,11 +294,11 @@ bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const st
     {
         auto m = doc.LockModel();
         PrepareSave(m);
-        oldDir = m.location.projectDir;
-        oldMainFile = m.location.MainFilePath();
-        m.location.projectDir = newDir;
-        m.location.projectName = name;
-        m.location.mainFile = name + ".inf";
+        oldDir = m.location().projectDir;
+        oldMainFile = m.location().MainFilePath();
+        m.location().projectDir = newDir;
+        m.location().projectName = name;
+        m.location().mainFile = name + ".inf";
         RemoveLeftovers(m);
     }
     SaveTally tally;
@@ -322,9 +322,9 @@ bool RenameProject(CTrovana3Doc& doc) {
     {
         auto m = doc.LockModel();
         if (!HasProject(m)) return false;
-        oldDir = m.location.projectDir;
-        oldMainFile = m.location.MainFilePath();
-        name = m.location.projectName;
+        oldDir = m.location().projectDir;
+        oldMainFile = m.location().MainFilePath();
+        name = m.location().projectName;
     }
     if (!IsSafeProjectName(name)) {
         doc.AddConsoleLine(FormatText("RenameProject(): Project name refused <%s>", {name}));
@@ -342,9 +342,9 @@ bool RenameProject(CTrovana3Doc& doc) {
     CopyFolderFiles(doc, oldDir, newDir, false, tally);
     {
         auto m = doc.LockModel();
-        m.location.projectDir = newDir;
+        m.location().projectDir = newDir;
         // The chosen file is the one that names the renamed project from now on.
-        m.location.mainFile = mainFile.filename().string();
+        m.location().mainFile = mainFile.filename().string();
     }
     const bool saved = SaveInPlace(doc, true);
     if (!tally.ok) doc.SetModified();

@@ -11,9 +11,9 @@ void KeepSavedVersion(CTrovana3Doc& doc) {
     std::filesystem::path mainFile;
     {
         auto m = doc.LockModel();
-        if (!m.location.HasLocation()) return;
-        dir = m.location.projectDir;
-        mainFile = m.location.MainFilePath();
+        if (!m.location().HasLocation()) return;
+        dir = m.location().projectDir;
+        mainFile = m.location().MainFilePath();
     }
     const VersionRecordResult r = RecordProjectVersion(dir, mainFile, ThisProcessAuthor());
     if (!r.error.empty())

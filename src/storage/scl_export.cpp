@@ -95,7 +95,7 @@ std::string CSclFormat::ParameterFile() const {
     std::string out =
         Header("DB_VK_ParameterTableVK", "VKParamTab for the Configuration of the VK");
     auto m = doc_.LockModel();
-    const auto& defs = m.glob.tables;
+    const auto& defs = m.glob().tables;
     out += "\n\nSTRUCT\n";
     out += "\tVK: ARRAY [1..75] OF STRUCT\t// Number of Vok\n";
     for (const char* field : {"AutoSyncTab", "LengthTab"}) {
@@ -139,7 +139,7 @@ std::string CSclFormat::ParameterFile() const {
 }
 
 void CSclFormat::PutDeviceParameters(ModelAccess& m, std::string& out, int d) {
-    const auto& defs = m.glob.tables;
+    const auto& defs = m.glob().tables;
     for (int k = 0; k < 32; ++k) {
         const bool used = defs[static_cast<size_t>(k + 1)].mode != 0;
         out += FormatText(
@@ -150,9 +150,9 @@ void CSclFormat::PutDeviceParameters(ModelAccess& m, std::string& out, int d) {
         out += FormatText("VK[%d].LengthTab_0x%X :=b#16#%X;\n",
                           {d, 0x10 + k, defs[static_cast<size_t>(k + 1)].byteCount});
     }
-    out += FormatText("VK[%d].NumberOfTrolleyType := b#16#%X;\n", {d, m.glob.maxVehicleType});
+    out += FormatText("VK[%d].NumberOfTrolleyType := b#16#%X;\n", {d, m.glob().maxVehicleType});
     out +=
-        FormatText("VK[%d].HighestQuarnel_TrolleyNo :=w#16#%04X;\n", {d, m.glob.maxVehicleNumber});
+        FormatText("VK[%d].HighestQuarnel_TrolleyNo :=w#16#%04X;\n", {d, m.glob().maxVehicleNumber});
     const CTabPrj* tab = m.Table(0, static_cast<unsigned>(d), 0);
     if (tab == nullptr || !tab->HasData()) return;
     std::vector<uint8_t> bytes(tab->Data().begin(), tab->Data().end());
@@ -210,7 +210,7 @@ std::string CSclFormat::LayoutFile() const {
 
 void CSclFormat::PutDeviceLayout(ModelAccess& m, std::string& out, int d, int blocks) {
     for (int t = kFirstLayoutTable; t < kFirstLayoutTable + blocks; ++t) {
-        if (!IsLayoutBlockType(m.glob.tables[static_cast<size_t>(t)].type)) continue;
+        if (!IsLayoutBlockType(m.glob().tables[static_cast<size_t>(t)].type)) continue;
         const CTabPrj* tab = m.Table(static_cast<unsigned>(t), static_cast<unsigned>(d), 0);
         if (tab == nullptr) continue;
         const int b = t - 20;
@@ -229,7 +229,7 @@ std::string CSclFormat::PairTable(const char* block, const char* title,
     std::string out = Header(block, title) + declaration;
     auto m = doc_.LockModel();
     const CTabPrj* tab = m.Table(table, 0, 0);
-    const unsigned entries = std::min(m.glob.tables[table].byteCount / 2u, kPairEntries);
+    const unsigned entries = std::min(m.glob().tables[table].byteCount / 2u, kPairEntries);
     for (const int d : devices_) {
         if (tab == nullptr) break;
         const auto data = tab->Data();
@@ -288,7 +288,7 @@ bool ExportPlcSource(CTrovana3Doc& doc, std::span<const uint32_t> devices) {
     std::filesystem::path base;
     {
         auto m = doc.LockModel();
-        base = m.location.ParentDir();
+        base = m.location().ParentDir();
     }
     const std::filesystem::path dir = ExportFolder(base, "Scl");
     const CSclFormat scl(doc, devices);

@@ -88,7 +88,7 @@ bool LeftAsItIs(ModelAccess& m, const CAnlTabSegmTextObj& set, bool& refused) {
     refused = false;
     const std::string name = SegmentTextFileName(set.Device());
     const auto kept = KeptFileOutcome(m, name, SegmentTextSignature(set), "SaveSegmentTexts()",
-                                      FindProjectFile(m.location.projectDir, name));
+                                      FindProjectFile(m.location().projectDir, name));
     refused = kept == WriteResult::Failed;
     return kept.has_value();
 }
@@ -111,32 +111,18 @@ SegmentTextSave PlanSegmentTextSave(ModelAccess& m, const CAnlTabSegmTextObj& se
 }
 
 void LoadSegmentTexts(ModelAccess& m, int device) {
-    m.segmentTexts.Replace(ReadSet(device, m.location.projectDir));
+    m.segmentTexts().Replace(ReadSet(device, m.location().projectDir));
 }
 
 void LoadSegmentTexts(CTrovana3Doc& doc, int device) {
     std::filesystem::path dir;
     {
         auto m = doc.LockModel();
-        dir = m.location.projectDir;
+        dir = m.location().projectDir;
     }
     auto set = ReadSet(device, dir);
     auto m = doc.LockModel();
-    m.segmentTexts.Replace(std::move(set));
-}
-
-bool SaveSegmentTexts(ModelAccess& m, int device) {
-    const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
-    if (set == nullptr) return true;
-    switch (PlanSegmentTextSave(m, *set)) {
-        case SegmentTextSave::Write:
-            break;
-        case SegmentTextSave::Leave:
-            return true;
-        case SegmentTextSave::Refused:
-            return false;
-    }
-    return WriteSegmentTextFile(*set, m.location.projectDir);
+    m.segmentTexts().Replace(std::move(set));
 }
 
 bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
@@ -144,7 +130,7 @@ bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
     std::unique_ptr<CAnlTabSegmTextObj> copy;
     {
         auto m = doc.LockModel();
-        const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
+        const CAnlTabSegmTextObj* set = m.segmentTexts().Find(device);
         if (set == nullptr) return true;
         switch (PlanSegmentTextSave(m, *set)) {
             case SegmentTextSave::Write:
@@ -155,13 +141,13 @@ bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
                 return false;
         }
         copy = std::make_unique<CAnlTabSegmTextObj>(*set);
-        dir = m.location.projectDir;
+        dir = m.location().projectDir;
     }
     return WriteSegmentTextFile(*copy, dir);
 }
 
 std::string SegmentTextOf(ModelAccess& m, int32_t positionPoint) {
-    const CAnlTabSegmTextObj* set = m.segmentTexts.Find(m.location.selectedDevice);
+    const CAnlTabSegmTextObj* set = m.segmentTexts().Find(m.location().selectedDevice);
     return set ? set->TextOf(positionPoint) : std::string();
 }
 
@@ -171,7 +157,7 @@ std::string SegmentTextOf(CTrovana3Doc& doc, int32_t positionPoint) {
 }
 
 std::string SegmentTextAt(ModelAccess& m, int device, int64_t index) {
-    const CAnlTabSegmTextObj* set = m.segmentTexts.Find(device);
+    const CAnlTabSegmTextObj* set = m.segmentTexts().Find(device);
     return set ? set->TextAt(index) : std::string();
 }
 
@@ -181,7 +167,7 @@ std::string SegmentTextAt(CTrovana3Doc& doc, int device, int64_t index) {
 }
 
 void ClearSegmentTexts(ModelAccess& m, int device) {
-    if (CAnlTabSegmTextObj* set = m.segmentTexts.Find(device)) set->Clear();
+    if (CAnlTabSegmTextObj* set = m.segmentTexts().Find(device)) set->Clear();
 }
 
 void ClearSegmentTexts(CTrovana3Doc& doc, int device) {
@@ -190,7 +176,7 @@ void ClearSegmentTexts(CTrovana3Doc& doc, int device) {
 }
 
 void PutSegmentText(ModelAccess& m, int device, const CSegmentTextRecord& record) {
-    if (CAnlTabSegmTextObj* set = m.segmentTexts.Find(device)) set->Put(record);
+    if (CAnlTabSegmTextObj* set = m.segmentTexts().Find(device)) set->Put(record);
 }
 
 void PutSegmentText(CTrovana3Doc& doc, int device, const CSegmentTextRecord& record) {
@@ -199,7 +185,7 @@ void PutSegmentText(CTrovana3Doc& doc, int device, const CSegmentTextRecord& rec
 }
 
 void ClearAllSegmentTexts(ModelAccess& m) {
-    m.segmentTexts.ClearAll();
+    m.segmentTexts().ClearAll();
 }
 
 void ClearAllSegmentTexts(CTrovana3Doc& doc) {

@@ -19,9 +19,8 @@ void LoadSegmentTexts(ModelAccess& m, int device);
 void LoadSegmentTexts(CTrovana3Doc& doc, int device);
 // Writes the set of the device into the project folder; nothing when it has none, or when its
 // file is kept (storage/open_findings.h). false when the file could not be written (nothing is
-// reported) or is kept unread while the set has changed (reported). The second form writes with
-// the lock released.
-[[nodiscard]] bool SaveSegmentTexts(ModelAccess& m, int device);
+// reported) or is kept unread while the set has changed (reported). It writes with the lock
+// released.
 [[nodiscard]] bool SaveSegmentTexts(CTrovana3Doc& doc, int device);
 
 // The file reader and writer for the set's device in a folder. The reader empties the set

@@ -179,7 +179,7 @@ struct TableImage {
 TableImage PrepareTable(ModelAccess& m, unsigned n, const std::filesystem::path* dir) {
     TableImage image;
     image.path =
-        FindProjectFile(dir ? *dir : m.location.projectDir, TableFileName(SplitCatalogueNumber(n)));
+        FindProjectFile(dir ? *dir : m.location().projectDir, TableFileName(SplitCatalogueNumber(n)));
     const CTabPrj* tab = m.Table(n);
     if (tab == nullptr) {
         // Nothing is written: an empty file would replace the table's last saved state.
@@ -197,7 +197,7 @@ TableImage PrepareTable(ModelAccess& m, unsigned n, const std::filesystem::path*
         }
     }
     image.fingerprint = TableFingerprint(*tab);
-    if (dir == nullptr && image.fingerprint == m.tableFingerprint[n] && tab->changed == 0) {
+    if (dir == nullptr && image.fingerprint == m.tableFingerprint()[n] && tab->changed == 0) {
         image.done = WriteResult::Unchanged;
         return image;
     }
@@ -214,7 +214,7 @@ TableImage PrepareTable(ModelAccess& m, unsigned n, const std::filesystem::path*
 
 WriteResult RecordTable(ModelAccess& m, unsigned n, const TableImage& image, bool written) {
     // Only a file that was written counts as saved.
-    m.tableFingerprint[n] = written ? image.fingerprint : kUnknownFingerprint;
+    m.tableFingerprint()[n] = written ? image.fingerprint : kUnknownFingerprint;
     CTrovana3Doc& doc = m.Doc();
     if (!written) {
         doc.AddConsoleLine(
@@ -263,7 +263,7 @@ uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
     }
     const std::string name = TableFileName(SplitCatalogueNumber(n));
     ReleaseKeptFile(m, name);
-    m.tableFingerprint[n] = kUnknownFingerprint;
+    m.tableFingerprint()[n] = kUnknownFingerprint;
     tab->mode = 0;
     tab->pcCrc = 0;
     tab->tableNo = 0;
@@ -309,7 +309,7 @@ uint16_t LoadTabStoreFrom(ModelAccess& m, unsigned n,
         tab->mode = reader.modeRead;
         tab->modeAsRead = reader.modeRead;
     }
-    m.tableFingerprint[n] = TableFingerprint(*tab);
+    m.tableFingerprint()[n] = TableFingerprint(*tab);
     if (problems.Any()) keepDamaged();
     return 0;
 }
@@ -319,7 +319,7 @@ uint16_t LoadTabStore(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsign
     if (n == 0) return kInvalidCatalogueNumber;
     std::optional<std::filesystem::path> file;
     if (IsValidCatalogueNumber(n))
-        file = FindProjectFile(m.location.projectDir, TableFileName(SplitCatalogueNumber(n)));
+        file = FindProjectFile(m.location().projectDir, TableFileName(SplitCatalogueNumber(n)));
     return LoadTabStoreFrom(m, n, file, nullptr);
 }
 
@@ -328,20 +328,9 @@ uint16_t LoadTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, uns
     return LoadTabStore(m, n, t, d, f);
 }
 
-WriteResult SaveTabStore(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsigned f) {
-    n = SaveIndex(m.Doc(), n, t, d, f);
-    return n == 0 ? WriteResult::Failed : WriteTable(m, n, nullptr);
-}
-
 WriteResult SaveTabStore(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f) {
     n = SaveIndex(doc, n, t, d, f);
     return n == 0 ? WriteResult::Failed : WriteTable(doc, n, nullptr);
-}
-
-WriteResult SaveTabStoreTo(ModelAccess& m, unsigned n, unsigned t, unsigned d, unsigned f,
-                           const std::filesystem::path& dir) {
-    n = SaveIndex(m.Doc(), n, t, d, f);
-    return n == 0 ? WriteResult::Failed : WriteTable(m, n, &dir);
 }
 
 WriteResult SaveTabStoreTo(CTrovana3Doc& doc, unsigned n, unsigned t, unsigned d, unsigned f,

@@ -112,14 +112,14 @@ struct ValueListPlan {
 };
 
 std::optional<ValueListPlan> PlanValueLists(ModelAccess& m) {
-    if (m.glob.minDevice > m.glob.DeviceLoopMax()) return std::nullopt;
-    const unsigned device = m.glob.minDevice;
+    if (m.glob().minDevice > m.glob().DeviceLoopMax()) return std::nullopt;
+    const unsigned device = m.glob().minDevice;
     ValueListPlan plan;
-    plan.projectName = m.location.projectName;
+    plan.projectName = m.location().projectName;
     for (unsigned t = 1; t <= 32; ++t) {
         if (t >= kFirstLayoutTable && t < kFirstVehicleTypeTable) continue;
         const CTabPrj* tab = m.Table(t, device, 0);
-        const CTableDef& def = m.glob.tables[t];
+        const CTableDef& def = m.glob().tables[t];
         if (tab == nullptr || tab->ModeText() != "Autosync" || def.name.empty()) continue;
         plan.tables.push_back({t, def.name, def.type});
     }

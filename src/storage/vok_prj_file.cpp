@@ -110,7 +110,7 @@ VokImage PrepareVok(ModelAccess& m, unsigned device, const std::filesystem::path
         return image;
     }
     const CVokPrj& vok = *m.Vok(device);
-    image.path = FindProjectFile(dir ? *dir : m.location.projectDir, VokFileName(device));
+    image.path = FindProjectFile(dir ? *dir : m.location().projectDir, VokFileName(device));
     image.fingerprint = VokFingerprint(vok);
     if (dir == nullptr) {
         if (const auto kept = KeptFileOutcome(m, VokFileName(device), image.fingerprint,
@@ -119,7 +119,7 @@ VokImage PrepareVok(ModelAccess& m, unsigned device, const std::filesystem::path
             return image;
         }
     }
-    if (dir == nullptr && image.fingerprint == m.vokFingerprint[device]) {
+    if (dir == nullptr && image.fingerprint == m.vokFingerprint()[device]) {
         image.done = WriteResult::Unchanged;
         return image;
     }
@@ -129,7 +129,7 @@ VokImage PrepareVok(ModelAccess& m, unsigned device, const std::filesystem::path
 
 WriteResult RecordVok(ModelAccess& m, unsigned device, const VokImage& image, bool written) {
     // Only a file that was written counts as saved.
-    m.vokFingerprint[device] = written ? image.fingerprint : kUnknownFingerprint;
+    m.vokFingerprint()[device] = written ? image.fingerprint : kUnknownFingerprint;
     if (!written) {
         m.Doc().AddConsoleLine(
             FormatText("SaveVokPrj(%d): File not opened <%s>", {device, image.path.string()}));
@@ -156,7 +156,7 @@ int LoadVokPrjFrom(ModelAccess& m, unsigned device,
     vok.Reset();
     const std::string name = VokFileName(device);
     ReleaseKeptFile(m, name);
-    m.vokFingerprint[device] = kUnknownFingerprint;
+    m.vokFingerprint()[device] = kUnknownFingerprint;
     if (!file) return -1;
     const platform::FileRead read = ReadBoundedProjectFile(*file, ProjectFileKind::DeviceRecord);
     if (read.status == platform::FileReadStatus::Missing) return -1;
@@ -179,17 +179,17 @@ int LoadVokPrjFrom(ModelAccess& m, unsigned device,
     });
     if (EndsInsideLine(read.bytes)) problems.Note(at, "the file ends inside this line");
     vok.deviceValue = deviceValue;
-    m.vokFingerprint[device] = VokFingerprint(vok);
+    m.vokFingerprint()[device] = VokFingerprint(vok);
     if (problems.Any()) {
         AddFinding(findings, problems.Finding(*file, KeptUntil::RecordChanged));
-        KeepFile(m, name, false, m.vokFingerprint[device]);
+        KeepFile(m, name, false, m.vokFingerprint()[device]);
     }
     return 0;
 }
 
 int LoadVokPrj(ModelAccess& m, unsigned device) {
     if (device > kMaxDevices) return -1;
-    return LoadVokPrjFrom(m, device, FindProjectFile(m.location.projectDir, VokFileName(device)),
+    return LoadVokPrjFrom(m, device, FindProjectFile(m.location().projectDir, VokFileName(device)),
                           nullptr);
 }
 
@@ -198,16 +198,8 @@ int LoadVokPrj(CTrovana3Doc& doc, unsigned device) {
     return LoadVokPrj(m, device);
 }
 
-WriteResult SaveVokPrj(ModelAccess& m, unsigned device) {
-    return WriteVok(m, device, nullptr);
-}
-
 WriteResult SaveVokPrj(CTrovana3Doc& doc, unsigned device) {
     return WriteVok(doc, device, nullptr);
-}
-
-WriteResult SaveVokPrjTo(ModelAccess& m, unsigned device, const std::filesystem::path& dir) {
-    return WriteVok(m, device, &dir);
 }
 
 WriteResult SaveVokPrjTo(CTrovana3Doc& doc, unsigned device, const std::filesystem::path& dir) {

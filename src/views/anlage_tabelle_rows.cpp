@@ -48,7 +48,7 @@ void CAnlageTabelleView::CellCommitted(LayoutList list, int row, int column, con
         CellCommit commit;
         {
             auto m = doc_.LockModel();
-            commit = CommitSegmentCell(sheet_, m.layoutEdit, row, column, std::move(value));
+            commit = CommitSegmentCell(sheet_, m.layoutEdit(), row, column, std::move(value));
         }
         ShowCommit(commit);
     } else {
@@ -95,7 +95,7 @@ void CAnlageTabelleView::RowOperation(bool insert) {
             break;
         if (insert) {
             auto m = doc_.LockModel();
-            InsertSheetRow(sheet_, m.layoutEdit, s);
+            InsertSheetRow(sheet_, m.layoutEdit(), s);
         } else {
             RemoveSheetRow(sheet_, s);
         }
@@ -131,7 +131,7 @@ void CAnlageTabelleView::CopyRows() {
     if (first < 0) return;
     auto rows = CopySegmentRows(sheet_, first, first + count - 1);
     auto m = doc_.LockModel();
-    m.segmentClipboard = std::move(rows);
+    m.segmentClipboard() = std::move(rows);
 }
 
 void CAnlageTabelleView::PasteRows() {
@@ -141,7 +141,7 @@ void CAnlageTabelleView::PasteRows() {
     int written = 0;
     {
         auto m = doc_.LockModel();
-        written = PasteSegmentRows(sheet_, m.layoutEdit, cursor, m.segmentClipboard);
+        written = PasteSegmentRows(sheet_, m.layoutEdit(), cursor, m.segmentClipboard());
     }
     if (written == 0) return;
     Changed(LayoutPart::Segments);
@@ -156,7 +156,7 @@ void CAnlageTabelleView::BeginAfterPrevious(bool sameLength) {
     CellCommit commit;
     {
         auto m = doc_.LockModel();
-        commit = trovana::BeginAfterPrevious(sheet_, m.layoutEdit, row, sameLength);
+        commit = trovana::BeginAfterPrevious(sheet_, m.layoutEdit(), row, sameLength);
     }
     ShowCommit(commit);
     Changed(LayoutPart::Segments);
@@ -170,7 +170,7 @@ std::unique_ptr<QMenu> CAnlageTabelleView::BuildContextMenu() {
     bool clipboard = false;
     {
         auto m = doc_.LockModel();
-        clipboard = !m.segmentClipboard.empty();
+        clipboard = !m.segmentClipboard().empty();
     }
     const auto add = [&menu](int id, const QString& text, bool enabled) {
         QAction* a = menu->addAction(text);
@@ -226,7 +226,7 @@ void CAnlageTabelleView::DropValue(int row, int column, const QString& text) {
     bool dropped = false;
     {
         auto m = doc_.LockModel();
-        dropped = DropOnCell(sheet_, m.layoutEdit, row, column, ToCp1252Lossy(text), commit);
+        dropped = DropOnCell(sheet_, m.layoutEdit(), row, column, ToCp1252Lossy(text), commit);
     }
     if (!dropped) return;
     ShowCommit(commit);

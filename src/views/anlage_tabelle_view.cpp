@@ -226,7 +226,7 @@ int CAnlageTabelleView::DeviceInRange() const {
     int highest = 0;
     {
         auto m = doc_.LockModel();
-        highest = m.glob.DeviceLoopMax();
+        highest = m.glob().DeviceLoopMax();
     }
     return selected >= 1 && static_cast<int>(selected) <= highest ? static_cast<int>(selected) : 0;
 }
@@ -235,7 +235,7 @@ int CAnlageTabelleView::ListDevice() const {
     int highest = 0;
     {
         auto m = doc_.LockModel();
-        highest = m.glob.DeviceLoopMax();
+        highest = m.glob().DeviceLoopMax();
     }
     const int d = static_cast<int>(shownDevice_);
     return d >= 1 && d <= highest ? d : 0;
@@ -245,7 +245,7 @@ void CAnlageTabelleView::Rebuild(unsigned device) {
     int highest = 0;
     {
         auto m = doc_.LockModel();
-        highest = m.glob.DeviceLoopMax();
+        highest = m.glob().DeviceLoopMax();
     }
     const unsigned d = static_cast<int>(device) <= highest ? device : 0;
     if (filledOnce_ && state_.HasUnappliedChanges()) {
@@ -278,8 +278,8 @@ void CAnlageTabelleView::Fill(bool listsFilled) {
     LayoutSheet next;
     {
         auto m = doc_.LockModel();
-        shownDevice_ = m.layoutEdit.device;
-        next = SheetFromEdit(m, m.layoutEdit, shownDevice_);
+        shownDevice_ = m.layoutEdit().device;
+        next = SheetFromEdit(m, m.layoutEdit(), shownDevice_);
     }
     sheet_ = std::move(next);
     ResetModels();
@@ -300,7 +300,7 @@ void CAnlageTabelleView::ResetModels() {
 void CAnlageTabelleView::WriteListsToEdit() {
     GiveSegmentTexts();
     auto m = doc_.LockModel();
-    GiveSheetToEdit(sheet_, m.layoutEdit);
+    GiveSheetToEdit(sheet_, m.layoutEdit());
 }
 
 void CAnlageTabelleView::GiveSegmentTexts() {

@@ -53,11 +53,11 @@ Definition DefinitionOf(CTrovana3Doc& doc, unsigned t) {
     auto m = doc.LockModel();
     Definition d;
     if (t >= kDeviceTables) return d;
-    d.type = EffectiveTableType(m.glob, t);
-    d.byteCount = m.glob.tables[t].byteCount;
-    d.headerBytes = m.glob.tables[t].headerBytes;
-    d.autoSyncUp = m.glob.tables[t].autoSyncUp != 0;
-    d.accessLevel = TableAccessLevel(m.glob, t);
+    d.type = EffectiveTableType(m.glob(), t);
+    d.byteCount = m.glob().tables[t].byteCount;
+    d.headerBytes = m.glob().tables[t].headerBytes;
+    d.autoSyncUp = m.glob().tables[t].autoSyncUp != 0;
+    d.accessLevel = TableAccessLevel(m.glob(), t);
     return d;
 }
 
@@ -95,6 +95,8 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
 
     connect(&events_, &ModelEvents::tablesChanged, this,
             [this](int device) { OnUpdate(true, device); });
+    connect(&events_, &ModelEvents::tablesStored, this,
+            [this](int) { OnUpdate(true, static_cast<int>(shownDevice_)); });
     connect(&events_, &ModelEvents::projectOpened, this, [this] { OnUpdate(false, 0); });
     connect(&events_, &ModelEvents::deviceChecksumsChanged, this,
             [this](int device) { RefreshChecksums(device); });
@@ -239,7 +241,7 @@ void CTabelleStatus::OnUpdate(bool refill, int device) {
         int highest = 0;
         {
             auto m = doc_.LockModel();
-            highest = m.glob.DeviceLoopMax();
+            highest = m.glob().DeviceLoopMax();
         }
         shown = selected >= 1 && static_cast<int>(selected) <= highest ? selected : 0;
     }
@@ -272,7 +274,7 @@ void CTabelleStatus::FillVehicleTypeChoice() {
     int highest = 0;
     {
         auto m = doc_.LockModel();
-        highest = m.glob.VehicleTypeLoopMax();
+        highest = m.glob().VehicleTypeLoopMax();
     }
     filling_ = true;
     vehicleTypeChoice_->clear();
@@ -287,8 +289,8 @@ void CTabelleStatus::FillDeviceChoice() {
     int highest = 0;
     {
         auto m = doc_.LockModel();
-        lowest = m.glob.minDevice;
-        highest = m.glob.DeviceLoopMax();
+        lowest = m.glob().minDevice;
+        highest = m.glob().DeviceLoopMax();
     }
     filling_ = true;
     deviceChoice_->clear();
@@ -413,7 +415,7 @@ void CTabelleStatus::DeviceChosen() {
     session_.Shared().selectedDevice = device;
     {
         auto m = doc_.LockModel();
-        m.location.selectedDevice = device;
+        m.location().selectedDevice = device;
     }
     FillLists(device);
     (void)WriteVehicleLimits(doc_, device);

@@ -56,8 +56,8 @@ TEST(NewProjectCli, MadeWithTheDefaultsItOpensAndPassesCheckAndResave) {
     ASSERT_TRUE(OpenProject(again, dir.Path() / "VokCfg.inf", nullptr));
     {
         auto m = again.LockModel();
-        EXPECT_EQ(m.location.projectName, "Anlage");
-        EXPECT_EQ(m.glob.maxDevice, 2);
+        EXPECT_EQ(m.location().projectName, "Anlage");
+        EXPECT_EQ(m.glob().maxDevice, 2);
         EXPECT_EQ(m.Table(2, 0, 0)->Data()[1], 9);
         EXPECT_EQ(m.Table(22, 2, 0)->Row(0)[0], 7);
         EXPECT_EQ(m.Table(22, 2, 0)->mode, 0x05);
@@ -82,7 +82,7 @@ TEST(NewProjectCli, MadeWithTheDefaultsItOpensAndPassesCheckAndResave) {
         EXPECT_EQ(m.Table(2, 0, 0)->Data()[1], 9);
         EXPECT_EQ(m.Table(3, 0, 0)->Length(), 16);
         EXPECT_EQ(m.Table(3, 0, 0)->mode, 0x01);
-        EXPECT_EQ(m.glob.tables[2].byteCount, 64);
+        EXPECT_EQ(m.glob().tables[2].byteCount, 64);
     }
     const auto check =
         testing::RunProgram("trovana-cli", {"check", (dir.Path() / "VokCfg.inf").string()});

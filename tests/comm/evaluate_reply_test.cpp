@@ -64,13 +64,13 @@ class EvaluateReplyTest : public ::testing::Test {
         ASSERT_TRUE(testing::LoadGermanTexts());
         ASSERT_TRUE(doc.CreateAllTables());
         auto m = doc.LockModel();
-        m.glob.maxDevice = 5;
-        m.glob.maxVehicleType = 3;
-        m.glob.layoutBlocks = 4;  // tables 21..24 layout blocks, 25..28 plain
-        m.glob.tables[0].byteCount = 188;
-        m.glob.tables[5].byteCount = 4;
-        m.glob.tables[21].byteCount = 240;
-        m.glob.tables[29].byteCount = 4;
+        m.glob().maxDevice = 5;
+        m.glob().maxVehicleType = 3;
+        m.glob().layoutBlocks = 4;  // tables 21..24 layout blocks, 25..28 plain
+        m.glob().tables[0].byteCount = 188;
+        m.glob().tables[5].byteCount = 4;
+        m.glob().tables[21].byteCount = 240;
+        m.glob().tables[29].byteCount = 4;
     }
 
     // The reply to a request with code `requestFn` (its data `sent`).
@@ -92,13 +92,20 @@ class EvaluateReplyTest : public ::testing::Test {
     // The model for one statement; the evaluation takes the lock itself.
     ModelAccess Model() { return doc.LockModel(); }
     void SetMode(unsigned tab, unsigned dev, unsigned f, uint8_t mode) {
-        Model().Table(tab, dev, f)->mode = mode;
+        {
+            auto locked = Model();
+            locked.Table(tab, dev, f)->mode = mode;
+        }
     }
     // Copies as they stand now.
     CTabPrj TableNow(unsigned tab, unsigned dev, unsigned f = 0) {
-        return *Model().Table(tab, dev, f);
+        auto locked = Model();
+        return *locked.Table(tab, dev, f);
     }
-    CVokPrj VokNow(unsigned device) { return *Model().Vok(device); }
+    CVokPrj VokNow(unsigned device) {
+        auto locked = Model();
+        return *locked.Vok(device);
+    }
     Lines TakeLines() {
         Lines l = console.Texts();
         console.Clear();
@@ -141,7 +148,10 @@ TEST_F(EvaluateReplyTest, ChecksumBlock) {
     EXPECT_EQ(VokNow(2).deviceCrc[0], 0);
 
     // Table 30's word equals the PC's combined checksum: only the other lists become stale.
-    Model().crcStore.Set(2, 30, 0x100 + 30);
+    {
+        auto locked = Model();
+        locked.crcStore().Set(2, 30, 0x100 + 30);
+    }
     EXPECT_EQ(Evaluate(2, kFnReadCrcList, CrcBlock(0x100, 3)), 1);
     EXPECT_EQ(poll.blockReceived, 1);
     EXPECT_EQ(poll.listNumber, 0);
@@ -200,14 +210,20 @@ TEST_F(EvaluateReplyTest, ParameterTableRead) {
     EXPECT_FALSE(state.paramTableReceived);
 
     SetMode(0, 2, 0, kModeUsed | kModeUpload);
-    Model().glob.tables[0].byteCount = 180;
+    {
+        auto locked = Model();
+        locked.glob().tables[0].byteCount = 180;
+    }
     Evaluate(2, kFnReadParam, block);
     EXPECT_EQ(TakeLines(), (Lines{"Receive Table: Slave:2 Parameter Len: 188",
                                   "Warning: Len Cfg not correct ? Cfg:180 Received: 188"}));
     const CTabPrj param = TableNow(0, 2);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), param.Data().begin(), param.Data().end()));
     EXPECT_EQ(param.pcCrc, TableChecksum(block));
-    EXPECT_EQ(Model().crcStore.Get(2, 0), param.pcCrc);
+    {
+        auto locked = Model();
+        EXPECT_EQ(locked.crcStore().Get(2, 0), param.pcCrc);
+    }
     // Written back by the next job pass, as every table read.
     EXPECT_EQ(param.mode, kModeUsed | kModeDownload);
     EXPECT_EQ(param.retryCounter, 3);
@@ -460,7 +476,10 @@ TEST_F(EvaluateReplyTest, OnlineStatesTravelAsCopiesToRegisteredViews) {
 TEST_F(EvaluateReplyTest, LogParameterExchange) {
     Bytes project(64);
     std::iota(project.begin(), project.end(), 0);
-    std::copy(project.begin(), project.end(), Model().glob.logParameters.begin());
+    {
+        auto locked = Model();
+        std::copy(project.begin(), project.end(), locked.glob().logParameters.begin());
+    }
     Bytes other = project;
     other[10] = 0x80;
     struct Case {
@@ -485,7 +504,10 @@ TEST_F(EvaluateReplyTest, LogParameterExchange) {
         EXPECT_EQ(shared.logParamReadCountdown, c.readAfter);
         EXPECT_EQ(TakeLines(), c.lines);
     }
-    EXPECT_EQ(Model().glob.logParameters[10], 0x80);
+    {
+        auto locked = Model();
+        EXPECT_EQ(locked.glob().logParameters[10], 0x80);
+    }
 }
 
 }  // namespace

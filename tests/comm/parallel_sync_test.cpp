@@ -62,10 +62,10 @@ class ParallelSyncTest : public ::testing::Test {
         ASSERT_TRUE(doc.CreateAllTables());
         {
             auto m = doc.LockModel();
-            m.glob.maxDevice = 3;
-            m.glob.minDevice = 1;
-            m.glob.maxVehicleType = 0;
-            m.glob.commType = kCommUdp;
+            m.glob().maxDevice = 3;
+            m.glob().minDevice = 1;
+            m.glob().maxVehicleType = 0;
+            m.glob().commType = kCommUdp;
         }
         doc.udpPort = port;
         for (uint8_t d = 1; d <= 3; ++d)
@@ -91,8 +91,8 @@ class ParallelSyncTest : public ::testing::Test {
         for (int i = 0; i < length; ++i)
             tab.Data()[i] = static_cast<uint8_t>(seed + i);
         tab.mode = kModeUsed | kModeAutosync;
-        m.glob.tables[t].mode = kModeUsed | kModeAutosync;
-        m.glob.tables[t].byteCount = static_cast<uint8_t>(length);
+        m.glob().tables[t].mode = kModeUsed | kModeAutosync;
+        m.glob().tables[t].byteCount = static_cast<uint8_t>(length);
     }
     std::vector<uint8_t> PcBytes(unsigned t, unsigned d) {
         auto m = doc.LockModel();

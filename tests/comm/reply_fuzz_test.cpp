@@ -109,8 +109,8 @@ TEST(ReplyFuzz, EvaluationOfAnyReply) {
     ASSERT_TRUE(doc.CreateAllTables());
     {
         auto m = doc.LockModel();
-        m.glob.maxDevice = 75;
-        m.glob.maxVehicleType = 50;
+        m.glob().maxDevice = 75;
+        m.glob().maxVehicleType = 50;
     }
     SharedState shared;
     CommState state;

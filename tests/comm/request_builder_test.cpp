@@ -16,8 +16,8 @@ class RequestBuilderTest : public ::testing::Test {
         ASSERT_TRUE(testing::LoadGermanTexts());
         ASSERT_TRUE(doc.CreateAllTables());
         auto m = doc.LockModel();
-        m.glob.maxDevice = 3;
-        m.glob.maxVehicleType = 0;
+        m.glob().maxDevice = 3;
+        m.glob().maxVehicleType = 0;
     }
     bool Build() {
         BuilderContext ctx{doc, shared, session, &console, &ui, {}};
@@ -176,7 +176,10 @@ class JobsTest : public RequestBuilderTest {
 };
 
 TEST_F(JobsTest, AGlobalUploadWithoutASelectedDeviceIsDropped) {
-    doc.LockModel().Table(80)->mode = kModeUsed | kModeAutosync | kModeUpload;
+    {
+        auto locked = doc.LockModel();
+        locked.Table(80)->mode = kModeUsed | kModeAutosync | kModeUpload;
+    }
     AtJob(80, 1);
     EXPECT_FALSE(Build());
     EXPECT_EQ(TableNow(80).mode & kModeUpload, 0);
@@ -188,7 +191,7 @@ TEST_F(JobsTest, AGlobalDownloadWithoutASelectedDeviceIsBroadcastOnce) {
         auto m = doc.LockModel();
         CTabPrj& t = *m.Table(80);
         t.SetTableLength(4, kClassPlain);
-        m.glob.tables[5].byteCount = 4;
+        m.glob().tables[5].byteCount = 4;
         t.mode = kModeUsed | kModeAutosync | kModeDownload;
     }
     AtJob(80, 1);
@@ -224,7 +227,11 @@ TEST_F(JobsTest, FiveFailedUploadsAndThreeFailedDownloadsBlockTheTable) {
         for (int i = 0; i < 10; ++i) {
             AtJob(97, 2);
             if (Build()) ++sent;
-            doc.LockModel().Table(97)->mode |= c.mark;  // no reply clears the mark
+            // No reply clears the mark.
+            {
+                auto locked = doc.LockModel();
+                locked.Table(97)->mode |= c.mark;
+            }
         }
         EXPECT_EQ(sent, c.budget);
         EXPECT_TRUE(TableNow(97).mode & kModeBlocked);
@@ -257,7 +264,7 @@ TEST_F(JobsTest, AVehicleTypeUploadFirstSwitchesTheDevicesType) {
     const unsigned n = CatalogueNumber(30, 0, 3);
     {
         auto m = doc.LockModel();
-        m.glob.maxVehicleType = 4;
+        m.glob().maxVehicleType = 4;
         CTabPrj& t = *m.Table(n);
         t.mode = kModeUsed | kModeAutosync | kModeUpload;
         t.retryCounter = 5;
@@ -285,6 +292,31 @@ TEST_F(JobsTest, TheReportIsPrintedOnlyForTheSelectedDevice) {
     EXPECT_EQ(console.Lines()[0], (ConsoleLine{"Vok 4: Synctest: ", 0, false}));
     EXPECT_EQ(console.Lines()[1].text, "Tabellen stimmen überein !");
     EXPECT_FALSE(session.reportRequest);
+}
+
+// The report's refreshes are about the device reported, whichever device the shell has
+// selected (a parallel run reports every device with its own selection).
+TEST_F(JobsTest, TheReportsRefreshesNameTheirDevice) {
+    shared.selectedDevice = 3;
+    shared.uploadRelease = true;
+    session.reportRequest = true;
+    session.state.paramTableReceived = true;
+    session.state.tableWritten = true;
+    AtJob(899, 3);
+    Build();
+    std::vector<Refresh> refreshes;
+    for (const UiMessage& m : ui.posted) {
+        if (const auto r = RefreshFromMessage(m)) refreshes.push_back(*r);
+    }
+    ASSERT_EQ(refreshes.size(), 3u);
+    for (const Refresh& r : refreshes) {
+        EXPECT_EQ(r.device, 3u);
+        EXPECT_TRUE(r.views);
+        EXPECT_FALSE(r.deviceChecksums);
+    }
+    EXPECT_TRUE(refreshes[0].rebuildLayout);
+    EXPECT_FALSE(refreshes[1].rebuildLayout);
+    EXPECT_TRUE(refreshes[2].rebuildLayout);
 }
 
 TEST_F(JobsTest, LogParameterCountdownFailsOnTheThirdVisit) {

@@ -64,10 +64,10 @@ class CommThreadTest : public ::testing::Test {
         ASSERT_TRUE(doc.CreateAllTables());
         {
             auto m = doc.LockModel();
-            m.glob.maxDevice = 2;
-            m.glob.minDevice = 1;
-            m.glob.maxVehicleType = 0;
-            m.glob.commType = kCommUdp;
+            m.glob().maxDevice = 2;
+            m.glob().minDevice = 1;
+            m.glob().maxVehicleType = 0;
+            m.glob().commType = kCommUdp;
         }
         doc.udpPort = port;
         for (uint8_t d = 1; d <= 2; ++d) {
@@ -81,7 +81,7 @@ class CommThreadTest : public ::testing::Test {
         Fill(29, 0, 0, 10, 0x44);
         doc.RecalcPcCrc(0, true);
         CommConfig config;
-        config.udpRequestPause = 2ms;  // the schedule itself is measured in the benchmark
+        config.timing.requestPause = 2ms;  // the schedule itself is measured in the benchmark
         config.onReport = [this](const SyncReport& r) { reports.Add(r.device, r.differences); };
         comm.SetConfig(config);
     }
@@ -94,8 +94,8 @@ class CommThreadTest : public ::testing::Test {
         for (int i = 0; i < length; ++i)
             tab.Data()[i] = static_cast<uint8_t>(seed + i);
         tab.mode = kModeUsed | kModeAutosync;
-        m.glob.tables[t].mode = kModeUsed | kModeAutosync;
-        m.glob.tables[t].byteCount = static_cast<uint8_t>(length);
+        m.glob().tables[t].mode = kModeUsed | kModeAutosync;
+        m.glob().tables[t].byteCount = static_cast<uint8_t>(length);
     }
     std::vector<uint8_t> PcBytes(unsigned t, unsigned d, unsigned f) {
         auto m = doc.LockModel();
@@ -103,7 +103,8 @@ class CommThreadTest : public ::testing::Test {
         return {data.begin(), data.end()};
     }
     uint16_t PcCrc(unsigned t, unsigned d, unsigned f) {
-        return doc.LockModel().Table(t, d, f)->pcCrc;
+        auto locked = doc.LockModel();
+        return locked.Table(t, d, f)->pcCrc;
     }
     bool Eventually(const std::function<bool()>& f, std::chrono::milliseconds limit = 10s) {
         const auto end = std::chrono::steady_clock::now() + limit;

@@ -74,8 +74,8 @@ TEST(SyncRunTest, OnlyAnAcceptedWriteCountsAsUpdated) {
         ASSERT_TRUE(doc.CreateAllTables());
         {
             auto m = doc.LockModel();
-            m.glob.minDevice = 1;
-            m.glob.maxDevice = 2;
+            m.glob().minDevice = 1;
+            m.glob().maxDevice = 2;
             CTabPrj& tab = *m.Table(5, 0, 0);
             tab.SetTableLength(4, kClassPlain);
             tab.mode = kModeUsed | kModeAutosync;
@@ -91,7 +91,10 @@ TEST(SyncRunTest, OnlyAnAcceptedWriteCountsAsUpdated) {
         const auto lines = console.Texts();
         EXPECT_EQ(lines, c.updated ? std::vector<std::string>{"Vok 1 table [5] uptated"}
                                    : std::vector<std::string>{});
-        EXPECT_EQ(doc.LockModel().Vok(1)->deviceCrc[5], c.updated ? 0x1234 : 0);
+        {
+            auto locked = doc.LockModel();
+            EXPECT_EQ(locked.Vok(1)->deviceCrc[5], c.updated ? 0x1234 : 0);
+        }
     }
 }
 
@@ -132,8 +135,8 @@ TEST(SyncRunTest, ProgressTellsEachDeviceEachTableWrittenAndTheEnd) {
         ASSERT_TRUE(doc.CreateAllTables());
         {
             auto m = doc.LockModel();
-            m.glob.minDevice = 1;
-            m.glob.maxDevice = 2;
+            m.glob().minDevice = 1;
+            m.glob().maxDevice = 2;
             for (unsigned t : {5u, 6u}) {
                 CTabPrj& tab = *m.Table(t, 0, 0);
                 tab.SetTableLength(4, kClassPlain);

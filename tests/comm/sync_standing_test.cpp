@@ -2,6 +2,8 @@
 // releases, and the lines that name those left.
 #include "comm/sync_standing.h"
 
+#include "comm/sync_test.h"
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -55,7 +57,7 @@ TEST(SyncStandingTest, EachDifferingTableIsJudgedAsTheTestWouldMarkIt) {
         SharedState shared;
         Switch(shared, c.release);
         auto m = doc.LockModel();
-        m.glob.maxDevice = 2;
+        m.glob().maxDevice = 2;
         CTabPrj& tab = *m.Table(5, 0, 0);
         tab.mode = c.mode;
         tab.autoSyncUp = c.autoSyncUp ? 1 : 0;
@@ -84,8 +86,8 @@ TEST(SyncStandingTest, LinesNameEachTableAndWhyItIsLeft) {
     SharedState shared;
     shared.downloadRelease = true;
     auto m = doc.LockModel();
-    m.glob.maxDevice = 1;
-    m.glob.maxVehicleType = 2;
+    m.glob().maxDevice = 1;
+    m.glob().maxVehicleType = 2;
     CTabPrj& owned = *m.Table(5, 0, 0);
     owned.mode = kModeUsed | kModeAutosync;
     owned.autoSyncUp = 1;
@@ -106,6 +108,76 @@ TEST(SyncStandingTest, LinesNameEachTableAndWhyItIsLeft) {
                   "retries)",
                   "Vok 1: Index 29 tr.[2]: not in step: blocked after its retries",
               }));
+}
+
+// Over every mode, Autosync/Up flag, pair of checksums and release: the synchronisation test
+// marks a table exactly when the standing calls it pending, leaves it alone otherwise, and its
+// report is in step exactly when the standing has nothing left.
+TEST(SyncStandingTest, TheTestsMarkAndTheStandingAgree) {
+    ASSERT_TRUE(testing::LoadGermanTexts());
+    CTrovana3Doc doc;
+    ASSERT_TRUE(doc.CreateAllTables());
+    {
+        auto m = doc.LockModel();
+        m.glob().maxDevice = 1;
+        m.glob().maxVehicleType = 1;
+    }
+    constexpr uint8_t kAuto = kModeUsed | kModeAutosync;
+    const uint8_t modes[] = {0,
+                             kModeUsed,
+                             kModeAutosync,
+                             kAuto,
+                             kAuto | kModeDownload,
+                             kAuto | kModeUpload,
+                             kAuto | kModeDownload | kModeUpload,
+                             kModeUsed | kModeUpload,
+                             kAuto | kModeBlocked,
+                             kAuto | kModeBlocked | kModeUpload,
+                             kModeUsed | kModeBlocked | kModeDownload};
+    const uint16_t pcs[] = {0x1234, kNoChecksum};
+    const uint16_t devices[] = {0x1234, 0x4321, 0xAAAA};
+    // A plain global table and a vehicle-type table, one within the project's types, one above.
+    const struct { unsigned table, vehicleType; } tables[] = {{5, 0}, {30, 1}, {30, 3}};
+    for (const auto& t : tables)
+        for (uint8_t mode : modes)
+            for (bool up : {false, true})
+                for (uint16_t pc : pcs)
+                    for (uint16_t device : devices)
+                        for (Release release : {kNone, kDownload, kUpload, kAutosync}) {
+                            SCOPED_TRACE(::testing::Message()
+                                         << "table " << t.table << "/" << t.vehicleType << " mode "
+                                         << int(mode) << " up " << up << " pc " << pc << " device "
+                                         << device << " release " << int(release));
+                            SharedState shared;
+                            Switch(shared, release);
+                            auto m = doc.LockModel();
+                            CTabPrj& tab = *m.Table(t.table, 0, t.vehicleType);
+                            tab.mode = mode;
+                            tab.autoSyncUp = up ? 1 : 0;
+                            tab.pcCrc = pc;
+                            m.Vok(1)->deviceCrc[t.table] = device;
+                            m.Vok(1)->vehicleTypeCrc[t.table >= kFirstVehicleTypeTable
+                                                         ? t.table - kFirstVehicleTypeTable
+                                                         : 0][t.vehicleType] = device;
+                            const DeviceStanding s = StandingOf(m, shared, 1);
+                            SyncReportState report;
+                            report.reportFlag = true;
+                            RunSyncTest(m, shared, report, nullptr, 1);
+                            const bool pending = s.Count(TableStanding::Pending) == 1;
+                            const bool marked = !(tab.mode & kModeBlocked) &&
+                                                (tab.mode & (kModeDownload | kModeUpload));
+                            EXPECT_EQ(marked, pending);
+                            // Only one direction is ever left marked.
+                            EXPECT_NE(tab.mode & kModeDownload && tab.mode & kModeUpload &&
+                                          !(tab.mode & kModeBlocked),
+                                      true);
+                            if (!pending) {
+                                EXPECT_EQ(tab.mode, mode);
+                            }
+                            EXPECT_EQ(s.InStep(), report.differences == false &&
+                                                      report.blockedDiffering == false);
+                            tab.mode = 0;
+                        }
 }
 
 }  // namespace

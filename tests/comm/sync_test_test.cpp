@@ -13,8 +13,8 @@ class SyncTest : public ::testing::Test {
         ASSERT_TRUE(testing::LoadGermanTexts());
         ASSERT_TRUE(doc.CreateAllTables());
         auto m = doc.LockModel();
-        m.glob.maxDevice = 5;
-        m.glob.maxVehicleType = 2;
+        m.glob().maxDevice = 5;
+        m.glob().maxVehicleType = 2;
         report.reportFlag = true;
     }
     // A used autosync table with PC checksum 0x1234; the device reports `deviceCrc`.
@@ -29,7 +29,10 @@ class SyncTest : public ::testing::Test {
     void Run() { RunSyncTest(doc, shared, report, &console, 4); }
     // The model for one statement; the test takes the lock itself.
     ModelAccess Model() { return doc.LockModel(); }
-    CTabPrj TableNow(unsigned t, unsigned d, unsigned f = 0) { return *Model().Table(t, d, f); }
+    CTabPrj TableNow(unsigned t, unsigned d, unsigned f = 0) {
+        auto locked = Model();
+        return *locked.Table(t, d, f);
+    }
 
     CTrovana3Doc doc;
     SharedState shared;
@@ -60,7 +63,10 @@ TEST_F(SyncTest, ReleaseRulesForTablesUpTo28) {
     };
     for (const auto& c : cases) {
         Plain(22, 4, c.deviceCrc, c.up);
-        Model().Table(22, 4, 0)->retryCounter = 0;
+        {
+            auto locked = Model();
+            locked.Table(22, 4, 0)->retryCounter = 0;
+        }
         shared.downloadRelease = c.download;
         shared.uploadRelease = c.upload;
         shared.autosyncRelease = c.autosync;
@@ -92,7 +98,10 @@ TEST_F(SyncTest, ABlockedTableThatDiffersIsNotInStep) {
         report = SyncReportState{};
         report.reportFlag = true;
         Plain(22, 4, c.deviceCrc);
-        Model().Table(22, 4, 0)->mode |= c.extraMode;
+        {
+            auto locked = Model();
+            locked.Table(22, 4, 0)->mode |= c.extraMode;
+        }
         shared.downloadRelease = true;
         Run();
         EXPECT_EQ(report.blockedDiffering, c.blockedDiffering) << c.name;
@@ -104,11 +113,17 @@ TEST_F(SyncTest, ABlockedTableThatDiffersIsNotInStep) {
 
 TEST_F(SyncTest, NoPcChecksumIsNeverMarkedByADifference) {
     Plain(5, 0, 0x9999);
-    Model().Table(5, 0, 0)->pcCrc = kNoChecksum;
+    {
+        auto locked = Model();
+        locked.Table(5, 0, 0)->pcCrc = kNoChecksum;
+    }
     shared.downloadRelease = true;
     Run();
     EXPECT_EQ(TableNow(5, 0).mode & kModeDownload, 0);
-    Model().Vok(4)->deviceCrc[5] = 0xAAAA;
+    {
+        auto locked = Model();
+        locked.Vok(4)->deviceCrc[5] = 0xAAAA;
+    }
     shared.downloadRelease = false;
     shared.uploadRelease = true;
     Run();
@@ -157,7 +172,10 @@ TEST_F(SyncTest, OneReportLinePerTableNumber) {
     // Without the report flag nothing is printed.
     console.Clear();
     report = {};
-    Model().Table(22, 4, 0)->mode = kModeUsed | kModeAutosync;
+    {
+        auto locked = Model();
+        locked.Table(22, 4, 0)->mode = kModeUsed | kModeAutosync;
+    }
     Run();
     EXPECT_TRUE(console.Texts().empty());
 }
@@ -177,7 +195,10 @@ TEST_F(SyncTest, VehicleTypesAboveTheProjectMaximumAreSkipped) {
 
 TEST_F(SyncTest, MarkedJobsCountAsDifferences) {
     Plain(22, 4, 0x1234);
-    Model().Table(22, 4, 0)->mode |= kModeDownload | kModeUpload;
+    {
+        auto locked = Model();
+        locked.Table(22, 4, 0)->mode |= kModeDownload | kModeUpload;
+    }
     Run();
     EXPECT_EQ(TableNow(22, 4).mode & (kModeDownload | kModeUpload), kModeDownload);
     EXPECT_TRUE(report.differences);

@@ -236,7 +236,7 @@ TEST(DiffE2e, ASideReadInARunningConnectionLeavesTheProjectUntouched) {
     shared.selectedDevice = 2;
     CSerialComm comm(doc, shared, &replies, &console);
     CommConfig config;
-    config.udpRequestPause = 2ms;
+    config.timing.requestPause = 2ms;
     comm.SetConfig(config);
     ASSERT_TRUE(comm.Start(true));
     std::this_thread::sleep_for(300ms);

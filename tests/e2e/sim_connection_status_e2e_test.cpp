@@ -39,9 +39,9 @@ TEST(SimConnectionStatus, ADeviceWithoutAddressIsNeitherOnlineNorLinked) {
     ASSERT_TRUE(doc.CreateAllTables());
     {
         auto m = doc.LockModel();
-        m.glob.minDevice = 1;
-        m.glob.maxDevice = 2;
-        m.glob.commType = kCommUdp;
+        m.glob().minDevice = 1;
+        m.glob().maxDevice = 2;
+        m.glob().commType = kCommUdp;
     }
     doc.udpPort = port;
     // Device 2 answers on 127.0.0.182, but the list has no address for it.
@@ -52,7 +52,7 @@ TEST(SimConnectionStatus, ADeviceWithoutAddressIsNeitherOnlineNorLinked) {
     CollectingConsole console;
     CSerialComm comm{doc, shared, &ui, &console};
     CommConfig config;
-    config.udpRequestPause = 2ms;
+    config.timing.requestPause = 2ms;
     comm.SetConfig(config);
     shared.connection = ConnectionStatus::Offline;
     ASSERT_TRUE(comm.Start(true));

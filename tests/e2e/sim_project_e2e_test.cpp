@@ -23,7 +23,7 @@ TEST(SimProject, DevicesStartInStepWithTheProject) {
         ASSERT_TRUE(doc.CreateAllTables());
         {
             auto m = doc.LockModel();
-            CGlobPrj& g = m.glob;
+            CGlobPrj& g = m.glob();
             g.minDevice = 1;
             g.maxDevice = 2;
             g.maxVehicleType = 1;
@@ -50,10 +50,10 @@ TEST(SimProject, DevicesStartInStepWithTheProject) {
             doc.ikbAddresses.StoreAddress(1, IpFromOctets(127, 0, 0, 131));
             doc.ikbAddresses.StoreAddress(2, IpFromOctets(127, 0, 0, 132));
             doc.udpPort = port;
-            m.location.projectName = "Plant";
-            m.location.projectDir = dir.Path() / "Plant.vok" / "";
-            m.location.mainFile = "Plant.inf";
-            m.location.selectedDevice = 1;  // the main file is written only with one
+            m.location().projectName = "Plant";
+            m.location().projectDir = dir.Path() / "Plant.vok" / "";
+            m.location().mainFile = "Plant.inf";
+            m.location().selectedDevice = 1;  // the main file is written only with one
             std::filesystem::create_directory(dir.Path() / "Plant.vok");
             doc.RecalcPcCrc(m, 0, true);
         }
@@ -95,7 +95,7 @@ TEST(SimProject, DevicesStartInStepWithTheProject) {
         ASSERT_EQ(state.poll[dev].blockReceived, 1);
         auto m = doc.LockModel();
         for (unsigned t = 0; t < kDeviceTables; ++t) {
-            EXPECT_EQ(m.Vok(dev)->deviceCrc[t], m.crcStore.Get(dev, t)) << t;
+            EXPECT_EQ(m.Vok(dev)->deviceCrc[t], m.crcStore().Get(dev, t)) << t;
         }
         EXPECT_NE(m.Vok(dev)->deviceCrc[21], kNoChecksum);
         EXPECT_NE(m.Vok(dev)->deviceCrc[29], kNoChecksum);

@@ -73,8 +73,8 @@ TEST_F(SimSerialTest, ASynchronisationRunAskedForOnTheSerialLineLosesNoReply) {
     ASSERT_TRUE(doc.CreateAllTables());
     {
         auto m = doc.LockModel();
-        m.glob.maxDevice = 1;
-        m.glob.protocol = kProtocolMasterBit;
+        m.glob().maxDevice = 1;
+        m.glob().protocol = kProtocolMasterBit;
     }
     SharedState shared;
     shared.selectedDevice = 1;

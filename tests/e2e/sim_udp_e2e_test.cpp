@@ -50,12 +50,12 @@ class SimUdpTest : public ::testing::Test {
         ASSERT_EQ(udp.Open(port, "127.0.0.110", 0), 1) << udp.OpenError();
         ASSERT_TRUE(doc.CreateAllTables());
         auto m = doc.LockModel();
-        m.glob.maxDevice = 2;
-        m.glob.maxVehicleType = 1;
-        m.glob.layoutBlocks = 4;
-        m.glob.tables[0].byteCount = 188;
-        m.glob.tables[5].byteCount = 6;
-        m.glob.tables[29].byteCount = 4;
+        m.glob().maxDevice = 2;
+        m.glob().maxVehicleType = 1;
+        m.glob().layoutBlocks = 4;
+        m.glob().tables[0].byteCount = 188;
+        m.glob().tables[5].byteCount = 6;
+        m.glob().tables[29].byteCount = 4;
     }
     void TearDown() override { EXPECT_EQ(sim.Stop(), 0); }
 
@@ -78,7 +78,10 @@ class SimUdpTest : public ::testing::Test {
     }
     // The model for one statement; the evaluation takes the lock itself.
     ModelAccess Model() { return doc.LockModel(); }
-    CVokPrj VokNow(unsigned device) { return *Model().Vok(device); }
+    CVokPrj VokNow(unsigned device) {
+        auto locked = Model();
+        return *locked.Vok(device);
+    }
     std::string Control(const std::string& command) {
         const auto answer = sim.Command(command);
         return answer.value_or("no answer");
@@ -104,8 +107,14 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     param[39] = 1;  // the device knows vehicle types 0 and 1
     const Bytes table5{5, 4, 3, 2, 1, 0};
     const Bytes type1{9, 9, 8, 8};
-    Model().Table(0, 1, 0)->mode = kModeUsed | kModeDownload;
-    Model().Table(5, 0, 0)->mode = kModeUsed | kModeDownload;
+    {
+        auto locked = Model();
+        locked.Table(0, 1, 0)->mode = kModeUsed | kModeDownload;
+    }
+    {
+        auto locked = Model();
+        locked.Table(5, 0, 0)->mode = kModeUsed | kModeDownload;
+    }
 
     // Writes.
     ASSERT_TRUE(Ask(kFnWriteParam, param));
@@ -114,7 +123,10 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     EXPECT_EQ(TakeLines(), (Lines{"Receive ACK: Slave:1 Index:0x00 SndLen: 2",
                                   "Receive ACK: Slave:1 Index:0x14 SndLen: 2",
                                   "Receive ACK: Slave:1 Index:0x2C SndLen: 2"}));
-    EXPECT_EQ(Model().Table(0, 1, 0)->mode, kModeUsed);
+    {
+        auto locked = Model();
+        EXPECT_EQ(locked.Table(0, 1, 0)->mode, kModeUsed);
+    }
     EXPECT_TRUE(state.tableWritten);
 
     // Checksum lists: the block, then the list of table 29 for vehicle type 1.
@@ -201,8 +213,8 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     Bytes withParams{kSubLogParameters, 0};
     {
         auto m = doc.LockModel();
-        withParams.insert(withParams.end(), m.glob.logParameters.begin(),
-                          m.glob.logParameters.end());
+        withParams.insert(withParams.end(), m.glob().logParameters.begin(),
+                          m.glob().logParameters.end());
     }
     ASSERT_TRUE(Ask(kFnExtended, withParams));
     shared.logParamReadCountdown = 2;

@@ -55,18 +55,18 @@ class UploadStressTest : public ::testing::Test {
         ASSERT_TRUE(doc.CreateAllTables());
         {
             auto m = doc.LockModel();
-            m.glob.minDevice = 1;
-            m.glob.maxDevice = 1;
-            m.glob.maxVehicleType = 0;
-            m.glob.layoutBlocks = 4;  // table 25 holds plain bytes
-            m.glob.commType = kCommUdp;
+            m.glob().minDevice = 1;
+            m.glob().maxDevice = 1;
+            m.glob().maxVehicleType = 0;
+            m.glob().layoutBlocks = 4;  // table 25 holds plain bytes
+            m.glob().commType = kCommUdp;
             for (const Stressed& s : kTables) {
                 const unsigned n = CatalogueNumber(s.table, s.device, 0);
                 CTabPrj& tab = *m.Table(n);
                 tab.SetTableLength(16, m.TableClass(n));
                 tab.mode = kModeUsed | kModeAutosync;
-                m.glob.tables[s.table].mode = kModeUsed | kModeAutosync;
-                m.glob.tables[s.table].byteCount = 16;
+                m.glob().tables[s.table].mode = kModeUsed | kModeAutosync;
+                m.glob().tables[s.table].byteCount = 16;
             }
         }
         doc.RecalcPcCrc(0, true);
@@ -79,7 +79,7 @@ class UploadStressTest : public ::testing::Test {
         shared.uploadRelease = true;
         shared.connection = ConnectionStatus::Offline;
         CommConfig config;
-        config.udpRequestPause = 2ms;
+        config.timing.requestPause = 2ms;
         comm.SetConfig(config);
     }
     void TearDown() override {

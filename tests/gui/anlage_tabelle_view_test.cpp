@@ -87,9 +87,9 @@ struct Plant {
         if (!doc.CreateAllTables()) qFatal("no tables");
         {
             auto m = doc.LockModel();
-            m.location.projectName = "Demo";
-            m.location.projectDir = dir.Path();
-            CGlobPrj& g = m.glob;
+            m.location().projectName = "Demo";
+            m.location().projectDir = dir.Path();
+            CGlobPrj& g = m.glob();
             g.maxDevice = 2;
             g.minDevice = 1;
             g.maxVehicleNumber = 200;
@@ -445,7 +445,7 @@ class AnlageTabelleViewTest : public QObject {
         p.view->CopyRows();
         {
             auto m = p.doc.LockModel();
-            QCOMPARE(m.segmentClipboard.size(), size_t{3});
+            QCOMPARE(m.segmentClipboard().size(), size_t{3});
         }
         // On the last row only that row is written.
         p.Segments()->PlaceCursor(59, 1);

@@ -67,12 +67,12 @@ struct Fixture {
         if (!doc.CreateAllTables()) qFatal("no tables");
         {
             auto m = doc.LockModel();
-            m.glob.maxDevice = 2;
-            m.glob.layoutBlocks = 1;
-            m.glob.tables[5] = {"Abstand", 1, 4, 4, 0, 0};
-            m.glob.tables[21] = {"Anlage 1", 1, 240, 1, 0, 0};
+            m.glob().maxDevice = 2;
+            m.glob().layoutBlocks = 1;
+            m.glob().tables[5] = {"Abstand", 1, 4, 4, 0, 0};
+            m.glob().tables[21] = {"Anlage 1", 1, 240, 1, 0, 0};
             for (uint16_t n : {kTable5, kBlock}) {
-                m.Table(n)->SetTableLength(m.glob.tables[SplitCatalogueNumber(n).table].byteCount,
+                m.Table(n)->SetTableLength(m.glob().tables[SplitCatalogueNumber(n).table].byteCount,
                                            m.TableClass(n));
                 m.Table(n)->mode = kModeUsed;
             }
@@ -90,8 +90,8 @@ struct Fixture {
     void Reply(const CompareDlg& dlg, SideReadStatus status, std::vector<uint8_t> bytes) {
         const int64_t id = dlg.Pending()->id;
         const uint16_t n = dlg.Pending()->tables.front();
-        events.Dispatch(SideReadReplyMessage({id, false, n, status, std::move(bytes)}), 1);
-        events.Dispatch(SideReadReplyMessage({id, true, 0, {}, {}}), 1);
+        events.Dispatch(SideReadReplyMessage({id, false, n, status, std::move(bytes)}));
+        events.Dispatch(SideReadReplyMessage({id, true, 0, {}, {}}));
     }
     std::vector<uint8_t> Data(uint16_t n) {
         auto m = doc.LockModel();
@@ -136,7 +136,7 @@ class CompareDlgTest : public QObject {
             auto m = f.doc.LockModel();
             m.Vok(1)->deviceCrc[5] = 0x1234;
         }
-        f.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 1, {}}, 1);
+        f.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 1, {}});
         QVERIFY(view.CompareButton()->isEnabled());
         view.CompareButton()->click();
         QCOMPARE(host->compared.size(), size_t{1});
@@ -159,9 +159,8 @@ class CompareDlgTest : public QObject {
         // A reply of another read changes nothing.
         f.events.Dispatch(
             SideReadReplyMessage(
-                {request->id + 100, false, kTable5, SideReadStatus::Read, {0, 7, 0, 0}}),
-            1);
-        f.events.Dispatch(SideReadReplyMessage({request->id + 100, true, 0, {}, {}}), 1);
+                {request->id + 100, false, kTable5, SideReadStatus::Read, {0, 7, 0, 0}}));
+        f.events.Dispatch(SideReadReplyMessage({request->id + 100, true, 0, {}, {}}));
         QVERIFY(dlg->Pending().has_value());
 
         f.Reply(*dlg, SideReadStatus::Read, {0, 7, 0, 9});

@@ -43,7 +43,7 @@ std::function<bool(QDialog&)> PresetThenOk(LogParamPreset preset) {
 
 LogParamValues ProjectLogParams(CTrovana3App& app) {
     auto m = app.Doc().LockModel();
-    return m.glob.logParameters;
+    return m.glob().logParameters;
 }
 
 LogParamValues All(uint8_t v) {
@@ -144,7 +144,7 @@ class DeviceLogCommandsTest : public QObject {
         QVERIFY(p.Frame().OpenProjectFile("/nowhere/VokCfg.inf"));
         {
             auto m = p.app->Doc().LockModel();
-            m.glob.logParameters = All(kLogParamOff);
+            m.glob().logParameters = All(kLogParamOff);
         }
         p.Frame().RefreshUi();
         QVERIFY(p.Frame().Action(kCmdLogParams)->isEnabled());  // also offline

@@ -35,7 +35,7 @@ struct Project {
         d.maxDeviceField->setText("3");
         d.accept();
         auto m = doc.LockModel();
-        m.location.projectName = "Alt";
+        m.location().projectName = "Alt";
     }
 };
 
@@ -161,10 +161,10 @@ class DialogParametersTest : public QObject {
         QVERIFY(p.asker.asked[2].startsWith("Der Projektname wurde geaendert ..."));
         QVERIFY(!d.CreateNewProject());
         auto m = p.doc.LockModel();
-        QCOMPARE(m.location.projectName, std::string("Alt"));
-        QCOMPARE(m.glob.maxVehicleNumber, 100);
-        QCOMPARE(m.glob.maxVehicleType, 0);
-        QCOMPARE(m.glob.minVehicleLength, 1);
+        QCOMPARE(m.location().projectName, std::string("Alt"));
+        QCOMPARE(m.glob().maxVehicleNumber, 100);
+        QCOMPARE(m.glob().maxVehicleType, 0);
+        QCOMPARE(m.glob().minVehicleLength, 1);
     }
 
     // The dialog's own labels, the module's labels when it opens in another language and as
@@ -267,7 +267,7 @@ class DialogParametersTest : public QObject {
         d.accept();
         QVERIFY(p.asker.asked.isEmpty());
         auto m = p.doc.LockModel();
-        QCOMPARE(m.location.projectName, std::string("Alt"));
+        QCOMPARE(m.location().projectName, std::string("Alt"));
     }
 
     void okWithoutChangesAsksNothing() {
@@ -276,8 +276,8 @@ class DialogParametersTest : public QObject {
         d.accept();
         QVERIFY(p.asker.asked.isEmpty());
         auto m = p.doc.LockModel();
-        QCOMPARE(m.glob.maxDevice, 3);
-        QCOMPARE(m.glob.tables[1].byteCount, 128);
+        QCOMPARE(m.glob().maxDevice, 3);
+        QCOMPARE(m.glob().tables[1].byteCount, 128);
     }
 };
 

@@ -120,13 +120,13 @@ bool FakeFiles::Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile, P
     {
         auto m = doc.LockModel();
         if (!doc.CreateAllTables(m)) return false;
-        m.location.projectName = "Demo";
-        m.location.projectDir = mainFile.parent_path() / "Demo.vok";
-        m.location.selectedDevice = selectedDevice;
-        m.glob.minDevice = 1;
-        m.glob.maxDevice = 3;
-        m.glob.maxVehicleNumber = 100;
-        m.glob.commType = commType;
+        m.location().projectName = "Demo";
+        m.location().projectDir = mainFile.parent_path() / "Demo.vok";
+        m.location().selectedDevice = selectedDevice;
+        m.glob().minDevice = 1;
+        m.glob().maxDevice = 3;
+        m.glob().maxVehicleNumber = 100;
+        m.glob().commType = commType;
     }
     doc.udpPort = udpPort;
     if (addressBase != 0) {

@@ -91,7 +91,7 @@ inline CommFactory RealComm() {
     return [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
         return std::make_unique<ThreadCommHandle>(shared, console, [] {
             CommConfig c;
-            c.udpRequestPause = 2ms;
+            c.timing.requestPause = 2ms;
             return c;
         });
     };

@@ -43,7 +43,7 @@ struct Program {
         options.makeComm = [](SharedState& shared, ConsoleChannel& console, const AppSettings&) {
             return std::make_unique<ThreadCommHandle>(shared, console, [] {
                 CommConfig c;
-                c.udpRequestPause = 2ms;
+                c.timing.requestPause = 2ms;
                 return c;
             });
         };

@@ -501,7 +501,10 @@ class MainFrameTest : public QObject {
         QCOMPARE(h.ui.AskedTexts(), message.isEmpty() ? QStringList{} : QStringList{message});
         if (!message.isEmpty()) QCOMPARE(h.ui.asked[0].icon, MsgIcon::Exclamation);
         QCOMPARE(int(h.Shared().selectedDevice), selected);
-        QCOMPARE(int(h.Doc().LockModel().location.selectedDevice), selected);
+        {
+            auto locked = h.Doc().LockModel();
+            QCOMPARE(int(locked.location().selectedDevice), selected);
+        }
         QCOMPARE(h.Frame().DeviceIndicator(), QStringLiteral("Vok : %1").arg(selected));
         QVERIFY(!h.Shared().uploadRelease);
         QCOMPARE(h.ConsoleLines(), QStringList{"VOK-Upload/Download/Autosync gesperrt ..."});

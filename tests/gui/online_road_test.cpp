@@ -116,7 +116,7 @@ class OnlineRoadTest : public QObject {
         unsigned bits = 0;
         {
             auto m = p.app->Doc().LockModel();
-            bits = m.glob.positionBits;
+            bits = m.glob().positionBits;
         }
 
         QVERIFY(plant.sim.Command("drive 2 5 2000").value_or("").starts_with("OK"));

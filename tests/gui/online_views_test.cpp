@@ -51,7 +51,7 @@ struct Links {
         return ids;
     }
     void Record(Msg id, int64_t window, std::vector<uint8_t> bytes) {
-        events.Dispatch(UiMessage{id, 0, window, std::move(bytes)}, selected);
+        events.Dispatch(UiMessage{id, 0, window, std::move(bytes)});
     }
 };
 
@@ -223,8 +223,7 @@ class OnlineViewsTest : public QObject {
         // A simulated vehicle's record is not the registered view's.
         links.events.Dispatch(
             UiMessage{Msg::VehicleState, kSimulatedVehicleState, view.Registration(),
-                      std::vector<uint8_t>(kVehicleStateBytes, 0)},
-            3);
+                      std::vector<uint8_t>(kVehicleStateBytes, 0)});
         QCOMPARE(view.FieldText("Fahrzeug Nr"), QStringLiteral(" 42"));
 
         QTest::keyClick(&view, Qt::Key_F1);

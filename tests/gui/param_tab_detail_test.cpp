@@ -38,13 +38,13 @@ struct Project {
         doc.SetConsole(&console);
         if (!doc.CreateAllTables()) qFatal("no tables");
         auto m = doc.LockModel();
-        m.location.projectDir = dir.Path();
-        m.glob.maxDevice = 3;
-        m.glob.maxVehicleType = 2;
-        m.glob.tables[5] = {"Abstand", 5, 32, 4, 0, 0};
-        m.glob.tables[6] = {"Drehen", 5, 32, 6, 0, 0};
-        m.glob.tables[21] = {"Anlage 1", 5, 238, 1, 0, 0};
-        m.glob.tables[29] = {"Fz", 5, 4, 3, 0, 0};
+        m.location().projectDir = dir.Path();
+        m.glob().maxDevice = 3;
+        m.glob().maxVehicleType = 2;
+        m.glob().tables[5] = {"Abstand", 5, 32, 4, 0, 0};
+        m.glob().tables[6] = {"Drehen", 5, 32, 6, 0, 0};
+        m.glob().tables[21] = {"Anlage 1", 5, 238, 1, 0, 0};
+        m.glob().tables[29] = {"Fz", 5, 4, 3, 0, 0};
         for (unsigned t : {5u, 6u}) {
             CTabPrj* tab = m.Table(t, 0, 0);
             tab->SetTableLength(32, kClassPlain);
@@ -152,7 +152,7 @@ class ParamTabDetailTest : public QObject {
         Project p;
         {
             auto m = p.doc.LockModel();
-            m.glob.releaseFlags[4] = 1;
+            m.glob().releaseFlags[4] = 1;
         }
         auto d = p.Open(4, 80);
         TypeInto(d->List(), 0, kParamColumnValue, QStringLiteral("300"));

@@ -49,7 +49,7 @@ struct DemoHarness {
     CMainFrame& Frame() { return *app->MainFrame(); }
     std::string Name() {
         auto m = app->Doc().LockModel();
-        return m.location.projectName;
+        return m.location().projectName;
     }
 };
 
@@ -169,7 +169,7 @@ class SettingsCommandsTest : public QObject {
         QVERIFY(h.Frame().OpenProjectFile(main));
         QCOMPARE(h.Name(), name.toStdString());
         auto m = h.app->Doc().LockModel();
-        QCOMPARE(m.glob.maxDevice, 3);
+        QCOMPARE(m.glob().maxDevice, 3);
     }
 
     // "&TCP/IP IKB - Verbindung": the check box is editable only with administrator access; OK

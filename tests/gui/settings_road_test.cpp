@@ -165,10 +165,10 @@ class SettingsRoadTest : public QObject {
         QVERIFY(again.Frame().OpenProjectFile(main));
         {
             auto m = again.app->Doc().LockModel();
-            QCOMPARE(m.location.projectName, std::string("Anlage"));
-            QCOMPARE(m.glob.maxDevice, 2);
-            QCOMPARE(m.glob.commType, kCommUdp);
-            QCOMPARE(m.glob.tables[27].name, std::string("Weichen"));
+            QCOMPARE(m.location().projectName, std::string("Anlage"));
+            QCOMPARE(m.glob().maxDevice, 2);
+            QCOMPARE(m.glob().commType, kCommUdp);
+            QCOMPARE(m.glob().tables[27].name, std::string("Weichen"));
         }
         const Stored read = Look(again.app->Doc(), 27, 2, 0);
         QCOMPARE(read.length, 16);
@@ -194,9 +194,9 @@ class SettingsRoadTest : public QObject {
         int maxType = 0;
         {
             auto m = p.app->Doc().LockModel();
-            minDevice = m.glob.minDevice;
-            maxDevice = m.glob.maxDevice;
-            maxType = m.glob.maxVehicleType;
+            minDevice = m.glob().minDevice;
+            maxDevice = m.glob().maxDevice;
+            maxType = m.glob().maxVehicleType;
         }
         const Stored table2 = Look(p.app->Doc(), 2, 0, 0);
         QVERIFY(table2.length > 4);
@@ -255,11 +255,11 @@ class SettingsRoadTest : public QObject {
                     if (c.kind >= 0) QVERIFY2(s.storageKind == c.kind, qPrintable(where));
                 }
                 auto m = doc.LockModel();
-                if (c.length_ >= 0) QCOMPARE(int(m.glob.tables[t].byteCount), c.length_);
+                if (c.length_ >= 0) QCOMPARE(int(m.glob().tables[t].byteCount), c.length_);
             }
             QCOMPARE(Look(doc, 2, 0, 0).head, table2.head);
             auto m = doc.LockModel();
-            QCOMPARE(int(m.glob.layoutBlocks), 5);
+            QCOMPARE(int(m.glob().layoutBlocks), 5);
         };
         verify(p.app->Doc(), "applied");
         p.Frame().OnCommand(kCmdSaveProject);
@@ -284,7 +284,7 @@ class SettingsRoadTest : public QObject {
         p.Frame().OnCommand(kCmdCloseProject);
         QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
         auto m = p.app->Doc().LockModel();
-        QCOMPARE(int(m.glob.maxVehicleNumber), 250);  // the settings themselves were not saved
+        QCOMPARE(int(m.glob().maxVehicleNumber), 250);  // the settings themselves were not saved
         const CPARAM_TAB_VOK image(m.Table(0, selected, 0)->Data());
         QCOMPARE(int(image.MaxVehicleNumber()), 321);
     }

@@ -102,7 +102,7 @@ struct Window {
     }
     void State(int64_t entry, uint8_t mark) {
         Bytes state(kVehicleStateBytes, mark);
-        events.Dispatch({Msg::VehicleState, kSimulatedVehicleState, entry, state}, 2);
+        events.Dispatch({Msg::VehicleState, kSimulatedVehicleState, entry, state});
     }
 };
 

@@ -66,23 +66,23 @@ struct View {
         if (!doc.CreateAllTables()) qFatal("no tables");
         {
             auto m = doc.LockModel();
-            m.location.projectName = "Demo";
-            m.location.projectDir = dir.Path();
-            m.glob.maxDevice = 3;
-            m.glob.maxVehicleType = 2;
-            m.glob.maxVehicleNumber = 0x1234;
-            m.glob.tables[0] = {"Vok-Parameter", 5, 188, 12, 0, 0};
-            m.glob.tables[5] = {"Abstand", 5, 32, 4, 0, 0};
-            m.glob.tables[6] = {"Hub", 5, 32, 4, 0, 0};
-            m.glob.tables[7] = {"Dreh", 5, 32, 6, 0, 0};
-            m.glob.tables[8] = {"Kurz", 5, 30, 4, 0, 0};
-            m.glob.tables[21] = {"Anlage 1", 5, 240, 1, 0, 0};
-            m.glob.tables[28] = {"Speed", 5, 32, 4, 0, 0};
-            m.glob.tables[29] = {"Fz", 5, 32, 2, 0, 0};
+            m.location().projectName = "Demo";
+            m.location().projectDir = dir.Path();
+            m.glob().maxDevice = 3;
+            m.glob().maxVehicleType = 2;
+            m.glob().maxVehicleNumber = 0x1234;
+            m.glob().tables[0] = {"Vok-Parameter", 5, 188, 12, 0, 0};
+            m.glob().tables[5] = {"Abstand", 5, 32, 4, 0, 0};
+            m.glob().tables[6] = {"Hub", 5, 32, 4, 0, 0};
+            m.glob().tables[7] = {"Dreh", 5, 32, 6, 0, 0};
+            m.glob().tables[8] = {"Kurz", 5, 30, 4, 0, 0};
+            m.glob().tables[21] = {"Anlage 1", 5, 240, 1, 0, 0};
+            m.glob().tables[28] = {"Speed", 5, 32, 4, 0, 0};
+            m.glob().tables[29] = {"Fz", 5, 32, 2, 0, 0};
             for (unsigned n = 1; n <= kCatalogueSize; ++n) {
                 const CatalogueKey k = SplitCatalogueNumber(n);
-                m.Table(n)->SetTableLength(m.glob.tables[k.table].byteCount, m.TableClass(n));
-                m.Table(n)->mode = m.glob.tables[k.table].mode;
+                m.Table(n)->SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
+                m.Table(n)->mode = m.glob().tables[k.table].mode;
             }
             m.Table(5, 0, 0)->Data()[0] = 0x55;
         }
@@ -107,9 +107,9 @@ struct View {
     }
     void Define(unsigned t, uint8_t type, uint8_t bytes, uint8_t header) {
         auto m = doc.LockModel();
-        m.glob.tables[t].type = type;
-        m.glob.tables[t].byteCount = bytes;
-        m.glob.tables[t].headerBytes = header;
+        m.glob().tables[t].type = type;
+        m.glob().tables[t].byteCount = bytes;
+        m.glob().tables[t].headerBytes = header;
     }
     uint8_t Mode(unsigned t, unsigned d, unsigned f) {
         auto m = doc.LockModel();
@@ -306,8 +306,8 @@ class TableStatusViewTest : public QObject {
         View v;
         {
             auto m = v.doc.LockModel();
-            m.glob.releaseFlags[27] = 1;  // table 28 is released for the user level
-            m.glob.tables[6].autoSyncUp = 1;
+            m.glob().releaseFlags[27] = 1;  // table 28 is released for the user level
+            m.glob().tables[6].autoSyncUp = 1;
         }
         v.Click(StatusList::Device, 8, kStatusColumnMode);
         QCOMPARE(v.host->levels, std::vector<int>{0});
@@ -345,7 +345,7 @@ class TableStatusViewTest : public QObject {
         QCOMPARE(v.Cell(StatusList::Global, 4, 1), QStringLiteral("x"));
         QCOMPARE(v.view->List(StatusList::Global)->CursorRow(), 14);
         auto m = v.doc.LockModel();
-        QCOMPARE(m.glob.tables[5].name, std::string("Abstand"));
+        QCOMPARE(m.glob().tables[5].name, std::string("Abstand"));
     }
 
     void deviceChoiceSelectsQuietlyAndWritesTheVehicleLimits() {
@@ -359,7 +359,7 @@ class TableStatusViewTest : public QObject {
         for (const std::string& line : v.console.Texts())
             QVERIFY(line != selectionLine);
         auto m = v.doc.LockModel();
-        QCOMPARE(m.location.selectedDevice, uint8_t(3));
+        QCOMPARE(m.location().selectedDevice, uint8_t(3));
         const auto param = m.Table(0, 3, 0)->Data();
         QCOMPARE(int(param[36]), 0x12);
         QCOMPARE(int(param[37]), 0x34);
@@ -375,9 +375,9 @@ class TableStatusViewTest : public QObject {
             m.Vok(2)->deviceCrc[5] = 0xAAAA;
         }
         // Another device's checksums leave the shown rows alone.
-        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 3, {}}, 2);
+        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 3, {}});
         QVERIFY(vok.data().toString() != QStringLiteral("0xAAAA"));
-        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}}, 2);
+        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}});
         QCOMPARE(vok.data().toString(), QStringLiteral("0xAAAA"));
         QVERIFY(vok.data(Qt::FontRole).value<QFont>().bold());
         QCOMPARE(vok.data(Qt::AccessibleDescriptionRole).toString(),
@@ -386,9 +386,29 @@ class TableStatusViewTest : public QObject {
             auto m = v.doc.LockModel();
             m.Vok(2)->deviceCrc[5] = m.Table(5, 0, 0)->pcCrc;
         }
-        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}}, 2);
+        v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}});
         QCOMPARE(vok.data().toString(), pc);
         QVERIFY(!vok.data(Qt::FontRole).isValid());
+    }
+
+    // The thread's refresh names the device whose tables it stored: the view refills and keeps
+    // showing its device, whichever device the refresh is about.
+    void aRefreshNamesItsDeviceAndTheViewKeepsItsOwn() {
+        View v;
+        QCOMPARE(v.view->ShownDevice(), 2u);
+        QSignalSpy stored(&v.events, &ModelEvents::tablesStored);
+        QSignalSpy rebuild(&v.events, &ModelEvents::layoutRebuildWanted);
+        {
+            auto m = v.doc.LockModel();
+            m.Table(5, 0, 0)->pcCrc = 0x4711;
+        }
+        v.events.Dispatch(RefreshMessage(RefreshWhat::RebuildLayout, 3));
+        QCOMPARE(stored.count(), 1);
+        QCOMPARE(stored.at(0).at(0).toInt(), 3);
+        QCOMPARE(rebuild.count(), 1);
+        QCOMPARE(rebuild.at(0).at(0).toInt(), 3);
+        QCOMPARE(v.view->ShownDevice(), 2u);
+        QCOMPARE(v.Cell(StatusList::Global, 4, kStatusColumnPcCrc), QStringLiteral("0x4711"));
     }
 
     void keysAndButtonsOfTheLists() {

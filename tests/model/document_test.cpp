@@ -29,15 +29,15 @@ TEST(Document, NormaliseResizesAutosyncTablesAndSetsModes) {
     ASSERT_TRUE(doc.CreateAllTables());
     {
         auto m = doc.LockModel();
-        m.glob.maxDevice = 2;
-        m.glob.tables[5].byteCount = 32;
+        m.glob().maxDevice = 2;
+        m.glob().tables[5].byteCount = 32;
         CTabPrj* t5 = m.Table(5, 0, 0);
         t5->SetTableLength(30, kClassPlain);
         t5->Data()[0] = 0x42;
         t5->mode = kModeUsed | kModeAutosync;
         CTabPrj* t6 = m.Table(6, 0, 0);
         t6->SetTableLength(30, kClassPlain);  // not autosync: left alone
-        m.glob.tables[6].byteCount = 32;
+        m.glob().tables[6].byteCount = 32;
     }
 
     doc.NormaliseParameters();
@@ -56,14 +56,17 @@ TEST(Document, LoopsStayInsideTheStoreWithOversizedMaxima) {
     ASSERT_TRUE(doc.CreateAllTables());
     const auto oversize = [&doc] {
         auto m = doc.LockModel();
-        m.glob.maxDevice = 200;
-        m.glob.maxVehicleType = 255;
+        m.glob().maxDevice = 200;
+        m.glob().maxVehicleType = 255;
     };
     oversize();
     doc.NormaliseParameters();  // clamps, then bounded loops
     oversize();
     doc.RecalcPcCrc(0, true);
-    EXPECT_EQ(doc.LockModel().crcStore.Get(75, 29), kNoChecksum);
+    {
+        auto locked = doc.LockModel();
+        EXPECT_EQ(locked.crcStore().Get(75, 29), kNoChecksum);
+    }
 }
 
 TEST(Document, CopyVehicleLimitsCopiesIntoTheParameterTable) {
@@ -71,9 +74,9 @@ TEST(Document, CopyVehicleLimitsCopiesIntoTheParameterTable) {
     ASSERT_TRUE(doc.CreateAllTables());
     {
         auto m = doc.LockModel();
-        m.glob.maxDevice = 5;
-        m.glob.maxVehicleNumber = 0x0123;
-        m.glob.maxVehicleType = 7;
+        m.glob().maxDevice = 5;
+        m.glob().maxVehicleNumber = 0x0123;
+        m.glob().maxVehicleType = 7;
         m.Table(0, 4, 0)->SetTableLength(188, kClassParam);
         m.Table(0, 4, 0)->mode = 0x05;
     }
@@ -92,10 +95,10 @@ TEST(Document, ReleaseProjectModelEmptiesEverything) {
     ASSERT_TRUE(doc.CreateAllTables());
     {
         auto m = doc.LockModel();
-        m.location.projectName = "Plant";
-        m.location.projectDir = "/tmp/Plant.vok";
-        m.segmentClipboard.push_back({});
-        m.segmentTexts.Replace(std::make_unique<CAnlTabSegmTextObj>(3));
+        m.location().projectName = "Plant";
+        m.location().projectDir = "/tmp/Plant.vok";
+        m.segmentClipboard().push_back({});
+        m.segmentTexts().Replace(std::make_unique<CAnlTabSegmTextObj>(3));
     }
     doc.ikbAddresses.Append(3, IpFromOctets(127, 0, 0, 3));
     doc.SetTitle("Vok Parameter - Plant");
@@ -107,9 +110,9 @@ TEST(Document, ReleaseProjectModelEmptiesEverything) {
     EXPECT_EQ(doc.ikbAddresses.LookupAddress(3), 0u);
     auto m = doc.LockModel();
     EXPECT_EQ(m.Table(1), nullptr);
-    EXPECT_TRUE(m.location.projectName.empty());
-    EXPECT_TRUE(m.segmentClipboard.empty());
-    EXPECT_EQ(m.segmentTexts.Find(3), nullptr);
+    EXPECT_TRUE(m.location().projectName.empty());
+    EXPECT_TRUE(m.segmentClipboard().empty());
+    EXPECT_EQ(m.segmentTexts().Find(3), nullptr);
     EXPECT_EQ(m.Table(0u), nullptr);
     EXPECT_EQ(m.Table(900u), nullptr);
     EXPECT_EQ(m.Vok(76), nullptr);

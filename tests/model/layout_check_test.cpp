@@ -156,8 +156,8 @@ TEST(LayoutCheck, RulesInTheFileForm) {
         LayoutProject p(3);
         {
             auto m = p.doc.LockModel();
-            m.glob.minVehicleLength = c.minLength;
-            m.glob.positionBits = c.positionBits;
+            m.glob().minVehicleLength = c.minLength;
+            m.glob().positionBits = c.positionBits;
         }
         CAnlageTabelleEdit edit;
         for (const Seg& s : c.segments)
@@ -196,10 +196,10 @@ class NeighbourCheck : public ::testing::Test {
     void SetUp() override {
         {
             auto m = p.doc.LockModel();
-            m.glob.minVehicleLength = 3000;
+            m.glob().minVehicleLength = 3000;
             // Device 1: exit coupling segment 1 towards device 2, segment 18 (block 22, row 2).
-            Put(m.layoutEdit, {1, 1000, 2299, 1});
-            m.layoutEdit.param.couplings[0] = {7, 1, 2, 18};
+            Put(m.layoutEdit(), {1, 1000, 2299, 1});
+            m.layoutEdit().param.couplings[0] = {7, 1, 2, 18};
         }
         p.SetRow(2, 18, DeviceRow{18, 5000, 5800});
     }
@@ -215,10 +215,10 @@ class NeighbourCheck : public ::testing::Test {
     template <typename F>
     void Edit(F change) {
         auto m = p.doc.LockModel();
-        change(m.layoutEdit);
+        change(m.layoutEdit());
     }
     std::vector<std::string> RunFileForm() {
-        CAnlageTabelleEdit copy = p.doc.LockModel().layoutEdit;
+        CAnlageTabelleEdit copy = testing::LayoutEditNow(p.doc);
         std::string text;
         TestLayout(p.doc, 1, copy, text);
         return Findings(SplitLines(text));
@@ -235,9 +235,15 @@ TEST_F(NeighbourCheck, MissingPartnerTablesAndEntries) {
     Edit([](CAnlageTabelleEdit& e) { e.param.couplings[0].neighbourDevice = 3; });
     EXPECT_THAT(RunFileForm(), ElementsAre("Warning: Kopplung 1 Not Found: Segment 1 -> "
                                            "RemVok:3 Segment: 18"));
-    p.doc.LockModel().Table(0, 3, 0)->SetTableLength(100, kClassPlain);
+    {
+        auto locked = p.doc.LockModel();
+        locked.Table(0, 3, 0)->SetTableLength(100, kClassPlain);
+    }
     EXPECT_THAT(RunFileForm(), ElementsAre("Kopplung 1 Error: RemVok Table Size: RemVok:3"));
-    p.doc.LockModel().Table(0, 3, 0)->ReleaseTableData(kClassPlain);
+    {
+        auto locked = p.doc.LockModel();
+        locked.Table(0, 3, 0)->ReleaseTableData(kClassPlain);
+    }
     EXPECT_THAT(RunFileForm(), ElementsAre("Kopplung 1 Error: No RemVok Data: RemVok:3"));
     p.doc.DestroyAllTables();
     EXPECT_THAT(RunFileForm(), ElementsAre("Kopplung 1 Error: No RemVok Tabelle: RemVok:3"));
@@ -245,7 +251,10 @@ TEST_F(NeighbourCheck, MissingPartnerTablesAndEntries) {
 
 TEST_F(NeighbourCheck, CombinedLengthOfBothCouplingSegments) {
     PartnerPointsAt(1);
-    p.doc.LockModel().glob.minVehicleLength = 2000;
+    {
+        auto locked = p.doc.LockModel();
+        locked.glob().minVehicleLength = 2000;
+    }
     // 1299 here and 800 there, measured without the + 1.
     EXPECT_THAT(RunFileForm(), ElementsAre("Error : (Vok:1 Segment:1 Länge + Vok:2 Segment:18 "
                                            "Länge) = 2099 > Min. Fz. Länge = 2000"));
@@ -278,12 +287,15 @@ TEST_F(NeighbourCheck, WrongReferenceIsCorrectedOnlyAfterYes) {
     // Console, Yes: the neighbour is corrected and the project is modified.
     p.console.Clear();
     p.ui.answers.push_back(MsgAnswer::Yes);
-    const uint16_t crc = p.doc.LockModel().Table(0, 2, 0)->pcCrc;
+    const uint16_t crc = testing::ParamChecksumNow(p.doc, 2);
     EXPECT_EQ(TestLayout(p.doc, 1), 1);
     EXPECT_THAT(p.Lines(), ElementsAre("Test", "Done: 1 Errors/Warnings"));
     EXPECT_EQ(PartnerSegment(), 1);
     EXPECT_TRUE(p.doc.IsModified());
-    EXPECT_EQ(p.doc.LockModel().Table(0, 2, 0)->pcCrc, crc);
+    {
+        auto locked = p.doc.LockModel();
+        EXPECT_EQ(locked.Table(0, 2, 0)->pcCrc, crc);
+    }
     EXPECT_EQ(TestLayout(p.doc, 1), 0);
 
     // Without a user interface the console form answers No.
@@ -322,7 +334,10 @@ TEST_F(NeighbourCheck, QuestionsAreAskedWithTheModelUnlocked) {
     // The first answer's finding comes in its place, before the total.
     EXPECT_THAT(p.Lines(), ElementsAre("Test", p.ui.boxes[0], "Done: 2 Errors/Warnings"));
     EXPECT_FALSE(p.doc.IsModified());
-    EXPECT_FALSE(p.doc.LockModel().Table(0, 2, 0)->HasData());
+    {
+        auto locked = p.doc.LockModel();
+        EXPECT_FALSE(locked.Table(0, 2, 0)->HasData());
+    }
 }
 
 TEST(LayoutCheck, ConsoleAndFileFormGiveTheSameFindings) {
@@ -330,8 +345,8 @@ TEST(LayoutCheck, ConsoleAndFileFormGiveTheSameFindings) {
     CAnlageTabelleEdit copy;
     {
         auto m = p.doc.LockModel();
-        m.glob.minVehicleLength = 500;
-        CAnlageTabelleEdit& e = m.layoutEdit;
+        m.glob().minVehicleLength = 500;
+        CAnlageTabelleEdit& e = m.layoutEdit();
         Put(e, {1, 1, 999});
         Put(e, {2, 999, 1999, 1});
         Put(e, {4, 3000, 3100, 1, 0, 0, 1, 0});
@@ -357,7 +372,10 @@ TEST(LayoutCheck, ConsoleAndFileFormGiveTheSameFindings) {
 
 TEST(LayoutCheck, CleanLayoutEndsGreenOnTheConsole) {
     LayoutProject p(1);
-    Put(p.doc.LockModel().layoutEdit, {1, 1, 999});
+    {
+        auto locked = p.doc.LockModel();
+        Put(locked.layoutEdit(), {1, 1, 999});
+    }
     EXPECT_EQ(TestLayout(p.doc, 1), 0);
     const auto lines = p.console.Lines();
     ASSERT_EQ(lines.size(), 4u);
@@ -375,8 +393,8 @@ TEST(LayoutCheck, SevenBlocksStayInsideTheModel) {
     {
         auto m = p.doc.LockModel();
         // References from a file may point anywhere.
-        m.layoutEdit.param.couplings[0] = {7, 200, 2, 100};
-        copy = m.layoutEdit;
+        m.layoutEdit().param.couplings[0] = {7, 200, 2, 100};
+        copy = m.layoutEdit();
     }
     std::string text;
     EXPECT_EQ(TestLayout(p.doc, 1, copy, text), 1);

@@ -69,7 +69,7 @@ TEST(LayoutEdit, LoadAndStoreRoundTripKeepsTheBlocks) {
     EXPECT_TRUE(p.Lines().empty()) << p.Lines().front();
     {
         auto m = p.doc.LockModel();
-        const CAnlageTabelleEdit& e = m.layoutEdit;
+        const CAnlageTabelleEdit& e = m.layoutEdit();
         EXPECT_EQ(e.rows[2].segment, 2);
         EXPECT_EQ(e.rows[2].Vd, 3);
         EXPECT_EQ(e.rows[17].begin, 5000u);
@@ -102,8 +102,8 @@ TEST(LayoutEdit, SkippedBlockDoesNotAdvanceTheRowCounter) {
                                        "(UNUSED) !"));
     {
         auto m = p.doc.LockModel();
-        EXPECT_EQ(m.layoutEdit.rows[16].begin, 3000u);
-        EXPECT_EQ(m.layoutEdit.rows[17].begin, 4000u);
+        EXPECT_EQ(m.layoutEdit().rows[16].begin, 3000u);
+        EXPECT_EQ(m.layoutEdit().rows[17].begin, 4000u);
     }
 
     // Writing back counts the same way: the rows stay in block 23, block 22 becomes used.
@@ -122,7 +122,7 @@ TEST(LayoutEdit, StoreTurnsGapsIntoDummySegments) {
     LayoutProject p(1);
     {
         auto m = p.doc.LockModel();
-        CAnlageTabelleEdit& e = m.layoutEdit;
+        CAnlageTabelleEdit& e = m.layoutEdit();
         for (int s : {1, 2, 3, 4, 5, 8}) {
             SetLayoutField(e, s, kColSegment, 1);
             SetLayoutField(e, s, kColBegin, 1000 * s);
@@ -174,7 +174,7 @@ TEST(LayoutEdit, AdoptionWarningsCorrectTheModelAndTheRecord) {
                     "Warning: Trovana Vok:2 VokTypCode übernommen (alt:3 neu:8197)"));
     {
         auto m = p.doc.LockModel();
-        const CPARAM_TAB& e = m.layoutEdit.param;
+        const CPARAM_TAB& e = m.layoutEdit().param;
         EXPECT_EQ(e.autosyncMask, p.Param(m, 1).AutosyncMask());
         EXPECT_EQ(e.tableBytes[4], 32);
         EXPECT_EQ(e.maxVehicleNumber, 200);
@@ -187,7 +187,7 @@ TEST(LayoutEdit, AdoptionWarningsCorrectTheModelAndTheRecord) {
         EXPECT_EQ(m.Vok(2)->typeCode, 0x6005);
 
         // Back on the device the corrected values are written; the device's language bits stay.
-        m.layoutEdit.param.typeCode = 0x0123;
+        m.layoutEdit().param.typeCode = 0x0123;
     }
     StoreLayoutEdit(p.doc, 2);
     auto m = p.doc.LockModel();
@@ -210,7 +210,10 @@ TEST(LayoutEdit, MissingOrMalformedTablesAreReportedAndSkipped) {
                 ElementsAre("Warning: Anlagentabelle Vok:2 Index:21 Länge falsch (100) !",
                             "Warning: Trovana Vok:2 nicht freigegeben (UNUSED) !"));
     // The next block takes the first edit rows; the parameter part stays empty.
-    EXPECT_EQ(p.doc.LockModel().layoutEdit.rows[1].begin, 500u);
+    {
+        auto locked = p.doc.LockModel();
+        EXPECT_EQ(locked.layoutEdit().rows[1].begin, 500u);
+    }
 
     // A device outside the project addresses no table at all.
     p.console.Clear();
@@ -228,12 +231,18 @@ TEST(LayoutEdit, MissingOrMalformedTablesAreReportedAndSkipped) {
 // Tables 25, 26 and 27 of type 1 derive N = 7: 105 device rows for a 91-row model.
 TEST(LayoutEdit, SevenBlocksStayInsideTheModelAndKeepRowsAbove90) {
     LayoutProject p(2, 7);
-    ASSERT_EQ(p.doc.LockModel().LayoutBlockCount(), 7);
+    {
+        auto locked = p.doc.LockModel();
+        ASSERT_EQ(locked.LayoutBlockCount(), 7);
+    }
     for (int s = 1; s <= 105; ++s)
         p.SetRow(1, s, {static_cast<uint16_t>(s), 1000u * s, 1000u * s + 999, 0, 0, 0, 0, 0});
     LoadLayoutEdit(p.doc, 1);
     EXPECT_THAT(p.Lines(), ElementsAre(HasSubstr("Vok:1 Segmente über 90")));
-    EXPECT_EQ(p.doc.LockModel().layoutEdit.rows[90].begin, 90000u);
+    {
+        auto locked = p.doc.LockModel();
+        EXPECT_EQ(locked.layoutEdit().rows[90].begin, 90000u);
+    }
 
     StoreLayoutEdit(p.doc, 1);
     {
@@ -246,8 +255,8 @@ TEST(LayoutEdit, SevenBlocksStayInsideTheModelAndKeepRowsAbove90) {
     EXPECT_EQ(DeleteSegment(p.doc, 90, 1, true), 0);  // no references to it
     EXPECT_EQ(InsertSegment(p.doc, 90, 1, true), 0);
     auto m = p.doc.LockModel();
-    SetLayoutField(m.layoutEdit, 91, kColBegin, 1);  // outside the model: ignored
-    SetLayoutField(m.layoutEdit, -1, kColBegin, 1);
+    SetLayoutField(m.layoutEdit(), 91, kColBegin, 1);  // outside the model: ignored
+    SetLayoutField(m.layoutEdit(), -1, kColBegin, 1);
 }
 
 TEST(LayoutEdit, FieldSettersKeepTheFieldWidths) {

@@ -13,7 +13,7 @@ LayoutProject::LayoutProject(int maxDevice, int blocks) {
     EXPECT_TRUE(LoadGermanTexts());
     EXPECT_TRUE(doc.CreateAllTables());
     auto m = doc.LockModel();
-    CGlobPrj& g = m.glob;
+    CGlobPrj& g = m.glob();
     g.maxDevice = static_cast<uint8_t>(maxDevice);
     g.minDevice = 1;
     g.maxVehicleNumber = 200;

@@ -44,6 +44,16 @@ class LayoutProject {
     CTrovana3Doc doc;
 };
 
+// Copies of the model taken under the lock.
+inline CAnlageTabelleEdit LayoutEditNow(CTrovana3Doc& doc) {
+    auto m = doc.LockModel();
+    return m.layoutEdit();
+}
+inline uint16_t ParamChecksumNow(CTrovana3Doc& doc, unsigned device) {
+    auto m = doc.LockModel();
+    return m.Table(0, device, 0)->pcCrc;
+}
+
 // Answers like the scripted interface it wraps and records, for each message box, whether
 // another thread could take the model lock while the box was open; that thread then does
 // `meanwhile` under the lock.

@@ -17,24 +17,24 @@ class RenumberTest : public ::testing::Test {
     void SetUp() override {
         auto m = p.doc.LockModel();
         for (int s = 1; s <= 10; ++s)
-            m.layoutEdit.rows[static_cast<size_t>(s)].segment = 1;
+            m.layoutEdit().rows[static_cast<size_t>(s)].segment = 1;
     }
     static void Links(ModelAccess& m, int row, uint8_t p1, uint8_t p2, uint8_t n1, uint8_t n2) {
-        CANL_TAB& r = m.layoutEdit.rows[static_cast<size_t>(row)];
+        CANL_TAB& r = m.layoutEdit().rows[static_cast<size_t>(row)];
         r.P1 = p1;
         r.P2 = p2;
         r.N1 = n1;
         r.N2 = n2;
     }
     static std::vector<uint8_t> LinksOf(ModelAccess& m, int row) {
-        const CANL_TAB& r = m.layoutEdit.rows[static_cast<size_t>(row)];
+        const CANL_TAB& r = m.layoutEdit().rows[static_cast<size_t>(row)];
         return {r.P1, r.P2, r.N1, r.N2};
     }
     // Device 2's coupling 3 points back at device 1, segment 7.
     void NeighbourPointsAt(uint8_t segment) {
         auto m = p.doc.LockModel();
         p.Param(m, 2).SetCoupling(3, {12, 4, 1, segment});
-        m.layoutEdit.param.couplings[0] = {11, 7, 2, 4};
+        m.layoutEdit().param.couplings[0] = {11, 7, 2, 4};
     }
     uint8_t NeighbourSegment() {
         auto m = p.doc.LockModel();
@@ -48,7 +48,7 @@ TEST_F(RenumberTest, DeletingSegment5RenumbersEveryReference) {
         auto m = p.doc.LockModel();
         Links(m, 3, 5, 6, 99, 0);
         Links(m, 4, 4, 0, 5, 7);
-        CPARAM_TAB& param = m.layoutEdit.param;
+        CPARAM_TAB& param = m.layoutEdit().param;
         param.modules[0].segment = 6;
         param.modules[6].segment = 5;
         param.modules[7].segment = 4;
@@ -58,7 +58,7 @@ TEST_F(RenumberTest, DeletingSegment5RenumbersEveryReference) {
 
     EXPECT_EQ(DeleteSegment(p.doc, 5, 1, false), 1);
     auto m = p.doc.LockModel();
-    const CPARAM_TAB& param = m.layoutEdit.param;
+    const CPARAM_TAB& param = m.layoutEdit().param;
     EXPECT_THAT(LinksOf(m, 3), ElementsAre(99, 5, 98, 0));
     EXPECT_THAT(LinksOf(m, 4), ElementsAre(4, 0, 99, 6));
     EXPECT_EQ(param.modules[0].segment, 5);
@@ -72,19 +72,19 @@ TEST_F(RenumberTest, DeletingSegment5RenumbersEveryReference) {
                             "Warning: Segment 3 Prev1 Deleted: Set to 99",
                             "Warning: Segment 4 Next1 Deleted: Set to 99"));
     // The segment numbers moved up by one row with the rows.
-    EXPECT_EQ(m.layoutEdit.rows[9].segment, 1);
-    EXPECT_EQ(m.layoutEdit.rows[10].segment, 0);
+    EXPECT_EQ(m.layoutEdit().rows[9].segment, 1);
+    EXPECT_EQ(m.layoutEdit().rows[10].segment, 0);
 }
 
 TEST_F(RenumberTest, DeletingAnEmptyRowOnlyMovesTheSegmentNumbers) {
     {
         auto m = p.doc.LockModel();
-        m.layoutEdit.rows[5].segment = 0;
+        m.layoutEdit().rows[5].segment = 0;
         Links(m, 3, 6, 0, 0, 0);
     }
     EXPECT_EQ(DeleteSegment(p.doc, 5, 1, true), 0);
     auto m = p.doc.LockModel();
-    EXPECT_EQ(m.layoutEdit.rows[5].segment, 1);
+    EXPECT_EQ(m.layoutEdit().rows[5].segment, 1);
     EXPECT_THAT(LinksOf(m, 3), ElementsAre(6, 0, 0, 0));
     EXPECT_TRUE(p.Lines().empty());
 }
@@ -92,32 +92,38 @@ TEST_F(RenumberTest, DeletingAnEmptyRowOnlyMovesTheSegmentNumbers) {
 TEST_F(RenumberTest, InsertingShiftsReferencesAtAndAboveTheRow) {
     {
         auto m = p.doc.LockModel();
-        m.layoutEdit.rows[5].segment = 0;
+        m.layoutEdit().rows[5].segment = 0;
         Links(m, 3, 5, 4, 99, 0);
-        m.layoutEdit.param.modules[2].segment = 5;
-        m.layoutEdit.param.couplings[4].localSegment = 4;
-        m.layoutEdit.param.couplings[5].localSegment = 6;
+        m.layoutEdit().param.modules[2].segment = 5;
+        m.layoutEdit().param.couplings[4].localSegment = 4;
+        m.layoutEdit().param.couplings[5].localSegment = 6;
     }
     EXPECT_EQ(InsertSegment(p.doc, 5, 1, false), 0);  // only a neighbour update counts
     auto m = p.doc.LockModel();
-    EXPECT_EQ(m.layoutEdit.rows[5].segment, 1);
+    EXPECT_EQ(m.layoutEdit().rows[5].segment, 1);
     EXPECT_THAT(LinksOf(m, 3), ElementsAre(6, 4, 100, 0));
-    EXPECT_EQ(m.layoutEdit.param.modules[2].segment, 6);
-    EXPECT_EQ(m.layoutEdit.param.couplings[4].localSegment, 4);
-    EXPECT_EQ(m.layoutEdit.param.couplings[5].localSegment, 7);
+    EXPECT_EQ(m.layoutEdit().param.modules[2].segment, 6);
+    EXPECT_EQ(m.layoutEdit().param.couplings[4].localSegment, 4);
+    EXPECT_EQ(m.layoutEdit().param.couplings[5].localSegment, 7);
 }
 
 TEST_F(RenumberTest, NeighbourFollowsWithoutChecksumAndMarksTheProjectModified) {
     p.doc.RecalcPcCrc(0, true);
-    const uint16_t crcBefore = p.doc.LockModel().Table(0, 2, 0)->pcCrc;
+    const uint16_t crcBefore = testing::ParamChecksumNow(p.doc, 2);
     NeighbourPointsAt(7);
     EXPECT_EQ(DeleteSegment(p.doc, 5, 1, true), 1);
     EXPECT_EQ(NeighbourSegment(), 6);
     EXPECT_TRUE(p.doc.IsModified());
-    EXPECT_EQ(p.doc.LockModel().Table(0, 2, 0)->pcCrc, crcBefore);
+    {
+        auto locked = p.doc.LockModel();
+        EXPECT_EQ(locked.Table(0, 2, 0)->pcCrc, crcBefore);
+    }
 
     EXPECT_EQ(InsertSegment(p.doc, 2, 1, true), 1);
-    EXPECT_EQ(p.doc.LockModel().layoutEdit.param.couplings[0].localSegment, 7);
+    {
+        auto locked = p.doc.LockModel();
+        EXPECT_EQ(locked.layoutEdit().param.couplings[0].localSegment, 7);
+    }
     EXPECT_EQ(NeighbourSegment(), 7);
 
     // Without the update flag the neighbour stays.
@@ -136,8 +142,8 @@ TEST_F(RenumberTest, NeighbourWithoutUsableTableGivesAMessageBox) {
         LayoutProject q(3);
         {
             auto m = q.doc.LockModel();
-            m.layoutEdit.rows[3].segment = 1;
-            m.layoutEdit.param.couplings[0] = {11, 7, c.neighbour, 4};
+            m.layoutEdit().rows[3].segment = 1;
+            m.layoutEdit().param.couplings[0] = {11, 7, c.neighbour, 4};
             if (c.length >= 0) m.Table(0, 2, 0)->SetTableLength(c.length, kClassPlain);
         }
         LockProbingUi probe(q.doc, q.ui);

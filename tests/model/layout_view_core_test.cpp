@@ -110,7 +110,7 @@ TEST(LayoutRows, RenumberingOnAModelOfItsOwnReportsEveryChangedReference) {
     for (const Case& c : cases) {
         CAnlageTabelleEdit own;
         c.prepare(own);
-        const CAnlageTabelleEdit docBefore = p.doc.LockModel().layoutEdit;
+        const CAnlageTabelleEdit docBefore = testing::LayoutEditNow(p.doc);
         auto m = p.doc.LockModel();
         const SegmentRenumbering ins = InsertSegment(m, own, 3, 1, false);
         EXPECT_FALSE(ins.redraw) << c.what;
@@ -119,8 +119,8 @@ TEST(LayoutRows, RenumberingOnAModelOfItsOwnReportsEveryChangedReference) {
         const SegmentRenumbering del = DeleteSegment(m, own, 3, 1, false);
         EXPECT_EQ(del.redraw, c.changed) << c.what;
         EXPECT_EQ(del.referencesChanged, del.redraw) << c.what;
-        EXPECT_EQ(References(m.layoutEdit), References(docBefore)) << c.what;
-        EXPECT_EQ(m.layoutEdit.param, docBefore.param) << c.what;
+        EXPECT_EQ(References(m.layoutEdit()), References(docBefore)) << c.what;
+        EXPECT_EQ(m.layoutEdit().param, docBefore.param) << c.what;
     }
     auto m = p.doc.LockModel();
     CAnlageTabelleEdit own;
@@ -179,10 +179,10 @@ TEST(SegmentTextRows, DocumentSetOnlyWhenTheDeviceHasOne) {
     const SegmentListRow rows[] = {{"12", "1", "2", "Bogen"}};
     auto m = p.doc.LockModel();
     RebuildSegmentTexts(m, 2, rows);
-    EXPECT_EQ(m.segmentTexts.Find(2), nullptr);
-    m.segmentTexts.Replace(std::make_unique<CAnlTabSegmTextObj>(2));
+    EXPECT_EQ(m.segmentTexts().Find(2), nullptr);
+    m.segmentTexts().Replace(std::make_unique<CAnlTabSegmTextObj>(2));
     RebuildSegmentTexts(m, 2, rows);
-    EXPECT_EQ(m.segmentTexts.Find(2)->TextOf(12), "Bogen");
+    EXPECT_EQ(m.segmentTexts().Find(2)->TextOf(12), "Bogen");
 }
 
 // A report's model shows the parameter table's values and warns alike, but the record stays.

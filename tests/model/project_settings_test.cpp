@@ -175,14 +175,14 @@ TEST_F(Settings, ModeChoicesOnTheDefinitionAndEveryStoredTable) {
         SCOPED_TRACE(std::to_string(c.table) + " " + c.choice);
         {
             auto m = doc.LockModel();
-            m.glob.tables[static_cast<size_t>(c.table)].mode = c.before;
+            m.glob().tables[static_cast<size_t>(c.table)].mode = c.before;
         }
         ProjectSettingsForm f = Current();
         ChooseRowMode(f.rows[static_cast<size_t>(c.table - 1)], Choice(c.choice));
         (void)Apply(f);
         auto m = doc.LockModel();
-        EXPECT_EQ(m.glob.tables[static_cast<size_t>(c.table)].mode, c.mode);
-        EXPECT_EQ(m.glob.tables[static_cast<size_t>(c.table)].autoSyncUp, c.flag);
+        EXPECT_EQ(m.glob().tables[static_cast<size_t>(c.table)].mode, c.mode);
+        EXPECT_EQ(m.glob().tables[static_cast<size_t>(c.table)].autoSyncUp, c.flag);
         const unsigned last = IsVehicleTypeTable(static_cast<unsigned>(c.table)) ? 2 : 3;
         for (unsigned k = 0; k <= last; ++k) {
             const unsigned d = c.table <= 20 || c.table >= 29 ? 0 : k;
@@ -193,7 +193,7 @@ TEST_F(Settings, ModeChoicesOnTheDefinitionAndEveryStoredTable) {
             EXPECT_EQ(tab->mode, c.mode);
             EXPECT_EQ(tab->autoSyncUp, c.flag);
             if (c.mode != 0) {
-                EXPECT_EQ(tab->Length(), m.glob.tables[static_cast<size_t>(c.table)].byteCount);
+                EXPECT_EQ(tab->Length(), m.glob().tables[static_cast<size_t>(c.table)].byteCount);
             }
         }
     }
@@ -213,7 +213,7 @@ TEST_F(Settings, LengthAndTypeChangesReachTheStoredTables) {
     EXPECT_EQ(r.resizeErrors, 0);
     auto m = doc.LockModel();
     EXPECT_EQ(m.Table(2, 0, 0)->Length(), 64);
-    EXPECT_EQ(m.glob.layoutBlocks, 6);
+    EXPECT_EQ(m.glob().layoutBlocks, 6);
     for (unsigned d = 1; d <= 3; ++d) {
         SCOPED_TRACE(d);
         EXPECT_EQ(m.TableClass(CatalogueNumber(25, d, 0)), kClassLayout);
@@ -227,8 +227,8 @@ TEST_F(Settings, LengthAndTypeChangesReachTheStoredTables) {
         EXPECT_EQ(image.TableBytes(27), 40);
         EXPECT_EQ(image.AutosyncMask(), 0xFu << 20 | 1u << 24);
     }
-    EXPECT_EQ(m.glob.tables[4].headerBytes, 7);
-    EXPECT_EQ(m.glob.tables[25].type, kTypeLayout);
+    EXPECT_EQ(m.glob().tables[4].headerBytes, 7);
+    EXPECT_EQ(m.glob().tables[25].type, kTypeLayout);
 }
 
 TEST_F(Settings, LoweringTheLowestDeviceCreatesItsTables) {
@@ -245,14 +245,14 @@ TEST_F(Settings, LoweringTheLowestDeviceCreatesItsTables) {
     for (unsigned d = 1; d <= 2; ++d) {
         EXPECT_EQ(m.Table(0, d, 0)->Length(), kParamTableBytes);
         EXPECT_EQ(m.Table(0, d, 0)->mode, kModeUsed | kModeAutosync);
-        EXPECT_EQ(m.Table(21, d, 0)->mode, m.glob.tables[21].mode);
+        EXPECT_EQ(m.Table(21, d, 0)->mode, m.glob().tables[21].mode);
     }
 }
 
 TEST_F(Settings, RenameKeptOrTakenAndReleaseFlags) {
     {
         auto m = doc.LockModel();
-        m.location.projectName = "Old";
+        m.location().projectName = "Old";
     }
     ProjectSettingsForm f = Current();
     f.projectName = "New";
@@ -267,12 +267,12 @@ TEST_F(Settings, RenameKeptOrTakenAndReleaseFlags) {
     EXPECT_TRUE(doc.IsModified());
     {
         auto m = doc.LockModel();
-        EXPECT_EQ(m.location.projectName, "Old");
-        EXPECT_EQ(m.glob.releaseFlags[4], 1u);
+        EXPECT_EQ(m.location().projectName, "Old");
+        EXPECT_EQ(m.glob().releaseFlags[4], 1u);
     }
     (void)Apply(f, false);
     auto m = doc.LockModel();
-    EXPECT_EQ(m.location.projectName, "New");
+    EXPECT_EQ(m.location().projectName, "New");
     EXPECT_FALSE(ProjectNameChanged(m, ReadProjectSettings(m, 0)));
 }
 

@@ -15,8 +15,8 @@ class RecalcPcCrcTest : public ::testing::Test {
         ASSERT_TRUE(doc.CreateAllTables());
         {
             auto m = doc.LockModel();
-            m.glob.maxDevice = 3;
-            m.glob.maxVehicleType = 3;
+            m.glob().maxDevice = 3;
+            m.glob().maxVehicleType = 3;
             for (unsigned n = 1; n <= 899; ++n) {
                 CTabPrj* t = m.Table(n);
                 t->mode = kModeUsed;
@@ -31,7 +31,10 @@ class RecalcPcCrcTest : public ::testing::Test {
 };
 
 TEST_F(RecalcPcCrcTest, ChangingOneSimpleTableReportsOnceWithDeviceZero) {
-    doc.LockModel().Table(80)->Data()[3] = 9;
+    {
+        auto locked = doc.LockModel();
+        locked.Table(80)->Data()[3] = 9;
+    }
     EXPECT_FALSE(doc.IsModified());
     doc.RecalcPcCrc(0, false);
     EXPECT_EQ(console.Texts(),
@@ -39,7 +42,7 @@ TEST_F(RecalcPcCrcTest, ChangingOneSimpleTableReportsOnceWithDeviceZero) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.Title(), "Trovana*");
     auto m = doc.LockModel();
-    EXPECT_EQ(m.crcStore.Get(2, 5), m.Table(80)->pcCrc);
+    EXPECT_EQ(m.crcStore().Get(2, 5), m.Table(80)->pcCrc);
 }
 
 TEST_F(RecalcPcCrcTest, QuietRunReportsNothingAndVehicleTypeTablesNameTheType) {
@@ -76,18 +79,21 @@ TEST_F(RecalcPcCrcTest, CombinedVehicleTypeValue) {
     for (unsigned f = 0; f <= 3; ++f) {
         expected = ChecksumStep(expected, static_cast<uint8_t>(m.Table(30, 0, f)->pcCrc));
     }
-    EXPECT_EQ(m.crcStore.Get(1, 30), expected);
-    EXPECT_EQ(m.crcStore.Get(3, 30), expected);
+    EXPECT_EQ(m.crcStore().Get(1, 30), expected);
+    EXPECT_EQ(m.crcStore().Get(3, 30), expected);
 
     // One type without a checksum makes the whole table 0xFFFF for every device.
     m.Table(30, 0, 2)->mode = 0;
     doc.RecalcPcCrc(m, 0, true);
-    EXPECT_EQ(m.crcStore.Get(1, 30), kNoChecksum);
-    EXPECT_EQ(m.crcStore.Get(2, 30), kNoChecksum);
+    EXPECT_EQ(m.crcStore().Get(1, 30), kNoChecksum);
+    EXPECT_EQ(m.crcStore().Get(2, 30), kNoChecksum);
 }
 
 TEST_F(RecalcPcCrcTest, OverlongTableIsShortenedWithItsMessages) {
-    doc.LockModel().Table(82)->SetTableLength(250, kClassPlain);
+    {
+        auto locked = doc.LockModel();
+        locked.Table(82)->SetTableLength(250, kClassPlain);
+    }
     doc.RecalcPcCrc(82, false);
     EXPECT_EQ(console.Texts()[0], "Tabelle [82: Vok 0, Index 7, FzTyp 0]: Error: L\xE4nge=250");
     EXPECT_EQ(console.Texts()[1], "Try to set to 240 Bytes");

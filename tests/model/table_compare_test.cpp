@@ -138,19 +138,19 @@ class ProjectCompareTest : public ::testing::Test {
         doc.SetConsole(&console);
         ASSERT_TRUE(doc.CreateAllTables());
         auto m = doc.LockModel();
-        m.glob.maxDevice = 2;
-        m.glob.maxVehicleType = 1;
-        m.glob.layoutBlocks = 2;
-        m.glob.tables[0] = {"Vok-Parameter", 1, 188, 12, 0, 0};
-        m.glob.tables[5] = {"Abstand", 1, 8, 4, 0, 0};
-        m.glob.tables[21] = {"Anlage 1", 1, 240, 1, 0, 0};
-        m.glob.tables[29] = {"Fahren", 1, 4, 2, 0, 0};
+        m.glob().maxDevice = 2;
+        m.glob().maxVehicleType = 1;
+        m.glob().layoutBlocks = 2;
+        m.glob().tables[0] = {"Vok-Parameter", 1, 188, 12, 0, 0};
+        m.glob().tables[5] = {"Abstand", 1, 8, 4, 0, 0};
+        m.glob().tables[21] = {"Anlage 1", 1, 240, 1, 0, 0};
+        m.glob().tables[29] = {"Fahren", 1, 4, 2, 0, 0};
         for (uint16_t n :
              {CatalogueNumber(0, 2, 0), CatalogueNumber(5, 0, 0), CatalogueNumber(21, 2, 0),
               CatalogueNumber(29, 0, 0), CatalogueNumber(29, 0, 1)}) {
             CTabPrj* t = m.Table(n);
             const CatalogueKey k = SplitCatalogueNumber(n);
-            t->SetTableLength(m.glob.tables[k.table].byteCount, m.TableClass(n));
+            t->SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
             t->mode = kModeUsed;
         }
         doc.RecalcPcCrc(m, 0, true);

@@ -82,10 +82,10 @@ class TableEditingTest : public ::testing::Test {
         doc.SetConsole(&console);
         ASSERT_TRUE(doc.CreateAllTables());
         auto m = doc.LockModel();
-        m.glob.maxDevice = 2;
-        m.glob.tables[5] = {"Abstand", 5, 32, 4, 2, 0};
-        m.glob.tables[21] = {"Anlage 1", 5, 238, 1, 0, 0};
-        m.location.projectDir = "/tmp/plant/Demo.vok";
+        m.glob().maxDevice = 2;
+        m.glob().tables[5] = {"Abstand", 5, 32, 4, 2, 0};
+        m.glob().tables[21] = {"Anlage 1", 5, 238, 1, 0, 0};
+        m.location().projectDir = "/tmp/plant/Demo.vok";
         CTabPrj* t = m.Table(5, 0, 0);
         t->SetTableLength(30, kClassPlain);
         t->Data()[0] = 0x12;

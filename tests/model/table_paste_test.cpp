@@ -18,21 +18,21 @@ class TablePasteTest : public ::testing::Test {
         doc.SetConsole(&console);
         ASSERT_TRUE(doc.CreateAllTables());
         auto m = doc.LockModel();
-        m.glob.maxDevice = 3;
+        m.glob().maxDevice = 3;
         // Four layout blocks: table 25 has the layout type but is held as a plain table.
-        m.glob.layoutBlocks = 4;
-        m.glob.tables[0] = {"Vok-Parameter", 5, 188, 12, 0, 0};
-        m.glob.tables[5] = {"Abstand", 5, 32, 4, 0, 0};
-        m.glob.tables[8] = {"Kopie", 5, 32, 4, 0, 0};
-        m.glob.tables[9] = {"Andere Art", 5, 32, 6, 0, 0};
-        m.glob.tables[10] = {"Kürzer", 5, 30, 4, 0, 0};
-        m.glob.tables[21] = {"Anlage 1", 5, 240, 1, 0, 0};
-        m.glob.tables[28] = {"Speed", 5, 32, 4, 0, 0};
-        m.glob.tables[25] = {"Anlage 5", 5, 240, 1, 0, 0};
+        m.glob().layoutBlocks = 4;
+        m.glob().tables[0] = {"Vok-Parameter", 5, 188, 12, 0, 0};
+        m.glob().tables[5] = {"Abstand", 5, 32, 4, 0, 0};
+        m.glob().tables[8] = {"Kopie", 5, 32, 4, 0, 0};
+        m.glob().tables[9] = {"Andere Art", 5, 32, 6, 0, 0};
+        m.glob().tables[10] = {"Kürzer", 5, 30, 4, 0, 0};
+        m.glob().tables[21] = {"Anlage 1", 5, 240, 1, 0, 0};
+        m.glob().tables[28] = {"Speed", 5, 32, 4, 0, 0};
+        m.glob().tables[25] = {"Anlage 5", 5, 240, 1, 0, 0};
         for (unsigned n = 1; n <= 899; ++n) {
             CTabPrj* t = m.Table(n);
             const CatalogueKey k = SplitCatalogueNumber(n);
-            t->SetTableLength(m.glob.tables[k.table].byteCount, m.TableClass(n));
+            t->SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
             t->mode = kModeUsed;
         }
         Fill(*m.Table(5, 0, 0), 1);
@@ -85,7 +85,7 @@ TEST_F(TablePasteTest, AGlobalTableOntoADeviceTableCopiesTheDataAndItsChecksum) 
     auto m = doc.LockModel();
     const CTabPrj* target = m.Table(28, 2, 0);
     EXPECT_EQ(target->pcCrc, CTrovana3Doc::ComputeTableCrc(*target));
-    EXPECT_EQ(m.crcStore.Get(2, 28), target->pcCrc);
+    EXPECT_EQ(m.crcStore().Get(2, 28), target->pcCrc);
     EXPECT_EQ(console.Texts(),
               std::vector<std::string>{"Tabelle [622: Vok 2, Index 28]: Crc changed"});
     EXPECT_TRUE(doc.IsModified());

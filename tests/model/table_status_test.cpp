@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/mode_choice.h"
+#include "model/sync_judgement.h"
 #include "model/table_status.h"
 
 namespace trovana {
@@ -13,12 +14,12 @@ class TableStatusTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(doc.CreateAllTables());
         auto m = doc.LockModel();
-        m.glob.maxDevice = 3;
-        m.glob.maxVehicleType = 2;
-        m.glob.tables[5] = {"Abstand", kModeUsed | kModeAutosync, 32, 4, 0, 0};
-        m.glob.tables[6] = {"Hub", kModeUsed, 32, 4, 0, 1};
-        m.glob.tables[22] = {"Geschw.", kModeUsed, 16, 2, 0, 0};
-        m.glob.tables[29] = {"Fz", kModeUsed, 8, 2, 0, 0};
+        m.glob().maxDevice = 3;
+        m.glob().maxVehicleType = 2;
+        m.glob().tables[5] = {"Abstand", kModeUsed | kModeAutosync, 32, 4, 0, 0};
+        m.glob().tables[6] = {"Hub", kModeUsed, 32, 4, 0, 1};
+        m.glob().tables[22] = {"Geschw.", kModeUsed, 16, 2, 0, 0};
+        m.glob().tables[29] = {"Fz", kModeUsed, 8, 2, 0, 0};
         m.Table(5, 0, 0)->mode = kModeUsed | kModeAutosync;
         m.Table(5, 0, 0)->pcCrc = 0x1234;
         m.Table(6, 0, 0)->mode = kModeUsed;
@@ -30,7 +31,7 @@ class TableStatusTest : public ::testing::Test {
         m.Vok(2)->deviceCrc[22] = 0xAAAA;
         m.Vok(2)->deviceCrc[29] = 0x9999;
         m.Vok(2)->vehicleTypeCrc[0][1] = 0x2901;
-        m.crcStore.Set(2, 29, 0x7777);
+        m.crcStore().Set(2, 29, 0x7777);
     }
     std::vector<TableStatusRow> Rows(StatusList list, unsigned device, unsigned type = 0) {
         auto m = doc.LockModel();

@@ -173,7 +173,7 @@ TEST_F(DamagedFiles, CutParametersKeepEveryTableFileAndThemselves) {
         // Settings a person changes are written, the definitions they lack included.
         {
             auto m = doc.LockModel();
-            m.glob.maxVehicleNumber = 300;
+            m.glob().maxVehicleNumber = 300;
         }
         ASSERT_TRUE(SaveProject(doc));
         EXPECT_NE(ReadFileBytes(P("GlobPrj.inf")).find("\r\n4:[300] \r\n"), std::string::npos);
@@ -266,7 +266,7 @@ TEST_F(DamagedFiles, OtherSpellingsAreNamedAndNeverWritten) {
     ASSERT_TRUE(Open());
     {
         auto m = doc.LockModel();
-        EXPECT_EQ(m.glob.maxVehicleNumber, 250);
+        EXPECT_EQ(m.glob().maxVehicleNumber, 250);
     }
     EXPECT_TRUE(HasLineContaining(
         console.Texts(), "File neither read nor written <" + P("globprj.inf").string() + ">"));
@@ -275,7 +275,7 @@ TEST_F(DamagedFiles, OtherSpellingsAreNamedAndNeverWritten) {
     EXPECT_NE(f->problem.find("<07_22_00.TAB>"), std::string::npos) << f->problem;
     {
         auto m = doc.LockModel();
-        m.glob.maxVehicleNumber = 260;
+        m.glob().maxVehicleNumber = 260;
     }
     ASSERT_TRUE(SaveProject(doc));
     EXPECT_EQ(ReadFileBytes(P("globprj.inf")), other);
@@ -292,7 +292,7 @@ TEST_F(DamagedFiles, AProjectNameInWindows1252FindsItsFolderSpeltInUtf8) {
     EXPECT_FALSE(report.TakenWithLosses());
     {
         auto m = doc.LockModel();
-        EXPECT_EQ(m.location.projectDir, dir.Path() / "Pr\xC3\xB6jekt.vok");
+        EXPECT_EQ(m.location().projectDir, dir.Path() / "Pr\xC3\xB6jekt.vok");
         EXPECT_EQ(m.Vok(7)->firstIkbAddress, 14);
     }
     ASSERT_TRUE(SaveProject(doc));

@@ -56,7 +56,7 @@ class DocExport : public ::testing::Test {
             Define(m, 5, "Abstand", 3, 2);
             Define(m, 8, "Weg/Zeit", 2, 1);
             Define(m, 30, "Fz\\Typ", 2, 2);
-            m.glob.tables[3] = {"", kAutosync, 4, 2, 0, 0};
+            m.glob().tables[3] = {"", kAutosync, 4, 2, 0, 0};
         }
         p.WriteTableFile("00_02_00.tab", 5,
                          {0, 100, 1, 44, 255, 255, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 7});
@@ -72,7 +72,7 @@ class DocExport : public ::testing::Test {
     }
     static void Define(ModelAccess& m, unsigned t, const std::string& name, uint8_t type,
                        uint8_t bytes) {
-        m.glob.tables[t] = {name, kAutosync, bytes, type, 0, 0};
+        m.glob().tables[t] = {name, kAutosync, bytes, type, 0, 0};
         m.Table(t, 0, 0)->mode = kAutosync;
     }
     std::string DocFile(const std::filesystem::path& name) {
@@ -232,20 +232,20 @@ TEST_F(DocExport, BuildingTheLayoutModelReadsTheDescriptionsAgain) {
     LoadLayoutEdit(p.doc, 1);
     {
         auto m = p.doc.LockModel();
-        ASSERT_NE(m.segmentTexts.Find(1), nullptr);
-        EXPECT_EQ(m.segmentTexts.Find(1)->TextOf(13), "Weiche");
-        m.segmentTexts.Find(1)->Put({"neu", 99, 4, 0, 0});
+        ASSERT_NE(m.segmentTexts().Find(1), nullptr);
+        EXPECT_EQ(m.segmentTexts().Find(1)->TextOf(13), "Weiche");
+        m.segmentTexts().Find(1)->Put({"neu", 99, 4, 0, 0});
     }
     LoadLayoutEdit(p.doc, 1);
     {
         auto m = p.doc.LockModel();
-        EXPECT_EQ(m.segmentTexts.Sets().size(), 1u);
-        EXPECT_EQ(m.segmentTexts.Find(1)->TextOf(99), "");
+        EXPECT_EQ(m.segmentTexts().Sets().size(), 1u);
+        EXPECT_EQ(m.segmentTexts().Find(1)->TextOf(99), "");
     }
     LoadLayoutEdit(p.doc, 2);  // no description file: an empty set
     auto m = p.doc.LockModel();
-    ASSERT_NE(m.segmentTexts.Find(2), nullptr);
-    EXPECT_TRUE(m.segmentTexts.Find(2)->Records().empty());
+    ASSERT_NE(m.segmentTexts().Find(2), nullptr);
+    EXPECT_TRUE(m.segmentTexts().Find(2)->Records().empty());
 }
 
 TEST_F(DocExport, SharedLayoutModelAndDescriptionsStayUntouched) {
@@ -253,22 +253,22 @@ TEST_F(DocExport, SharedLayoutModelAndDescriptionsStayUntouched) {
     CAnlageTabelleEdit before;
     {
         auto m = p.doc.LockModel();
-        SetLayoutField(m.layoutEdit, 5, kColBegin, 777);
-        m.segmentTexts.Replace(std::make_unique<CAnlTabSegmTextObj>(1));
-        m.segmentTexts.Find(1)->Put({"nicht gespeichert", 12, 3, 0, 0});
-        before = m.layoutEdit;
+        SetLayoutField(m.layoutEdit(), 5, kColBegin, 777);
+        m.segmentTexts().Replace(std::make_unique<CAnlTabSegmTextObj>(1));
+        m.segmentTexts().Find(1)->Put({"nicht gespeichert", 12, 3, 0, 0});
+        before = m.layoutEdit();
     }
 
     const uint32_t two[] = {1, 3};
     ASSERT_TRUE(ExportDocumentation(p.doc, two, false));
     {
         auto m = p.doc.LockModel();
-        EXPECT_EQ(m.layoutEdit.device, 2);
-        EXPECT_EQ(m.layoutEdit.rows[5].begin, 777u);
-        EXPECT_EQ(m.layoutEdit.param, before.param);
-        ASSERT_NE(m.segmentTexts.Find(1), nullptr);
-        EXPECT_EQ(m.segmentTexts.Find(1)->TextOf(12), "nicht gespeichert");
-        EXPECT_EQ(m.segmentTexts.Find(3), nullptr);
+        EXPECT_EQ(m.layoutEdit().device, 2);
+        EXPECT_EQ(m.layoutEdit().rows[5].begin, 777u);
+        EXPECT_EQ(m.layoutEdit().param, before.param);
+        ASSERT_NE(m.segmentTexts().Find(1), nullptr);
+        EXPECT_EQ(m.segmentTexts().Find(1)->TextOf(12), "nicht gespeichert");
+        EXPECT_EQ(m.segmentTexts().Find(3), nullptr);
     }
     EXPECT_THAT(DocFile("VokGlobalDocu.txt"), ::testing::Not(HasSubstr("nicht gespeichert")));
 }

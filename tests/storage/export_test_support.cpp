@@ -18,8 +18,8 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
 ExportProject::ExportProject(int maxDevice, int blocks) : LayoutProject(maxDevice, blocks) {
     platform::SetClockForTests([] { return platform::LocalDateTime{2026, 3, 7, 9, 5, 2, 6}; });
     auto m = doc.LockModel();
-    m.location.projectName = "Plant";
-    m.location.projectDir = ProjectDir();
+    m.location().projectName = "Plant";
+    m.location().projectDir = ProjectDir();
     std::filesystem::create_directory(ProjectDir());
 }
 

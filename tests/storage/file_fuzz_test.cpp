@@ -138,8 +138,8 @@ TEST(FileFuzz, TableReaderSurvivesMutatedFilesAndRoundTrips) {
         d.CreateAllTables();
         auto from = seed.LockModel();
         auto m = d.LockModel();
-        m.glob = from.glob;
-        m.location.projectDir = projectDir;
+        m.glob() = from.glob();
+        m.location().projectDir = projectDir;
     };
     CTrovana3Doc doc;
     likeSeed(doc, dir.Path());

@@ -25,9 +25,9 @@ class FileReaders : public ::testing::Test {
         doc.SetConsole(&console);
         doc.CreateAllTables();
         auto m = doc.LockModel();
-        m.location.projectName = "P";
-        m.location.projectDir = Project();
-        m.location.selectedDevice = 1;
+        m.location().projectName = "P";
+        m.location().projectDir = Project();
+        m.location().selectedDevice = 1;
         fs::create_directories(Project());
     }
     fs::path Project() const { return dir.Path() / "P.vok"; }
@@ -62,7 +62,7 @@ TEST_F(FileReaders, TwentyByteTableRoundTrips) {
     {
         auto mine = doc.LockModel();
         auto m = other.LockModel();
-        m.location = mine.location;
+        m.location() = mine.location();
     }
     ASSERT_EQ(LoadTabStore(other, 80), 0);
     auto mine = doc.LockModel();
@@ -73,7 +73,7 @@ TEST_F(FileReaders, TwentyByteTableRoundTrips) {
     EXPECT_TRUE(std::equal(back->Data().begin(), back->Data().end(), t->Data().begin()));
     EXPECT_EQ(back->pcCrc, 0x1234);
     EXPECT_EQ(back->mode, kModeUsed);
-    EXPECT_EQ(m.tableFingerprint[80], TableFingerprint(*back));
+    EXPECT_EQ(m.tableFingerprint()[80], TableFingerprint(*back));
 }
 
 TEST_F(FileReaders, TableFileLines) {
@@ -136,7 +136,7 @@ TEST_F(FileReaders, TableFileLines) {
         for (size_t i = 0; i < c.data.size(); ++i)
             EXPECT_EQ(t->Data()[i], c.data[i]) << i;
         if (c.result != 0) {
-            EXPECT_EQ(m.tableFingerprint[c.n], kUnknownFingerprint);
+            EXPECT_EQ(m.tableFingerprint()[c.n], kUnknownFingerprint);
         }
     }
     // AutoSync/Up is written back as 129.
@@ -219,9 +219,9 @@ TEST_F(FileReaders, SwitchingAutoSyncUpRewritesTheTable) {
     EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Unchanged);
 }
 
-// The forms for a caller that holds the lock read and write what the locking forms do, and
-// never take the lock themselves.
-TEST_F(FileReaders, FormsUnderTheHeldLockMatchTheLockingForms) {
+// What the writers write into the project folder and into another one is the same, and the
+// readers for a caller that holds the lock read it back.
+TEST_F(FileReaders, WritersAndTheReadersUnderTheHeldLockAgree) {
     const fs::path copy = dir.Path() / "copy";
     fs::create_directories(copy);
     {
@@ -231,13 +231,13 @@ TEST_F(FileReaders, FormsUnderTheHeldLockMatchTheLockingForms) {
         t->SetTableLength(3, kClassPlain);
         t->Data()[2] = 7;
         m.Vok(3)->texts[0] = "drei";
-        EXPECT_EQ(SaveTabStore(m, 80), WriteResult::Written);
-        EXPECT_EQ(SaveTabStore(m, 80), WriteResult::Unchanged);
-        EXPECT_EQ(SaveVokPrj(m, 3), WriteResult::Written);
-        EXPECT_EQ(SaveVokPrj(m, 3), WriteResult::Unchanged);
-        EXPECT_TRUE(SaveGlobalPrj(m, Project()));
-        EXPECT_TRUE(SaveLastCfg(m));
     }
+    EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Written);
+    EXPECT_EQ(SaveTabStore(doc, 80), WriteResult::Unchanged);
+    EXPECT_EQ(SaveVokPrj(doc, 3), WriteResult::Written);
+    EXPECT_EQ(SaveVokPrj(doc, 3), WriteResult::Unchanged);
+    EXPECT_TRUE(SaveGlobalPrj(doc, Project()));
+    EXPECT_TRUE(SaveLastCfg(doc));
     EXPECT_EQ(SaveTabStoreTo(doc, 80, 0, 0, 0, copy), WriteResult::Written);
     EXPECT_EQ(SaveVokPrjTo(doc, 3, copy), WriteResult::Written);
     EXPECT_TRUE(SaveGlobalPrj(doc, copy));
@@ -248,7 +248,7 @@ TEST_F(FileReaders, FormsUnderTheHeldLockMatchTheLockingForms) {
     other.CreateAllTables();
     auto m = other.LockModel();
     ASSERT_TRUE(LoadLastCfg(m, dir.Path() / "VokCfg.inf"));
-    EXPECT_EQ(m.location.projectDir, Project());
+    EXPECT_EQ(m.location().projectDir, Project());
     EXPECT_TRUE(LoadGlobalPrj(m));
     EXPECT_EQ(LoadTabStore(m, 80), 0);
     EXPECT_EQ(m.Table(80)->Data()[2], 7);
@@ -259,7 +259,7 @@ TEST_F(FileReaders, FormsUnderTheHeldLockMatchTheLockingForms) {
 TEST_F(FileReaders, GlobalParameters) {
     {
         auto m = doc.LockModel();
-        m.glob.tables[5].type = 9;  // reading resets first
+        m.glob().tables[5].type = 9;  // reading resets first
     }
     Put("GlobPrj.inf",
         "2:[200]\n3:[51]\n4:[70000]\n13:[255]\n16:[10][20]\n"
@@ -272,7 +272,7 @@ TEST_F(FileReaders, GlobalParameters) {
     ASSERT_TRUE(LoadGlobalPrj(doc));
     {
         auto m = doc.LockModel();
-        const CGlobPrj& g = m.glob;
+        const CGlobPrj& g = m.glob();
         EXPECT_EQ(g.maxDevice, 200);  // stored as read; every loop bounds it
         EXPECT_EQ(g.DeviceLoopMax(), 75);
         EXPECT_EQ(g.maxVehicleType, 51);
@@ -301,7 +301,7 @@ TEST_F(FileReaders, GlobalParameters) {
     ASSERT_TRUE(LoadGlobalPrj(doc));
     {
         auto m = doc.LockModel();
-        const CGlobPrj& g = m.glob;
+        const CGlobPrj& g = m.glob();
         EXPECT_EQ(g.tables[5].type, 4);
         EXPECT_EQ(g.tables[5].headerBytes, 2);
         EXPECT_EQ(g.tables[5].autoSyncUp, 0u);
@@ -333,11 +333,11 @@ TEST_F(FileReaders, MainProjectFile) {
         ASSERT_EQ(LoadLastCfg(other, dir.Path() / "Main.inf"), c.ok);
         if (!c.ok) continue;
         auto m = other.LockModel();
-        EXPECT_EQ(m.location.projectName, c.name);
-        EXPECT_EQ(m.location.selectedDevice, c.selected);
-        EXPECT_EQ(m.location.mainFile, "Main.inf");
-        EXPECT_EQ(m.location.projectDir, dir.Path() / (std::string(c.name) + ".vok"));
-        EXPECT_EQ(m.location.ParentDir(), dir.Path());
+        EXPECT_EQ(m.location().projectName, c.name);
+        EXPECT_EQ(m.location().selectedDevice, c.selected);
+        EXPECT_EQ(m.location().mainFile, "Main.inf");
+        EXPECT_EQ(m.location().projectDir, dir.Path() / (std::string(c.name) + ".vok"));
+        EXPECT_EQ(m.location().ParentDir(), dir.Path());
     }
     EXPECT_FALSE(LoadLastCfg(doc, dir.Path() / "missing.inf"));
 }
@@ -345,7 +345,7 @@ TEST_F(FileReaders, MainProjectFile) {
 TEST_F(FileReaders, SaveLastCfgNeedsASelectedDevice) {
     {
         auto m = doc.LockModel();
-        m.location.selectedDevice = 0;
+        m.location().selectedDevice = 0;
     }
     EXPECT_FALSE(SaveLastCfg(doc));
     EXPECT_FALSE(fs::exists(dir.Path() / "VokCfg.inf"));
@@ -353,7 +353,7 @@ TEST_F(FileReaders, SaveLastCfgNeedsASelectedDevice) {
     EXPECT_NE(ReadFileBytes(dir.Path() / "VokCfg.inf").find("\r\n3:[0] \r\n"), std::string::npos);
     {
         auto m = doc.LockModel();
-        m.location.projectName.clear();
+        m.location().projectName.clear();
     }
     EXPECT_FALSE(SaveLastCfg(doc, true));
 }
@@ -380,7 +380,7 @@ TEST_F(FileReaders, DeviceRecord) {
         EXPECT_EQ(vok.deviceCrc[1], 2);
         EXPECT_EQ(vok.deviceCrc[2], 0xFFFF);  // missing: -1 at 16 bits
         EXPECT_EQ(vok.vehicleTypeCrc[3][0], 5);
-        EXPECT_EQ(m.vokFingerprint[3], VokFingerprint(vok));
+        EXPECT_EQ(m.vokFingerprint()[3], VokFingerprint(vok));
     }
     // The writer rewrites the file under its existing spelling.
     EXPECT_EQ(SaveVokPrj(doc, 3), WriteResult::Unchanged);

@@ -93,10 +93,10 @@ TEST_F(HandmadeProject, OpensAndResavesAsTheFormatsSay) {
     ASSERT_TRUE(OpenProject(doc, dir.Path() / "Anlage.inf", nullptr));
     {
         auto m = doc.LockModel();
-        EXPECT_EQ(m.location.projectName, "Halle2");
-        EXPECT_EQ(m.location.selectedDevice, 2);
-        EXPECT_EQ(m.glob.maxDevice, 2);
-        EXPECT_EQ(m.glob.minVehicleLength, 1800);
+        EXPECT_EQ(m.location().projectName, "Halle2");
+        EXPECT_EQ(m.location().selectedDevice, 2);
+        EXPECT_EQ(m.glob().maxDevice, 2);
+        EXPECT_EQ(m.glob().minVehicleLength, 1800);
         EXPECT_EQ(m.Vok(1)->texts[0], "Vok Eins");
         EXPECT_EQ(m.Vok(2)->firstIkbAddress, 22);
         EXPECT_EQ(m.Table(2, 0, 0)->editorWidth, 300);

@@ -18,7 +18,7 @@ TEST(IkbAddrFile, WritesSignedAddressesAndTheFirstEntryOfADevice) {
     CTrovana3Doc doc;
     {
         auto m = doc.LockModel();
-        m.location.projectDir = dir.Path();
+        m.location().projectDir = dir.Path();
     }
     doc.ikbAddresses.Append(5, IpFromOctets(192, 168, 1, 20));
     doc.ikbAddresses.Append(7, IpFromOctets(10, 0, 0, 200));
@@ -35,7 +35,7 @@ TEST(IkbAddrFile, WritesSignedAddressesAndTheFirstEntryOfADevice) {
     CTrovana3Doc other;
     {
         auto m = other.LockModel();
-        m.location.projectDir = dir.Path();
+        m.location().projectDir = dir.Path();
     }
     ASSERT_TRUE(LoadIpConfig(other));
     EXPECT_EQ(other.ikbAddresses.LookupAddress(7), IpFromOctets(10, 0, 0, 200));
@@ -61,7 +61,7 @@ TEST(IkbAddrFile, ReaderLines) {
         CTrovana3Doc doc;
         {
             auto m = doc.LockModel();
-            m.location.projectDir = dir.Path();
+            m.location().projectDir = dir.Path();
         }
         ASSERT_TRUE(LoadIpConfig(doc));
         EXPECT_EQ(doc.udpPort.load(), c.port);
@@ -70,7 +70,7 @@ TEST(IkbAddrFile, ReaderLines) {
     CTrovana3Doc missing;
     {
         auto m = missing.LockModel();
-        m.location.projectDir = dir.Path() / "none";
+        m.location().projectDir = dir.Path() / "none";
     }
     missing.udpPort = 4711;
     EXPECT_FALSE(LoadIpConfig(missing));

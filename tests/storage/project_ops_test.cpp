@@ -83,9 +83,9 @@ TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
     {
         auto mine = doc.LockModel();
         auto read = other->LockModel();
-        EXPECT_EQ(read.location.selectedDevice, 7);
-        EXPECT_EQ(read.glob.reserved1, 0xFFFFFFFEu);
-        EXPECT_EQ(read.glob.tables[30].autoSyncUp, 1u);
+        EXPECT_EQ(read.location().selectedDevice, 7);
+        EXPECT_EQ(read.glob().reserved1, 0xFFFFFFFEu);
+        EXPECT_EQ(read.glob().tables[30].autoSyncUp, 1u);
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {
             const CTabPrj* a = mine.Table(n);
             const CTabPrj* b = read.Table(n);
@@ -178,7 +178,7 @@ TEST_F(ProjectOps, ProjectsCopiedFromWindowsOpenAndKeepTheirSpelling) {
     ASSERT_TRUE(other);
     {
         auto m = other->LockModel();
-        EXPECT_EQ(m.location.projectDir, dir.Path() / "Plant.Vok");
+        EXPECT_EQ(m.location().projectDir, dir.Path() / "Plant.Vok");
         EXPECT_EQ(m.Vok(7)->firstIkbAddress, 14);
         EXPECT_EQ(m.Table(21, 7, 0)->Data()[1], 189);
         EXPECT_EQ(other->ikbAddresses.LookupAddress(5), IpFromOctets(192, 168, 1, 20));
@@ -208,7 +208,7 @@ TEST_F(ProjectOps, FailedOpenLeavesNoProjectAndWritesNothing) {
     EXPECT_EQ(other.Title(), "Trovana");
     {
         auto m = other.LockModel();
-        EXPECT_FALSE(m.location.HasLocation());
+        EXPECT_FALSE(m.location().HasLocation());
     }
     EXPECT_FALSE(SaveProject(other));
     EXPECT_FALSE(OpenProject(other, dir.Path() / "none.inf", nullptr));
@@ -246,12 +246,12 @@ TEST_F(ProjectOps, OversizedRangesFromTheFilesStayInsideTheStore) {
     ASSERT_TRUE(other);
     {
         auto m = other->LockModel();
-        EXPECT_EQ(m.glob.maxDevice, 200);
+        EXPECT_EQ(m.glob().maxDevice, 200);
     }
     ASSERT_TRUE(SaveProject(*other));  // normalised to 75 devices and 51 vehicle types
     {
         auto m = other->LockModel();
-        EXPECT_EQ(m.glob.maxDevice, 75);
+        EXPECT_EQ(m.glob().maxDevice, 75);
     }
     EXPECT_TRUE(fs::exists(Project() / "vok_75.inf"));
     EXPECT_FALSE(fs::exists(Project() / "vok_00.inf"));
@@ -271,7 +271,7 @@ TEST_F(ProjectOps, SaveKeepsTheSynchronisationChoice) {
 TEST_F(ProjectOps, NoSelectedDeviceWritesNoMainFileButTheCopyGetsOne) {
     {
         auto m = doc.LockModel();
-        m.location.selectedDevice = 0;
+        m.location().selectedDevice = 0;
     }
     const std::string old = ReadFileBytes(Main());
     EXPECT_TRUE(SaveProject(doc));
@@ -283,7 +283,7 @@ TEST_F(ProjectOps, NoSelectedDeviceWritesNoMainFileButTheCopyGetsOne) {
     auto copy = Reopen(dir.Path() / "Copy.inf");
     ASSERT_TRUE(copy);
     auto m = copy->LockModel();
-    EXPECT_EQ(m.location.projectDir, dir.Path() / "Copy.vok");
+    EXPECT_EQ(m.location().projectDir, dir.Path() / "Copy.vok");
 }
 
 TEST_F(ProjectOps, SaveAsOntoItselfKeepsTheValueDescriptions) {
@@ -295,7 +295,7 @@ TEST_F(ProjectOps, SaveAsOntoItselfKeepsTheValueDescriptions) {
     EXPECT_EQ(ReadFileBytes(Project() / "AnlagenFlags.TXD"), txd);
     {
         auto m = doc.LockModel();
-        EXPECT_EQ(m.location.mainFile, "Plant.inf");
+        EXPECT_EQ(m.location().mainFile, "Plant.inf");
     }
     // Under a new name every file comes along and the copy opens.
     ASSERT_TRUE(SaveProjectAs(doc, dir.Path(), "Halle"));
@@ -309,7 +309,7 @@ TEST_F(ProjectOps, SaveAsOntoItselfKeepsTheValueDescriptions) {
     ASSERT_TRUE(other);
     {
         auto m = other->LockModel();
-        EXPECT_EQ(m.location.projectName, "Halle");
+        EXPECT_EQ(m.location().projectName, "Halle");
     }
     EXPECT_FALSE(SaveProjectAs(doc, dir.Path() / "missing", "X"));
 }
@@ -320,7 +320,7 @@ TEST_F(ProjectOps, RenameWritesTheChosenMainFileForTheNewName) {
     ui.saveFiles.push_back(dir.Path() / "neu" / "Anlage");  // the dialog dropped the suffix
     {
         auto m = doc.LockModel();
-        m.location.projectName = "Halle";  // as the settings dialog stores it
+        m.location().projectName = "Halle";  // as the settings dialog stores it
     }
     ASSERT_TRUE(RenameProject(doc));
     EXPECT_EQ(ui.saveChoices.at(0).title, "Choose the directory for the main project file");
@@ -345,17 +345,17 @@ TEST_F(ProjectOps, NewProjectCanBeOpenedAgain) {
     ui.settings = [](CTrovana3Doc& d, bool newProject) {
         EXPECT_TRUE(newProject);
         auto m = d.LockModel();
-        m.location.projectName = "Neu";
-        m.location.selectedDevice = 1;
-        m.glob.minDevice = 1;
-        m.glob.maxDevice = 2;
-        m.glob.maxVehicleNumber = 1;
-        m.glob.maxVehicleType = 1;
+        m.location().projectName = "Neu";
+        m.location().selectedDevice = 1;
+        m.glob().minDevice = 1;
+        m.glob().maxDevice = 2;
+        m.glob().maxVehicleNumber = 1;
+        m.glob().maxVehicleType = 1;
         // What the dialog's OK stores: definitions, and data of their length for used tables.
-        m.glob.tables[2] = {"Geschw. fahren", 0x01, 32, 4, 0, 0};
+        m.glob().tables[2] = {"Geschw. fahren", 0x01, 32, 4, 0, 0};
         m.Table(2, 0, 0)->SetTableLength(32, kClassPlain);
         for (unsigned t = 21; t <= 24; ++t) {
-            m.glob.tables[t] = {"Anlage", 0x05, 240, 1, 0, 0};
+            m.glob().tables[t] = {"Anlage", 0x05, 240, 1, 0, 0};
             for (unsigned dev = 1; dev <= 2; ++dev)
                 m.Table(t, dev, 0)->SetTableLength(240, kClassLayout);
         }
@@ -395,12 +395,12 @@ TEST_F(ProjectOps, NewProjectAfterClosingAnotherStartsEmptyAndWritesAllItsFiles)
     CloseProject(doc);
     ui.settings = [](CTrovana3Doc& d, bool) {
         auto m = d.LockModel();
-        m.location.projectName = "Neu";
-        m.location.selectedDevice = 6;
-        m.glob.minDevice = 6;
-        m.glob.maxDevice = 7;
-        m.glob.maxVehicleNumber = 250;
-        m.glob.maxVehicleType = 12;
+        m.location().projectName = "Neu";
+        m.location().selectedDevice = 6;
+        m.glob().minDevice = 6;
+        m.glob().maxDevice = 7;
+        m.glob().maxVehicleNumber = 250;
+        m.glob().maxVehicleType = 12;
         return true;
     };
     fs::create_directory(dir.Path() / "neu");
@@ -415,7 +415,7 @@ TEST_F(ProjectOps, NewProjectAfterClosingAnotherStartsEmptyAndWritesAllItsFiles)
 TEST_F(ProjectOps, CloseWritesTheMainFileAndVehicleLimitsSaveTheParameterTable) {
     {
         auto m = doc.LockModel();
-        m.glob.maxVehicleNumber = 0x0203;
+        m.glob().maxVehicleNumber = 0x0203;
     }
     EXPECT_TRUE(WriteVehicleLimits(doc, 7));
     EXPECT_NE(ReadFileBytes(Project() / "07_00_00.tab").find("22:[0][0][0][0][2][3][14]"),
@@ -423,7 +423,7 @@ TEST_F(ProjectOps, CloseWritesTheMainFileAndVehicleLimitsSaveTheParameterTable) 
     {
         auto m = doc.LockModel();
         EXPECT_NE(m.Table(0, 7, 0)->pcCrc, m.Table(0, 6, 0)->pcCrc);
-        m.location.selectedDevice = 6;
+        m.location().selectedDevice = 6;
     }
     CloseProject(doc);
     EXPECT_NE(ReadFileBytes(Main()).find("3:[6] \r\n"), std::string::npos);
@@ -448,7 +448,7 @@ TEST_F(ProjectOps, OpenFollowsTheProjectLanguage) {
     EXPECT_EQ(language.loads, std::vector<unsigned>{0});
     {
         auto m = other.LockModel();
-        m.glob.language = kLanguageNotSet;
+        m.glob().language = kLanguageNotSet;
     }
     ASSERT_TRUE(SaveProject(other));
     language.current = 2;
@@ -457,7 +457,7 @@ TEST_F(ProjectOps, OpenFollowsTheProjectLanguage) {
     ASSERT_TRUE(OpenProject(third, Main(), nullptr));
     {
         auto m = third.LockModel();
-        EXPECT_EQ(m.glob.language, 2u);  // not set: takes the program's
+        EXPECT_EQ(m.glob().language, 2u);  // not set: takes the program's
     }
     EXPECT_EQ(language.loads.size(), 1u);
 }

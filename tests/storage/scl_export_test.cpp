@@ -27,7 +27,7 @@ class SclExport : public ::testing::Test {
     SclExport() {
         {
             auto m = p.doc.LockModel();
-            CGlobPrj& g = m.glob;
+            CGlobPrj& g = m.glob();
             for (int t = 1; t <= 32; ++t) {
                 if (t != 2 && t != 5 && t < 21) g.tables[static_cast<size_t>(t)].name.clear();
                 if (t >= 22) g.tables[static_cast<size_t>(t)].name.clear();
@@ -203,7 +203,7 @@ TEST_F(SclExport, SpeedEntriesFollowTheDeclaredByteCount) {
     for (const Case c : {Case{32, 16}, Case{7, 3}, Case{240, 16}, Case{0, 0}}) {
         {
             auto m = p.doc.LockModel();
-            m.glob.tables[2].byteCount = c.byteCount;
+            m.glob().tables[2].byteCount = c.byteCount;
         }
         const uint32_t one[] = {3};
         const std::string text = CSclFormat(p.doc, one).SpeedFile();
@@ -222,7 +222,7 @@ TEST(SclExportConsistency, ValueLinesAddressOnlyDeclaredElements) {
     {
         auto m = p.doc.LockModel();
         ASSERT_EQ(m.LayoutBlockCount(), 7);
-        m.glob.tables[2].byteCount = 240;
+        m.glob().tables[2].byteCount = 240;
         m.Table(2, 0, 0)->SetTableLength(240, kClassPlain);
     }
     const uint32_t list[] = {1, 2, 3, 0, 76};

@@ -17,8 +17,8 @@ class SegmentTexts : public ::testing::Test {
     void SetUp() override {
         testing::UseFixedClock();
         auto m = doc.LockModel();
-        m.location.projectDir = dir.Path();
-        m.location.selectedDevice = 3;
+        m.location().projectDir = dir.Path();
+        m.location().selectedDevice = 3;
     }
     testing::TempDir dir;
     CTrovana3Doc doc;
@@ -83,7 +83,7 @@ TEST_F(SegmentTexts, DocumentOperations) {
     LoadSegmentTexts(doc, 3);
     {
         auto m = doc.LockModel();
-        ASSERT_NE(m.segmentTexts.Find(3), nullptr);
+        ASSERT_NE(m.segmentTexts().Find(3), nullptr);
     }
     EXPECT_EQ(SegmentTextOf(doc, 17), "");
     ASSERT_TRUE(SaveSegmentTexts(doc, 3));
@@ -111,13 +111,13 @@ TEST_F(SegmentTexts, DocumentOperations) {
     LoadSegmentTexts(doc, 3);
     {
         auto m = doc.LockModel();
-        EXPECT_EQ(m.segmentTexts.Sets().size(), 1u);
+        EXPECT_EQ(m.segmentTexts().Sets().size(), 1u);
         EXPECT_EQ(SegmentTextOf(m, 17), "erste");
-        EXPECT_EQ(m.segmentTexts.Find(3)->Records().size(), 1u);
-        m.location.selectedDevice = 0;
+        EXPECT_EQ(m.segmentTexts().Find(3)->Records().size(), 1u);
+        m.location().selectedDevice = 0;
         EXPECT_EQ(SegmentTextOf(m, 17), "");
         ClearAllSegmentTexts(m);
-        EXPECT_TRUE(m.segmentTexts.Sets().empty());
+        EXPECT_TRUE(m.segmentTexts().Sets().empty());
     }
 }
 

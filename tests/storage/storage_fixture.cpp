@@ -45,7 +45,7 @@ void FillLayoutBlock(CTabPrj& block, unsigned device) {
 void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
     auto m = doc.LockModel();
     ASSERT_TRUE(doc.CreateAllTables(m));
-    CGlobPrj& g = m.glob;
+    CGlobPrj& g = m.glob();
     g.firstValue = 3;
     g.minDevice = 6;
     g.maxDevice = 7;
@@ -127,17 +127,17 @@ void FillSmallProject(CTrovana3Doc& doc, const fs::path& parent) {
     set->Append({"Weiche 3", 17, 1, 1200, 3400});
     set->Append({" - ", -2, 2, 0, 0});
     set->Append({"Übergabe Ost", 5, 3, 3401, 5000});
-    m.segmentTexts.Replace(std::move(set));
+    m.segmentTexts().Replace(std::move(set));
 
     doc.udpPort = 10001;
     doc.ikbAddresses.Append(5, IpFromOctets(192, 168, 1, 20));
     doc.ikbAddresses.Append(7, IpFromOctets(10, 0, 0, 200));
 
-    m.location.projectName = "Plant";
-    m.location.projectDir = parent / "Plant.vok";
-    m.location.mainFile = "VokCfg.inf";
-    m.location.selectedDevice = 7;
-    fs::create_directories(m.location.projectDir);
+    m.location().projectName = "Plant";
+    m.location().projectDir = parent / "Plant.vok";
+    m.location().mainFile = "VokCfg.inf";
+    m.location().selectedDevice = 7;
+    fs::create_directories(m.location().projectDir);
     doc.RecalcPcCrc(m, 0, true);
 }
 

@@ -2,6 +2,7 @@
 // Messages between the user interface and the communication thread, by their historic numbers.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace trovana {
@@ -43,11 +44,21 @@ enum class Msg : uint16_t {
     SimulationOff = 0x493,
 };
 
-// Parameter of Msg::Refresh.
+// First parameter of Msg::Refresh; the second names the device it is about.
 inline constexpr int kRefreshRebuildLayout = 6;
 inline constexpr int kRefreshViews = 2;
-// The device named by the second parameter reported checksums that differ from those held.
+// The device reported checksums that differ from those held.
 inline constexpr int kRefreshDeviceChecksums = 8;
+
+// What a refresh asks of the views showing one device.
+enum class RefreshWhat : uint8_t {
+    // The table views show new data.
+    Views = kRefreshViews,
+    // The device's parameter table arrived: its layout is to be built again, and the views
+    // refresh.
+    RebuildLayout = kRefreshRebuildLayout,
+    DeviceChecksums = kRefreshDeviceChecksums,
+};
 
 // A window message from the communication thread to the main window or a view. State records
 // travel as copies (90, 28 or 14 bytes).
@@ -57,6 +68,23 @@ struct UiMessage {
     int64_t second = 0;
     std::vector<uint8_t> record;
 };
+
+// A refresh of device `device`'s views, and the refresh read back from a message (nullopt for
+// another message).
+struct Refresh {
+    unsigned device = 0;
+    bool views = false;
+    bool rebuildLayout = false;
+    bool deviceChecksums = false;
+};
+inline UiMessage RefreshMessage(RefreshWhat what, unsigned device) {
+    return UiMessage{Msg::Refresh, static_cast<int64_t>(what), static_cast<int64_t>(device), {}};
+}
+inline std::optional<Refresh> RefreshFromMessage(const UiMessage& m) {
+    if (m.id != Msg::Refresh || m.second < 0 || m.second > 255) return std::nullopt;
+    return Refresh{static_cast<unsigned>(m.second), (m.first & kRefreshViews) != 0,
+                   (m.first & 4) != 0, (m.first & kRefreshDeviceChecksums) != 0};
+}
 
 // Posted from the communication thread; implementations queue to the user-interface thread and
 // never call back into the thread synchronously.
