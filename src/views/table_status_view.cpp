@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "comm/operator_session.h"
+#include "guikit/beside_or_below_layout.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
@@ -76,22 +77,29 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
                                std::unique_ptr<TableStatusHost> host, QWidget* parent)
     : QWidget(parent), doc_(doc), session_(session), events_(events), host_(std::move(host)) {
     setObjectName(QStringLiteral("CTabelleStatus"));
-    auto* layout = MakeOwned<QGridLayout>(this);
     BuildLists();
     BuildButtons();
+    // The lists keep their column widths; the buttons stand beside them where the pane is wide
+    // enough and below them otherwise.
+    auto* lists = MakeOwned<QWidget>(this);
+    auto* layout = MakeOwned<QGridLayout>(lists);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Parts(StatusList::Global).group, 0, 0, 2, 1);
     layout->addWidget(Parts(StatusList::Device).group, 0, 1);
     layout->addWidget(Parts(StatusList::VehicleType).group, 1, 1);
-    auto buttons = std::make_unique<QVBoxLayout>();
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(2, 1);
+    auto* sidePanel = MakeOwned<QWidget>(this);
+    sidePanel->setObjectName(QStringLiteral("statusSidePanel"));
+    auto* buttons = MakeOwned<QVBoxLayout>(sidePanel);
+    buttons->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : {static_cast<QWidget*>(editButton_), static_cast<QWidget*>(copyButton_),
                        static_cast<QWidget*>(pasteButton_), static_cast<QWidget*>(compareButton_),
                        static_cast<QWidget*>(copiedGroup_)})
         buttons->addWidget(w);
     buttons->addStretch(1);
     buttons->addWidget(helpButton_);
-    layout->addLayout(buttons.release(), 0, 2, 2, 1);
-    layout->setColumnStretch(3, 1);
-    layout->setRowStretch(2, 1);
+    MakeOwned<BesideOrBelowLayout>(this, lists, sidePanel);
 
     connect(&events_, &ModelEvents::tablesChanged, this,
             [this](int device) { OnUpdate(true, device); });
