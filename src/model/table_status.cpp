@@ -81,6 +81,8 @@ std::vector<TableStatusRow> TableStatusRows(ModelAccess& m, StatusList list, uns
         }
         // Device 0 stands for no device: its record holds no reported checksums.
         row.checksumsDiffer = device != 0 && ChecksumsDiffer(tab->pcCrc, deviceCrc);
+        row.wholeTableDiffers = device != 0 && list == StatusList::VehicleType &&
+                                ChecksumsDiffer(m.crcStore.Get(device, t), vok->deviceCrc[t]);
     }
     return rows;
 }

@@ -106,6 +106,10 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
     connect(&events_, &ModelEvents::projectOpened, this, [this] { OnUpdate(false, 0); });
     connect(&events_, &ModelEvents::deviceChecksumsChanged, this,
             [this](int device) { RefreshChecksums(device); });
+    // Each visit's test may find the releases changed: the differing rows say anew what
+    // becomes of them.
+    connect(&events_, &ModelEvents::syncReport, this,
+            [this](const SyncReport& report) { RefreshChecksums(static_cast<int>(report.device)); });
     // Nothing selected and nothing copied before the first update.
     editButton_->setEnabled(false);
     copyButton_->setEnabled(false);
@@ -310,14 +314,16 @@ void CTabelleStatus::FillLists(unsigned device) {
     shownDevice_ = device;
     shownVehicleType_ = vehicleType_;
     std::array<std::vector<TableStatusRow>, 3> rows;
+    StandingNotes notes;
     {
         auto m = doc_.LockModel();
         for (StatusList which : kLists)
             rows[static_cast<size_t>(which)] = TableStatusRows(
                 m, which, device, which == StatusList::VehicleType ? vehicleType_ : 0);
+        notes = StandingNotesOf(m, session_.Shared(), device);
     }
     for (StatusList which : kLists)
-        Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]));
+        Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]), notes);
     CompareButtonForSelection();
     ChooseEntry(deviceChoice_, static_cast<int>(device));
     ChooseEntry(vehicleTypeChoice_, static_cast<int>(vehicleType_));
@@ -326,26 +332,30 @@ void CTabelleStatus::FillLists(unsigned device) {
 void CTabelleStatus::FillVehicleTypeList() {
     shownVehicleType_ = static_cast<unsigned>(ChoiceValue(vehicleTypeChoice_));
     std::vector<TableStatusRow> rows;
+    StandingNotes notes;
     {
         auto m = doc_.LockModel();
         rows = TableStatusRows(m, StatusList::VehicleType, shownDevice_, shownVehicleType_);
+        notes = StandingNotesOf(m, session_.Shared(), shownDevice_);
     }
-    Parts(StatusList::VehicleType).model->Refill(std::move(rows));
+    Parts(StatusList::VehicleType).model->Refill(std::move(rows), notes);
     CompareButtonForSelection();
 }
 
 void CTabelleStatus::RefreshChecksums(int device) {
     if (static_cast<unsigned>(device) != shownDevice_) return;
     std::array<std::vector<TableStatusRow>, 3> rows;
+    StandingNotes notes;
     {
         auto m = doc_.LockModel();
         for (StatusList which : kLists) {
             rows[static_cast<size_t>(which)] = TableStatusRows(
                 m, which, shownDevice_, which == StatusList::VehicleType ? shownVehicleType_ : 0);
         }
+        notes = StandingNotesOf(m, session_.Shared(), shownDevice_);
     }
     for (StatusList which : kLists)
-        Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]));
+        Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]), notes);
     CompareButtonForSelection();
 }
 
