@@ -263,7 +263,8 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             break;
         case Msg::Refresh:
             if ((m.first & 4) && layoutPort_)
-                layoutPort_->DeviceLayoutArrived(shared_.selectedDevice);
+                layoutPort_->DeviceLayoutArrived(shared_.selectedDevice,
+                                                 (m.first & kRefreshLayoutArrived) != 0);
             break;
         case Msg::EndUdp:
             break;

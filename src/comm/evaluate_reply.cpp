@@ -247,6 +247,7 @@ void Evaluation::ReadTable(unsigned t) {
         // A layout block holds its rows 0..14 in exactly these 240 bytes.
         std::copy(data_.begin(), data_.end(), table->Data().begin());
         if (cls != kClassLayout) c_.state.plainTableReceived = true;
+        if (cls == kClassLayout) c_.state.layoutTableReceived = true;
         Print(FormatText(AnalyseText(6), {address_, code, Len()}));
     }
     const unsigned configured = m_.glob.tables[t].byteCount;

@@ -361,10 +361,13 @@ void Builder::Report() {
     s_.reportRequest = false;
     Print(FormatText(SendText(5), {s_.currentDevice}), false);
     CommState& st = s_.state;
+    const int arrived =
+        st.paramTableReceived || st.layoutTableReceived ? kRefreshLayoutArrived : 0;
+    st.layoutTableReceived = false;
     if (st.paramTableReceived) {
         st.paramTableReceived = false;
         st.plainTableReceived = false;
-        PostRefresh(kRefreshRebuildLayout);
+        PostRefresh(kRefreshRebuildLayout | arrived);
     }
     if (st.tableWritten || st.plainTableReceived) {
         st.tableWritten = false;
@@ -372,7 +375,7 @@ void Builder::Report() {
     }
     const bool differ = s_.report.differences;
     Print(SendText(differ ? 6 : 7));
-    if (c_.shared.uploadRelease) PostRefresh(kRefreshRebuildLayout);
+    if (c_.shared.uploadRelease) PostRefresh(kRefreshRebuildLayout | arrived);
     if (c_.onReport) {
         const SyncReport report{s_.currentDevice, differ, s_.report.blockedDiffering};
         later_.Add([observer = c_.onReport, report] { observer(report); });

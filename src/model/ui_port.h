@@ -48,6 +48,9 @@ inline constexpr int kRefreshRebuildLayout = 6;
 inline constexpr int kRefreshViews = 2;
 // The device named by the second parameter reported checksums that differ from those held.
 inline constexpr int kRefreshDeviceChecksums = 8;
+// With kRefreshRebuildLayout: layout data of the device arrived (its parameter table or a layout
+// block), not only the routine rebuild under the upload release.
+inline constexpr int kRefreshLayoutArrived = 16;
 
 // A window message from the communication thread to the main window or a view. State records
 // travel as copies (90, 28 or 14 bytes).

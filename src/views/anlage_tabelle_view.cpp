@@ -270,8 +270,9 @@ void CAnlageTabelleView::Rebuild(unsigned device) {
     Fill(true);
 }
 
-void CAnlageTabelleView::DeviceLayoutArrived(unsigned device) {
+void CAnlageTabelleView::DeviceLayoutArrived(unsigned device, bool newData) {
     if (!state_.RequestRefill()) {
+        if (!newData) return;
         const std::string line = ToCp1252Lossy(
             QStringLiteral("Anlagentabelle Vok:%1: neue Daten vom Vok, nicht übernommene "
                            "Änderungen bleiben erhalten")
