@@ -41,7 +41,7 @@ QRect AvailableArea(const QDialog* dialog) {
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// Takes the widget out of whichever layout below `layout` holds it.
+// Takes the widget out of whichever layout below `layout` holds it, inside panels too.
 bool TakeOut(QLayout* layout, QWidget* widget) {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
@@ -50,6 +50,10 @@ bool TakeOut(QLayout* layout, QWidget* widget) {
             return true;
         }
         if (QLayout* inner = item->layout(); inner != nullptr && TakeOut(inner, widget))
+            return true;
+        // A panel of the layout with a layout of its own.
+        if (QWidget* panel = item->widget(); panel != nullptr && panel->layout() != nullptr &&
+                                             TakeOut(panel->layout(), widget))
             return true;
     }
     return false;
@@ -66,6 +70,8 @@ void WrapInScrollArea(QDialog* dialog) {
     auto content = std::make_unique<QWidget>();
     content->setObjectName(QString::fromLatin1(kContentName));
     content->setLayout(old);  // takes the layout and its widgets off the dialog
+    // The dialog's own layout keeps the margins around the scrolled part.
+    old->setContentsMargins(0, 0, 0, 0);
     std::vector<QDialogButtonBox*> rows;
     for (QDialogButtonBox* box : content->findChildren<QDialogButtonBox*>())
         if (TakeOut(old, box)) rows.push_back(box);
