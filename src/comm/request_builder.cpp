@@ -361,8 +361,7 @@ void Builder::Report() {
     s_.reportRequest = false;
     Print(FormatText(SendText(5), {s_.currentDevice}), false);
     CommState& st = s_.state;
-    const int arrived =
-        st.paramTableReceived || st.layoutTableReceived ? kRefreshLayoutArrived : 0;
+    const int arrived = st.paramTableReceived || st.layoutTableReceived ? kRefreshLayoutArrived : 0;
     st.layoutTableReceived = false;
     if (st.paramTableReceived) {
         st.paramTableReceived = false;

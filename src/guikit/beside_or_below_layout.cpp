@@ -57,8 +57,8 @@ int BesideOrBelowLayout::PartHeightIn(int index, int width, int height) const {
 
 bool BesideOrBelowLayout::BesideAt(int width) const {
     const QMargins m = contentsMargins();
-    const int needed = PartMinimum(0).width() + spacing() + PartMinimum(1).width() + m.left() +
-                       m.right();
+    const int needed =
+        PartMinimum(0).width() + spacing() + PartMinimum(1).width() + m.left() + m.right();
     return width >= needed;
 }
 
@@ -92,8 +92,7 @@ int BesideOrBelowLayout::heightForWidth(int width) const {
     if (BesideAt(width)) {
         const int sideWidth = PartMinimum(1).width();
         const int mainWidth = std::max(0, inner - spacing() - sideWidth);
-        return std::max(PartHeight(0, mainWidth), PartHeight(1, sideWidth)) + m.top() +
-               m.bottom();
+        return std::max(PartHeight(0, mainWidth), PartHeight(1, sideWidth)) + m.top() + m.bottom();
     }
     return PartHeight(0, inner) + spacing() + PartHeight(1, inner) + m.top() + m.bottom();
 }
@@ -109,8 +108,8 @@ void BesideOrBelowLayout::setGeometry(const QRect& rect) {
     if (beside_) {
         // The side part takes its preferred width where there is room, the main part the rest.
         const int spare = r.width() - PartMinimum(0).width() - spacing();
-        const int sideWidth = std::clamp(side->sizeHint().width(), sideMin.width(),
-                                         std::max(sideMin.width(), spare));
+        const int sideWidth =
+            std::clamp(side->sizeHint().width(), sideMin.width(), std::max(sideMin.width(), spare));
         const int sideW = std::min(sideWidth, side->maximumSize().width());
         const int mainW = r.width() - spacing() - sideW;
         main->setGeometry(QRect(r.left(), r.top(), mainW, PartHeightIn(0, mainW, r.height())));

@@ -52,8 +52,8 @@ bool TakeOut(QLayout* layout, QWidget* widget) {
         if (QLayout* inner = item->layout(); inner != nullptr && TakeOut(inner, widget))
             return true;
         // A panel of the layout with a layout of its own.
-        if (QWidget* panel = item->widget(); panel != nullptr && panel->layout() != nullptr &&
-                                             TakeOut(panel->layout(), widget))
+        if (QWidget* panel = item->widget();
+            panel != nullptr && panel->layout() != nullptr && TakeOut(panel->layout(), widget))
             return true;
     }
     return false;
@@ -124,16 +124,15 @@ void FitDialogToScreen(QDialog* dialog) {
             const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
             wanted += QSize(bar, bar);
         }
-        dialog->setMinimumSize(dialog->minimumWidth() > room.width() ? room.width()
-                                                                     : dialog->minimumWidth(),
-                               dialog->minimumHeight() > room.height() ? room.height()
-                                                                       : dialog->minimumHeight());
+        dialog->setMinimumSize(
+            dialog->minimumWidth() > room.width() ? room.width() : dialog->minimumWidth(),
+            dialog->minimumHeight() > room.height() ? room.height() : dialog->minimumHeight());
         dialog->resize(wanted.boundedTo(room));
     }
     // The frame lies inside the screen's free area (a remembered position included).
     if (!dialog->testAttribute(Qt::WA_Moved)) return;  // the dialog centres itself when shown
-    QRect outer(dialog->pos(), dialog->size() + QSize(frame.left() + frame.right(),
-                                                      frame.top() + frame.bottom()));
+    QRect outer(dialog->pos(),
+                dialog->size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
     outer.moveLeft(std::clamp(outer.left(), area.left(),
                               std::max(area.left(), area.right() - outer.width() + 1)));
     outer.moveTop(std::clamp(outer.top(), area.top(),

@@ -31,7 +31,8 @@ StandingNotes StandingNotesOf(ModelAccess& m, const SharedState& shared, unsigne
     if (device == 0) return notes;
     for (const DifferingTable& t : StandingOf(m, shared, device).tables) {
         const QString why = StandingText(t.standing);
-        notes.byCatalogue[static_cast<uint16_t>(t.catalogue)] = kDiffer + QStringLiteral(": ") + why;
+        notes.byCatalogue[static_cast<uint16_t>(t.catalogue)] =
+            kDiffer + QStringLiteral(": ") + why;
         if (t.vehicleTypeTable && !notes.byVehicleTypeTable.contains(t.table)) {
             notes.byVehicleTypeTable[t.table] =
                 kDiffer + QStringLiteral(" (Fahrzeugtyp %1): ").arg(t.vehicleType) + why;

@@ -108,8 +108,9 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
             [this](int device) { RefreshChecksums(device); });
     // Each visit's test may find the releases changed: the differing rows say anew what
     // becomes of them.
-    connect(&events_, &ModelEvents::syncReport, this,
-            [this](const SyncReport& report) { RefreshChecksums(static_cast<int>(report.device)); });
+    connect(&events_, &ModelEvents::syncReport, this, [this](const SyncReport& report) {
+        RefreshChecksums(static_cast<int>(report.device));
+    });
     // Nothing selected and nothing copied before the first update.
     editButton_->setEnabled(false);
     copyButton_->setEnabled(false);

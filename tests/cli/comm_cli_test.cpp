@@ -265,9 +265,9 @@ TEST_F(CommCliTest, OnATerminalTheProgressLineNeverRunsIntoALine) {
     for (const std::string part : {"Send Table: ", "Receive ACK: "}) {
         for (size_t at = r.out.find(part); at != std::string::npos; at = r.out.find(part, at + 1)) {
             ++lines;
-            const bool own = r.out[at - 1] == '\n' ||
-                             (at >= clear.size() && r.out.compare(at - clear.size(), clear.size(),
-                                                                  clear) == 0);
+            const bool own =
+                r.out[at - 1] == '\n' ||
+                (at >= clear.size() && r.out.compare(at - clear.size(), clear.size(), clear) == 0);
             EXPECT_TRUE(own) << r.out.substr(at > 60 ? at - 60 : 0, 120);
         }
     }

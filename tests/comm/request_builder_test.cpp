@@ -297,7 +297,8 @@ TEST_F(JobsTest, TheReportTellsWhetherLayoutDataArrived) {
     const Case cases[] = {
         {false, false, {kRefreshRebuildLayout}},
         {false, true, {kRefreshRebuildLayout | kRefreshLayoutArrived}},
-        {true, false,
+        {true,
+         false,
          {kRefreshRebuildLayout | kRefreshLayoutArrived,
           kRefreshRebuildLayout | kRefreshLayoutArrived}},
     };

@@ -268,10 +268,10 @@ class AnlageTabelleViewTest : public QObject {
             const char* length;
         };
         const Step steps[] = {
-            {LayoutList::Segments, 1, 3, "2500", "2000"},   // local 1001..2500, + 500
-            {LayoutList::Segments, 1, 2, "1501", "1500"},   // local 1501..2500
-            {LayoutList::Couplings, 0, 4, "99", "1000"},    // no neighbour row
-            {LayoutList::Couplings, 0, 2, "0", "0"},        // no local segment either
+            {LayoutList::Segments, 1, 3, "2500", "2000"},  // local 1001..2500, + 500
+            {LayoutList::Segments, 1, 2, "1501", "1500"},  // local 1501..2500
+            {LayoutList::Couplings, 0, 4, "99", "1000"},   // no neighbour row
+            {LayoutList::Couplings, 0, 2, "0", "0"},       // no local segment either
         };
         Plant p;
         for (const Step& s : steps) {

@@ -2,10 +2,10 @@
 // demo plant: which devices the dialog hands over, and the files and console lines that follow.
 #include <QApplication>
 #include <QCheckBox>
-#include <QListWidget>
-#include <QTimer>
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>

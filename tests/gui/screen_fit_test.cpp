@@ -95,16 +95,18 @@ void CheckReachable(QWidget* top, const QRect& visible, const QString& name) {
     const std::vector<QWidget*> controls = Controls(top);
     QVERIFY2(!controls.empty(), qPrintable(name));
     for (QWidget* w : controls) {
-        const QString what = name + "/" + w->parentWidget()->metaObject()->className() + "/" + w->objectName() + " " + w->metaObject()->className() +
-                             " " + (qobject_cast<QAbstractButton*>(w)
-                                        ? qobject_cast<QAbstractButton*>(w)->text()
-                                        : QString());
+        const QString what =
+            name + "/" + w->parentWidget()->metaObject()->className() + "/" + w->objectName() +
+            " " + w->metaObject()->className() + " " +
+            (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text()
+                                               : QString());
         // What a person needs to see of a control stretched wider than its content: its start.
         const QSize seen = w->size().boundedTo(w->sizeHint().expandedTo(w->minimumSizeHint()));
         QRect shown = visible;
         if (QScrollArea* area = ScrolledIn(w)) {
             // An OK/Cancel row stays in view.
-            QVERIFY2(qobject_cast<QDialogButtonBox*>(w->parentWidget()) == nullptr, qPrintable(what));
+            QVERIFY2(qobject_cast<QDialogButtonBox*>(w->parentWidget()) == nullptr,
+                     qPrintable(what));
             const QRect r(w->mapTo(area->widget(), QPoint(0, 0)), seen);
             area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1,
                                 r.height() / 2 + 1);
@@ -170,7 +172,8 @@ class ScreenFitTest : public QObject {
             const QString name = view->objectName();
             QVERIFY2(frame.frameGeometry().width() <= area.width(), qPrintable(name));
             QVERIFY2(!scroller->horizontalScrollBar()->isVisible(), qPrintable(name));
-            if (!Controls(view).empty()) CheckReachable(view, GlobalRect(scroller->viewport()), name);
+            if (!Controls(view).empty())
+                CheckReachable(view, GlobalRect(scroller->viewport()), name);
         }
     }
 
@@ -247,9 +250,7 @@ class ScreenFitTest : public QObject {
             [](QWidget* w) { return std::make_unique<CTcpIpConfigDlg>(true, true, w); },
             [](QWidget* w) { return std::make_unique<CVokAnwahl>(w); },
             [](QWidget* w) { return std::make_unique<CVokLogDlg>(w); },
-            [&](QWidget* w) {
-                return std::make_unique<CVokSyn>(1, 4, demo.Main(), sync, w);
-            },
+            [&](QWidget* w) { return std::make_unique<CVokSyn>(1, 4, demo.Main(), sync, w); },
         };
         const QRect area = frame.screen()->availableGeometry();
         for (const Make& make : makers) {

@@ -440,8 +440,9 @@ class TableStatusViewTest : public QObject {
         TableStatusModel& types = v.Model(StatusList::VehicleType);
         QVERIFY(types.index(0, 6).data(Qt::FontRole).value<QFont>().bold());
         QVERIFY(!types.index(0, kStatusColumnDeviceCrc).data(Qt::FontRole).isValid());
-        QCOMPARE(types.index(0, 1).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("PC und Vok verschieden (Fahrzeugtyp 1): die Übertragung steht an"));
+        QCOMPARE(
+            types.index(0, 1).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("PC und Vok verschieden (Fahrzeugtyp 1): die Übertragung steht an"));
     }
 
     void keysAndButtonsOfTheLists() {
