@@ -9,6 +9,7 @@
 #include "app/storage_project_files.h"
 #include "app/trovana_app.h"
 #include "comm/comm_handle.h"
+#include "guikit/screen_fit.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Trovana"));
     QApplication::setApplicationVersion(QStringLiteral("3.4.10"));
     QApplication::setDesktopFileName(QStringLiteral("trovana"));
+    trovana::FitDialogsOnShow();
 
     trovana::StorageProjectFiles files;
     trovana::AppOptions options;

@@ -266,7 +266,7 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             // run) leaves it as it is.
             if (const auto r = RefreshFromMessage(m);
                 r && r->rebuildLayout && layoutPort_ && r->device == shared_.selectedDevice)
-                layoutPort_->DeviceLayoutArrived(r->device);
+                layoutPort_->DeviceLayoutArrived(r->device, r->layoutArrived);
             break;
         case Msg::EndUdp:
             break;

@@ -67,8 +67,12 @@ class LayoutViewPort {
     // Builds the layout edit model of the device and shows it.
     virtual void Rebuild(unsigned device) = 0;
     // --- layout view: edits are never dropped without a question ---------------------------
-    // The thread received the device's layout: a view with unapplied edits may keep them.
-    virtual void DeviceLayoutArrived(unsigned device) { Rebuild(device); }
+    // The thread received the device's layout (newData), or rebuilds as it does under the upload
+    // release: a view with unapplied edits may keep them.
+    virtual void DeviceLayoutArrived(unsigned device, bool newData) {
+        (void)newData;
+        Rebuild(device);
+    }
     // The user chose to give up the unapplied edits.
     virtual void DiscardChanges() {}
     // --- end layout view ----------------------------------------------------------------------

@@ -101,7 +101,9 @@ class FrameLayoutPort final : public QObject, public LayoutViewPort {
     bool ApplyChanges() override { return view_.ApplyChanges(true); }
     void GiveSegmentTexts() override { view_.GiveSegmentTexts(); }
     void Rebuild(unsigned device) override { view_.Rebuild(device); }
-    void DeviceLayoutArrived(unsigned device) override { view_.DeviceLayoutArrived(device); }
+    void DeviceLayoutArrived(unsigned device, bool newData) override {
+        view_.DeviceLayoutArrived(device, newData);
+    }
     void DiscardChanges() override { view_.DiscardChanges(); }
 
   private:

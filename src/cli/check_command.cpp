@@ -7,6 +7,7 @@
 #include "model/layout_check.h"
 #include "model/layout_edit.h"
 #include "storage/export_common.h"
+#include "text/format.h"
 #include "text/win1252.h"
 
 namespace trovana::cli {
@@ -31,7 +32,8 @@ int RunCheck(Args& args) {
         BuildLayoutEdit(doc, static_cast<int>(d), edit);
         std::string report;
         findings += TestLayout(doc, static_cast<int>(d), edit, report);
-        const std::string text = Win1252ToUtf8(report);
+        // Each device's block is named: the report itself does not say which device it is.
+        const std::string text = FormatText("Vok %d:\n", {d}) + Win1252ToUtf8(report);
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
     if (std::fflush(stdout) != 0) return kExitError;

@@ -62,6 +62,7 @@ class ProjectSession {
     [[nodiscard]] bool SaveAfterSync(bool inStep);
     CTrovana3Doc& Doc() { return doc_; }
     Console& GetConsole() { return console_; }
+    StdoutConsole& Stdout() { return console_; }
     UserInterface& Ui() { return ui_; }
 
   private:

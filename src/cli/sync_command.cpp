@@ -23,6 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Progress on a terminal's stderr, one line rewritten in place; nothing when stderr is piped.
+// Console lines clear it before they are written and it is drawn again after a complete one, so
+// that no line is written onto it; while a console line is incomplete it waits.
 class ProgressLine {
   public:
     ProgressLine() : on_(::isatty(STDERR_FILENO) == 1) {}
@@ -40,19 +42,45 @@ class ProgressLine {
             text += ": reading checksums";
         }
         std::lock_guard lock(mutex_);
-        std::fprintf(stderr, "\r%s\x1b[K", text.c_str());
-        std::fflush(stderr);
-        shown_ = true;
+        text_ = std::move(text);
+        if (!waiting_) Draw();
+    }
+    // Around each console write.
+    void ConsoleWrite(bool before, bool lineEnd) {
+        if (!on_) return;
+        std::lock_guard lock(mutex_);
+        if (before) {
+            Clear();
+            waiting_ = true;
+        } else if (lineEnd) {
+            waiting_ = false;
+            if (!text_.empty()) Draw();
+        }
     }
     void End() {
         std::lock_guard lock(mutex_);
-        if (shown_) std::fputs("\r\x1b[K", stderr);
-        shown_ = false;
+        Clear();
+        text_.clear();
     }
 
   private:
+    void Draw() {
+        std::fprintf(stderr, "\r%s\x1b[K", text_.c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void Clear() {
+        if (shown_) {
+            std::fputs("\r\x1b[K", stderr);
+            std::fflush(stderr);
+        }
+        shown_ = false;
+    }
+
     bool on_;
     bool shown_ = false;
+    bool waiting_ = false;
+    std::string text_;
     std::mutex mutex_;
 };
 
@@ -176,6 +204,8 @@ int RunSync(Args& args) {
     CliConnection connection(doc, project.GetConsole(), *options);
     OperatorSession& session = connection.Session();
     ProgressLine progress;
+    project.Stdout().SetWriteHook(
+        [&progress](bool before, bool lineEnd) { progress.ConsoleWrite(before, lineEnd); });
     Standings standings;
     size_t soloToDo = 0;
     session.SetReportObserver([&](const SyncReport& r) {
@@ -232,6 +262,7 @@ int RunSync(Args& args) {
     const bool portFailed = connection.OpenFailed();
     session.StopConnection();
     progress.End();
+    project.Stdout().SetWriteHook(nullptr);
     session.SetProgressObserver(nullptr);
     session.SetReportObserver(nullptr);
     bool inStep = true;

@@ -30,6 +30,8 @@ struct CommState {
     // Result flags, consumed by the synchronisation report.
     bool plainTableReceived = false;
     bool paramTableReceived = false;
+    // A layout block was read (its rows reach the layout view with the next rebuild).
+    bool layoutTableReceived = false;
     bool tableWritten = false;
     // First two data bytes of the last extended request (the reply must echo them).
     uint8_t subCommand = 0;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "comm/device_link.h"
+#include "model/sync_judgement.h"
+#include "model/table_status.h"
 #include "text/format.h"
 #include "text/text_source.h"
 
@@ -57,6 +59,9 @@ class Evaluation {
     // Upload requested and allowed: clears Upload and returns true.
     static bool TakeUpload(CTabPrj& table);
     void StoreChecksum(CTabPrj& table);
+    // Table t (vehicle type f) of this device differs from the PC's now where it did not: the
+    // console says so once, in the words of the synchronisation test's report.
+    void NoteNewDifference(unsigned t, unsigned f, uint16_t before, uint16_t after);
     // The views showing the device's checksums refresh once the lock is released.
     void ChecksumsChanged() {
         later_.Post(c_.ui, RefreshMessage(RefreshWhat::DeviceChecksums, address_));
@@ -126,7 +131,20 @@ void Evaluation::CrcList() {
     const size_t words = std::min(m, kMaxVehicleTypeCrcBytes) / 2;
     for (size_t i = 0; i < words; ++i)
         crcs[i] = Word(data_, 2 + 2 * i);
-    if (crcs != before) ChecksumsChanged();
+    if (crcs == before) return;
+    ChecksumsChanged();
+    const int maxType = m_.glob().VehicleTypeLoopMax();
+    for (size_t f = 0; f < crcs.size() && static_cast<int>(f) <= maxType; ++f)
+        NoteNewDifference(list, static_cast<unsigned>(f), before[f], crcs[f]);
+}
+
+void Evaluation::NoteNewDifference(unsigned t, unsigned f, uint16_t before, uint16_t after) {
+    if (before == after) return;
+    const CTabPrj* tab = m_.Table(CatalogueNumber(t, address_, f));
+    if (tab == nullptr || !(tab->mode & kModeUsed)) return;
+    if (JudgeTable(*tab, before).differs || !JudgeTable(*tab, after).differs) return;
+    const uint32_t text = (after == 0xAAAA ? 1 : 2) + (IsVehicleTypeTable(t) ? 2 : 0);
+    Print(FormatText(Texts().Text("GetTextSerialCommGetSendData", text), {address_, t}));
 }
 
 void Evaluation::CrcBlock() {
@@ -138,8 +156,12 @@ void Evaluation::CrcBlock() {
         if (vok->deviceCrc[t] != Word(data_, 2 + 2 * t)) differs = true;
     }
     if (!differs) return;
-    for (unsigned t = 0; t < kDeviceTables; ++t)
+    for (unsigned t = 0; t < kDeviceTables; ++t) {
+        const uint16_t before = vok->deviceCrc[t];
         vok->deviceCrc[t] = Word(data_, 2 + 2 * t);
+        // A vehicle-type table tells by its list of the vehicle types, read next.
+        if (!IsVehicleTypeTable(t)) NoteNewDifference(t, 0, before, vok->deviceCrc[t]);
+    }
     ChecksumsChanged();
     for (unsigned t = kFirstVehicleTypeTable; t <= kLastVehicleTypeTable; ++t) {
         if (vok->deviceCrc[t] != m_.crcStore().Get(address_, t)) {
@@ -227,6 +249,7 @@ void Evaluation::ReadTable(unsigned t) {
         // A layout block holds its rows 0..14 in exactly these 240 bytes.
         std::copy(data_.begin(), data_.end(), table->Data().begin());
         if (cls != kClassLayout) c_.state.plainTableReceived = true;
+        if (cls == kClassLayout) c_.state.layoutTableReceived = true;
         Print(FormatText(AnalyseText(6), {address_, code, Len()}));
     }
     const unsigned configured = m_.glob().tables[t].byteCount;

@@ -364,10 +364,14 @@ void Builder::Report() {
     s_.reportRequest = false;
     Print(FormatText(SendText(5), {s_.currentDevice}), false);
     CommState& st = s_.state;
+    const RefreshWhat rebuild = st.paramTableReceived || st.layoutTableReceived
+                                    ? RefreshWhat::RebuildLayoutWithData
+                                    : RefreshWhat::RebuildLayout;
+    st.layoutTableReceived = false;
     if (st.paramTableReceived) {
         st.paramTableReceived = false;
         st.plainTableReceived = false;
-        PostRefresh(RefreshWhat::RebuildLayout);
+        PostRefresh(rebuild);
     }
     if (st.tableWritten || st.plainTableReceived) {
         st.tableWritten = false;
@@ -375,7 +379,7 @@ void Builder::Report() {
     }
     const bool differ = s_.report.differences;
     Print(SendText(differ ? 6 : 7));
-    if (c_.shared.uploadRelease) PostRefresh(RefreshWhat::RebuildLayout);
+    if (c_.shared.uploadRelease) PostRefresh(rebuild);
     if (c_.onReport) {
         const SyncReport report{s_.currentDevice, differ, s_.report.blockedDiffering};
         later_.Add([observer = c_.onReport, report] { observer(report); });

@@ -207,6 +207,7 @@ void CSerialComm::Worker::Run() {
     s_.ResetPolling();
     s_.reportRequest = true;
     s_.state.plainTableReceived = s_.state.paramTableReceived = s_.state.tableWritten = false;
+    s_.state.layoutTableReceived = false;
     s_.log.Reset();
     if (!Open()) return;
     EnterLoop();

@@ -49,6 +49,9 @@ inline constexpr int kRefreshRebuildLayout = 6;
 inline constexpr int kRefreshViews = 2;
 // The device reported checksums that differ from those held.
 inline constexpr int kRefreshDeviceChecksums = 8;
+// With kRefreshRebuildLayout: layout data of the device arrived (its parameter table or a layout
+// block), not only the routine rebuild under the upload release.
+inline constexpr int kRefreshLayoutArrived = 16;
 
 // What a refresh asks of the views showing one device.
 enum class RefreshWhat : uint8_t {
@@ -57,6 +60,8 @@ enum class RefreshWhat : uint8_t {
     // The device's parameter table arrived: its layout is to be built again, and the views
     // refresh.
     RebuildLayout = kRefreshRebuildLayout,
+    // As RebuildLayout, after layout data of the device arrived.
+    RebuildLayoutWithData = kRefreshRebuildLayout | kRefreshLayoutArrived,
     DeviceChecksums = kRefreshDeviceChecksums,
 };
 
@@ -76,6 +81,7 @@ struct Refresh {
     bool views = false;
     bool rebuildLayout = false;
     bool deviceChecksums = false;
+    bool layoutArrived = false;
 };
 inline UiMessage RefreshMessage(RefreshWhat what, unsigned device) {
     return UiMessage{Msg::Refresh, static_cast<int64_t>(what), static_cast<int64_t>(device), {}};
@@ -83,7 +89,8 @@ inline UiMessage RefreshMessage(RefreshWhat what, unsigned device) {
 inline std::optional<Refresh> RefreshFromMessage(const UiMessage& m) {
     if (m.id != Msg::Refresh || m.second < 0 || m.second > 255) return std::nullopt;
     return Refresh{static_cast<unsigned>(m.second), (m.first & kRefreshViews) != 0,
-                   (m.first & 4) != 0, (m.first & kRefreshDeviceChecksums) != 0};
+                   (m.first & 4) != 0, (m.first & kRefreshDeviceChecksums) != 0,
+                   (m.first & kRefreshLayoutArrived) != 0};
 }
 
 // Posted from the communication thread; implementations queue to the user-interface thread and

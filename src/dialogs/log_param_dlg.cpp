@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "guikit/beside_or_below_layout.h"
 #include "guikit/ok_cancel_box.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
@@ -135,7 +136,6 @@ CVokLogParamDlg::CVokLogParamDlg(const LogParamValues& project, std::function<vo
     : QDialog(parent), project_(project), help_(std::move(help)) {
     setObjectName(QStringLiteral("CVokLogParamDlg"));
     setWindowTitle(QStringLiteral("Vok Log Parametrierung"));
-    auto* layout = MakeOwned<QHBoxLayout>(this);
     list_ = MakeOwned<ClistCtrlLogPar>(this);
     model_ = MakeOwned<LogParamModel>(this, project);
     list_->setModel(model_);
@@ -148,11 +148,12 @@ CVokLogParamDlg::CVokLogParamDlg(const LogParamValues& project, std::function<vo
     list_->verticalHeader()->setDefaultSectionSize(22);  // rows of the 14-pixel font
     list_->setMinimumHeight(480);
     connect(list_, &QTableView::clicked, model_, &LogParamModel::Click);
-    layout->addWidget(list_, 1);
 
-    auto columnOwned = std::make_unique<QVBoxLayout>();
-    QVBoxLayout* column = columnOwned.get();
-    layout->addLayout(columnOwned.release());
+    // The buttons stand beside the list where the screen is wide enough, below it otherwise.
+    auto* side = MakeOwned<QWidget>(this);
+    auto* column = MakeOwned<QVBoxLayout>(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    MakeOwned<BesideOrBelowLayout>(this, list_, side);
     const std::pair<LogParamPreset, const char*> buttons[] = {
         {LogParamPreset::AllOff, "Alle \"Aus\""},
         {LogParamPreset::AllOn, "Alle \"Ein\""},

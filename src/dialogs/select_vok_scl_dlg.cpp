@@ -1,6 +1,7 @@
 #include "dialogs/select_vok_scl_dlg.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,8 +53,17 @@ CSelectVokSclDlg::CSelectVokSclDlg(bool offerFilePerDevice, int lowest, int high
     filePerDeviceBox_->setEnabled(offerFilePerDevice);
     filePerDeviceBox_->setChecked(offerFilePerDevice);
     column->addWidget(filePerDeviceBox_);
-    column->addWidget(MakeOkCancelBox(this));
+    QDialogButtonBox* box = MakeOkCancelBox(this);
+    column->addWidget(box);
     devices_.fill(kExportListEnd);
+    // With no device chosen there is nothing to export: OK waits for a choice.
+    QAbstractButton* ok = nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) ok = b;
+    if (ok == nullptr) return;
+    ok->setEnabled(false);
+    connect(list_, &QListWidget::itemSelectionChanged, ok,
+            [this, ok] { ok->setEnabled(!list_->selectedItems().isEmpty()); });
 }
 
 void CSelectVokSclDlg::SelectRange(bool selected) {
@@ -76,6 +86,7 @@ void CSelectVokSclDlg::accept() {
     std::vector<int> rows;
     for (int row = 0; row < list_->count(); ++row)
         if (list_->item(row)->isSelected()) rows.push_back(row);
+    if (rows.empty()) return;
     devices_ = MakeExportSelection(rows, lowest_, highest_);
     QDialog::accept();
 }

@@ -39,8 +39,15 @@ void StdoutConsole::AppendConsoleText(std::string_view text, int, bool lineEnd) 
     std::string out = Win1252ToUtf8(text);
     if (lineEnd) out += '\n';
     std::lock_guard lock(mutex_);
+    if (hook_) hook_(true, lineEnd);
     std::fwrite(out.data(), 1, out.size(), out_);
     std::fflush(out_);
+    if (hook_) hook_(false, lineEnd);
+}
+
+void StdoutConsole::SetWriteHook(WriteHook hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
 }
 
 }  // namespace trovana

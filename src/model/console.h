@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -59,12 +60,19 @@ class CollectingConsole final : public Console {
 // Writes each line to a stream (stdout by default) as UTF-8, whole, and flushes it.
 class StdoutConsole final : public Console {
   public:
+    // Called around each write: (true, lineEnd) before it, (false, lineEnd) after it, so that a
+    // line rewritten in place on the same terminal (a progress line) is cleared first and drawn
+    // again once a line is complete.
+    using WriteHook = std::function<void(bool before, bool lineEnd)>;
+
     explicit StdoutConsole(std::FILE* out = stdout) : out_(out) {}
     void AppendConsoleText(std::string_view text, int colour, bool lineEnd) override;
+    void SetWriteHook(WriteHook hook);
 
   private:
     std::mutex mutex_;
     std::FILE* out_;
+    WriteHook hook_;
 };
 
 }  // namespace trovana

@@ -82,17 +82,14 @@ LayoutSheet SheetFromEdit(ModelAccess& m, const CAnlageTabelleEdit& edit, int de
     }
     for (int i = 0; i < kIkbCouplings; ++i) {
         const CPAR_IKBKOPP& k = p.couplings[static_cast<size_t>(i)];
-        int64_t local = 0;
-        if (k.localSegment >= 1 && k.localSegment <= sheet.segments.size())
-            local = ReadDecimalText(sheet.segments[k.localSegment - 1u][kSegColLength]);
-        const int64_t total = local + NeighbourLength(m, k.neighbourDevice, k.neighbourSegment);
         sheet.couplings[static_cast<size_t>(i)] = {Dec(i + 1),
                                                    Dec(k.address),
                                                    Dec(k.localSegment),
                                                    Dec(k.neighbourDevice),
                                                    Dec(k.neighbourSegment),
-                                                   Dec(total)};
+                                                   {}};
     }
+    RecomputeCouplingLengths(m, sheet);
     sheet.firstIkbAddress = Dec(p.firstIkbAddress);
     sheet.powerModuleOffset = Dec(p.powerModuleOffset);
     sheet.typeCode = Dec(p.typeCode & 0x1FFFu);
@@ -125,6 +122,21 @@ void GiveSheetToEdit(const LayoutSheet& sheet, CAnlageTabelleEdit& edit) {
     edit.param.firstIkbAddress = static_cast<uint8_t>(ReadDecimalText(sheet.firstIkbAddress));
     edit.param.powerModuleOffset = static_cast<uint16_t>(ReadDecimalText(sheet.powerModuleOffset));
     edit.param.typeCode = static_cast<uint16_t>(ReadDecimalText(sheet.typeCode));
+}
+
+void RecomputeCouplingLengths(ModelAccess& m, LayoutSheet& sheet) {
+    for (SideRowTexts& row : sheet.couplings) {
+        // The field widths of the edit model: one byte each.
+        const auto field = [&row](int column) {
+            return static_cast<uint8_t>(ReadDecimalText(row[static_cast<size_t>(column)]));
+        };
+        const unsigned localSegment = field(kIkbColLocalSegment);
+        int64_t local = 0;
+        if (localSegment >= 1 && localSegment <= sheet.segments.size())
+            local = ReadDecimalText(sheet.segments[localSegment - 1u][kSegColLength]);
+        row[kIkbColLength] = Dec(local + NeighbourLength(m, field(kIkbColNeighbourDevice),
+                                                         field(kIkbColNeighbourSegment)));
+    }
 }
 
 std::vector<SegmentListRow> DescriptionRows(const LayoutSheet& sheet) {

@@ -29,6 +29,9 @@ inline constexpr int kModColAddress = 2;
 inline constexpr int kModColSegment = 4;
 // Columns of the IKB coupling list.
 inline constexpr int kIkbColLocalSegment = 2;
+inline constexpr int kIkbColNeighbourDevice = 3;
+inline constexpr int kIkbColNeighbourSegment = 4;
+inline constexpr int kIkbColLength = 5;
 // The highest begin or end position a row can hold (24 bits on the device).
 inline constexpr int64_t kMaxPosition = 16777215;
 
@@ -54,6 +57,10 @@ struct LayoutSheet {
 // set), the 16 power modules, the 20 couplings with their combined lengths (the neighbour's
 // stored rows), and the value fields.
 LayoutSheet SheetFromEdit(ModelAccess& m, const CAnlageTabelleEdit& edit, int device);
+
+// The couplings' combined lengths from their local segment's row and their neighbour's stored
+// row, after a cell either depends on changed.
+void RecomputeCouplingLengths(ModelAccess& m, LayoutSheet& sheet);
 
 // The lists into the edit model: segment rows 1..usable (segment numbers untouched), the power
 // modules, the couplings and the three values.

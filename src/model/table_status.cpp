@@ -82,6 +82,8 @@ std::vector<TableStatusRow> TableStatusRows(ModelAccess& m, StatusList list, uns
         }
         // Device 0 stands for no device: its record holds no reported checksums.
         row.checksumsDiffer = device != 0 && JudgeTable(*tab, deviceCrc).differs;
+        row.wholeTableDiffers = device != 0 && list == StatusList::VehicleType &&
+                                ChecksumsDiffer(m.crcStore().Get(device, t), vok->deviceCrc[t]);
     }
     return rows;
 }

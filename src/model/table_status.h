@@ -42,6 +42,9 @@ struct TableStatusRow {
     uint32_t itemValue = 0;
     // PC and device disagree about the table (the row stands out while the connection runs).
     bool checksumsDiffer = false;
+    // Vehicle-type list: the device's checksum over all vehicle types differs from the PC's
+    // (a vehicle type not shown changed).
+    bool wholeTableDiffers = false;
 };
 
 std::vector<TableStatusRow> TableStatusRows(ModelAccess& m, StatusList list, unsigned device,

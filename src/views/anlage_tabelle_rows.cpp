@@ -55,7 +55,21 @@ void CAnlageTabelleView::CellCommitted(LayoutList list, int row, int column, con
         CommitSideCell(sheet_, list, row, column, std::move(value));
     }
     Model(list)->RowChanged(row);
+    CouplingLengthsFollow();
     GiveSegmentTexts();
+}
+
+void CAnlageTabelleView::CouplingLengthsFollow() {
+    std::array<std::string, kIkbCouplings> before;
+    for (size_t i = 0; i < before.size(); ++i)
+        before[i] = sheet_.couplings[i][kIkbColLength];
+    {
+        auto m = doc_.LockModel();
+        RecomputeCouplingLengths(m, sheet_);
+    }
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != sheet_.couplings[i][kIkbColLength])
+            Model(LayoutList::Couplings)->RowChanged(static_cast<int>(i));
 }
 
 void CAnlageTabelleView::CursorMoved(LayoutList list, int row) {
@@ -146,6 +160,7 @@ void CAnlageTabelleView::PasteRows() {
     if (written == 0) return;
     Changed(LayoutPart::Segments);
     Model(LayoutList::Segments)->Reset();
+    CouplingLengthsFollow();
     List(LayoutList::Segments)->PlaceCursor(cursor, kColPosPkt);
 }
 
@@ -161,6 +176,7 @@ void CAnlageTabelleView::BeginAfterPrevious(bool sameLength) {
     ShowCommit(commit);
     Changed(LayoutPart::Segments);
     Model(LayoutList::Segments)->RowChanged(row);
+    CouplingLengthsFollow();
 }
 
 std::unique_ptr<QMenu> CAnlageTabelleView::BuildContextMenu() {
@@ -232,6 +248,7 @@ void CAnlageTabelleView::DropValue(int row, int column, const QString& text) {
     ShowCommit(commit);
     Changed(LayoutPart::Segments);
     Model(LayoutList::Segments)->RowChanged(row);
+    CouplingLengthsFollow();
     list->setFocus(Qt::OtherFocusReason);
 }
 

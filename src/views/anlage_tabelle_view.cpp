@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "comm/operator_session.h"
+#include "guikit/beside_or_below_layout.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
@@ -51,27 +52,39 @@ CAnlageTabelleView::CAnlageTabelleView(CTrovana3Doc& doc, OperatorSession& sessi
     setObjectName(QStringLiteral("CAnlageTabelleView"));
     BuildLists();
     BuildFields();
-    auto* layout = MakeOwned<QGridLayout>(this);
+    // The lists keep their column widths; the value fields, buttons and calculator stand
+    // beside them where the pane is wide enough and below them otherwise.
+    auto* lists = MakeOwned<QWidget>(this);
+    auto* layout = MakeOwned<QGridLayout>(lists);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(listLabels_[0], 0, 0);
     layout->addWidget(lists_[0], 1, 0, 4, 1);
     layout->addWidget(listLabels_[1], 0, 1);
     layout->addWidget(lists_[1], 1, 1);
     layout->addWidget(listLabels_[2], 2, 1);
     layout->addWidget(lists_[2], 3, 1);
-    auto side = std::make_unique<QVBoxLayout>();
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
+    layout->setRowStretch(3, 1);
+    // The value fields with the buttons, and the calculator: side by side where the panel is
+    // wide (below the lists), one above the other where it is narrow (beside them).
+    auto* sidePanel = MakeOwned<QWidget>(this);
+    sidePanel->setObjectName(QStringLiteral("layoutSidePanel"));
+    auto* fieldsPanel = MakeOwned<QWidget>(sidePanel);
+    auto* side = MakeOwned<QVBoxLayout>(fieldsPanel);
+    side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(deviceGroup_);
     auto buttons = std::make_unique<QHBoxLayout>();
     buttons->addWidget(testButton_);
     buttons->addWidget(helpButton_);
     buttons->addWidget(okButton_);
     side->addLayout(buttons.release());
-    side->addWidget(calculator_);
     side->addStretch(1);
-    layout->addLayout(side.release(), 1, 2, 3, 1);
-    layout->setColumnStretch(0, 3);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(1, 1);
-    layout->setRowStretch(3, 1);
+    fieldsPanel->setMaximumWidth(320);
+    auto* sideLayout = MakeOwned<BesideOrBelowLayout>(sidePanel, fieldsPanel, calculator_);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    MakeOwned<BesideOrBelowLayout>(this, lists, sidePanel);
 
     connect(&events_, &ModelEvents::projectOpened, this, [this] { SetLabels(); });
     // Nothing of a closed project stays in the lists or counts as unapplied.
@@ -257,8 +270,9 @@ void CAnlageTabelleView::Rebuild(unsigned device) {
     Fill(true);
 }
 
-void CAnlageTabelleView::DeviceLayoutArrived(unsigned device) {
+void CAnlageTabelleView::DeviceLayoutArrived(unsigned device, bool newData) {
     if (!state_.RequestRefill()) {
+        if (!newData) return;
         const std::string line = ToCp1252Lossy(
             QStringLiteral("Anlagentabelle Vok:%1: neue Daten vom Vok, nicht übernommene "
                            "Änderungen bleiben erhalten")

@@ -55,9 +55,10 @@ class CAnlageTabelleView final : public QWidget {
     // The command's rebuild for device d: the device's edit model and a fill. Unapplied edits of
     // the device shown are kept (the main window has asked before it selects another device).
     void Rebuild(unsigned device);
-    // New layout data of the device arrived: a rebuild, or, with unapplied edits, one held back
-    // until they are applied or discarded.
-    void DeviceLayoutArrived(unsigned device);
+    // New layout data of the device arrived (or the thread's routine rebuild, newData false): a
+    // rebuild, or, with unapplied edits, one held back until they are applied or discarded; the
+    // console tells of new data held back.
+    void DeviceLayoutArrived(unsigned device, bool newData = true);
     // The unapplied edits are given up (the user said so).
     void DiscardChanges();
     // "Test": the consistency test of the lists on the console.
@@ -106,6 +107,8 @@ class CAnlageTabelleView final : public QWidget {
     void Changed(LayoutPart part);
     void CellCommitted(LayoutList list, int row, int column, const QString& text);
     void ShowCommit(const CellCommit& commit);
+    // The couplings' lengths after a cell they depend on changed.
+    void CouplingLengthsFollow();
     void CursorMoved(LayoutList list, int row);
     void FlagsClicked(int row);
     void RowOperation(bool insert);

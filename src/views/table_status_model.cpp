@@ -11,13 +11,19 @@ bool IsChecksumColumn(int column) {
     return column == kStatusColumnPcCrc || column == kStatusColumnDeviceCrc;
 }
 
+// The vehicle-type list's checksums over all vehicle types (SCRC:PC, SCRC:Vok).
+bool IsWholeChecksumColumn(int column) {
+    return column == 5 || column == 6;
+}
+
 }  // namespace
 
 TableStatusModel::TableStatusModel(StatusList list, QObject* parent)
     : QAbstractTableModel(parent),
       list_(list),
       rows_(static_cast<size_t>(StatusListRows(list))),
-      texts_(rows_.size()) {
+      texts_(rows_.size()),
+      notes_(rows_.size()) {
     headers_ = {QStringLiteral("Nr."),     QStringLiteral("Name"),    QStringLiteral("Mode"),
                 QStringLiteral("CRC:PC"),  QStringLiteral("CRC:Vok"), QStringLiteral("SCRC:PC"),
                 QStringLiteral("SCRC:Vok")};
@@ -42,7 +48,9 @@ QVariant TableStatusModel::data(const QModelIndex& index, int role) const {
         return {};
     const auto r = static_cast<size_t>(index.row());
     const int c = index.column();
-    const bool marked = rows_[r].checksumsDiffer && IsChecksumColumn(c);
+    const bool marked = (rows_[r].checksumsDiffer && IsChecksumColumn(c)) ||
+                        (rows_[r].wholeTableDiffers && IsWholeChecksumColumn(c));
+    const bool differs = rows_[r].checksumsDiffer || rows_[r].wholeTableDiffers;
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
@@ -58,7 +66,7 @@ QVariant TableStatusModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole:
-            if (marked) return tr("PC und Vok verschieden");
+            if (differs) return notes_[r];
             return {};
         default:
             return {};
@@ -86,17 +94,22 @@ bool TableStatusModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
 }
 
-void TableStatusModel::Refill(std::vector<TableStatusRow> rows) {
+void TableStatusModel::Refill(std::vector<TableStatusRow> rows, const StandingNotes& notes) {
     const int columns = columnCount();
     for (size_t r = 0; r < rows_.size() && r < rows.size(); ++r) {
         std::array<QString, kStatusColumns> texts;
         for (size_t c = 0; c < texts.size(); ++c)
             texts[c] = FromCp1252(rows[r].texts[c]);
+        QString note;
+        if (rows[r].checksumsDiffer || rows[r].wholeTableDiffers)
+            note = DifferingNote(notes, rows[r].catalogue, rows[r].table);
         const bool same = texts == texts_[r] && rows[r].itemValue == rows_[r].itemValue &&
                           rows[r].checksumsDiffer == rows_[r].checksumsDiffer &&
-                          rows[r].catalogue == rows_[r].catalogue;
+                          rows[r].wholeTableDiffers == rows_[r].wholeTableDiffers &&
+                          rows[r].catalogue == rows_[r].catalogue && note == notes_[r];
         rows_[r] = std::move(rows[r]);
         texts_[r] = std::move(texts);
+        notes_[r] = std::move(note);
         if (!same) {
             const int row = static_cast<int>(r);
             Q_EMIT dataChanged(index(row, 0), index(row, columns - 1));

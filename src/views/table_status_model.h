@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/table_status.h"
+#include "views/table_status_standing.h"
 
 namespace trovana {
 
@@ -25,7 +26,8 @@ class TableStatusModel final : public QAbstractTableModel {
     // A cell editor's text replaces the cell's text until the next refill.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    void Refill(std::vector<TableStatusRow> rows);
+    // notes: what becomes of the differing tables (their rows' tooltip).
+    void Refill(std::vector<TableStatusRow> rows, const StandingNotes& notes = {});
     void SetFirstHeader(const QString& text);
     StatusList List() const { return list_; }
     const TableStatusRow& Row(int row) const { return rows_[static_cast<size_t>(row)]; }
@@ -34,6 +36,7 @@ class TableStatusModel final : public QAbstractTableModel {
     StatusList list_;
     std::vector<TableStatusRow> rows_;
     std::vector<std::array<QString, kStatusColumns>> texts_;
+    std::vector<QString> notes_;
     QStringList headers_;
 };
 

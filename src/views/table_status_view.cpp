@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "comm/operator_session.h"
+#include "guikit/beside_or_below_layout.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
@@ -76,22 +77,29 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
                                std::unique_ptr<TableStatusHost> host, QWidget* parent)
     : QWidget(parent), doc_(doc), session_(session), events_(events), host_(std::move(host)) {
     setObjectName(QStringLiteral("CTabelleStatus"));
-    auto* layout = MakeOwned<QGridLayout>(this);
     BuildLists();
     BuildButtons();
+    // The lists keep their column widths; the buttons stand beside them where the pane is wide
+    // enough and below them otherwise.
+    auto* lists = MakeOwned<QWidget>(this);
+    auto* layout = MakeOwned<QGridLayout>(lists);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Parts(StatusList::Global).group, 0, 0, 2, 1);
     layout->addWidget(Parts(StatusList::Device).group, 0, 1);
     layout->addWidget(Parts(StatusList::VehicleType).group, 1, 1);
-    auto buttons = std::make_unique<QVBoxLayout>();
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(2, 1);
+    auto* sidePanel = MakeOwned<QWidget>(this);
+    sidePanel->setObjectName(QStringLiteral("statusSidePanel"));
+    auto* buttons = MakeOwned<QVBoxLayout>(sidePanel);
+    buttons->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : {static_cast<QWidget*>(editButton_), static_cast<QWidget*>(copyButton_),
                        static_cast<QWidget*>(pasteButton_), static_cast<QWidget*>(compareButton_),
                        static_cast<QWidget*>(copiedGroup_)})
         buttons->addWidget(w);
     buttons->addStretch(1);
     buttons->addWidget(helpButton_);
-    layout->addLayout(buttons.release(), 0, 2, 2, 1);
-    layout->setColumnStretch(3, 1);
-    layout->setRowStretch(2, 1);
+    MakeOwned<BesideOrBelowLayout>(this, lists, sidePanel);
 
     connect(&events_, &ModelEvents::tablesChanged, this,
             [this](int device) { OnUpdate(true, device); });
@@ -100,6 +108,11 @@ CTabelleStatus::CTabelleStatus(CTrovana3Doc& doc, OperatorSession& session, Mode
     connect(&events_, &ModelEvents::projectOpened, this, [this] { OnUpdate(false, 0); });
     connect(&events_, &ModelEvents::deviceChecksumsChanged, this,
             [this](int device) { RefreshChecksums(device); });
+    // Each visit's test may find the releases changed: the differing rows say anew what
+    // becomes of them.
+    connect(&events_, &ModelEvents::syncReport, this, [this](const SyncReport& report) {
+        RefreshChecksums(static_cast<int>(report.device));
+    });
     // Nothing selected and nothing copied before the first update.
     editButton_->setEnabled(false);
     copyButton_->setEnabled(false);
@@ -304,14 +317,16 @@ void CTabelleStatus::FillLists(unsigned device) {
     shownDevice_ = device;
     shownVehicleType_ = vehicleType_;
     std::array<std::vector<TableStatusRow>, 3> rows;
+    StandingNotes notes;
     {
         auto m = doc_.LockModel();
         for (StatusList which : kLists)
             rows[static_cast<size_t>(which)] = TableStatusRows(
                 m, which, device, which == StatusList::VehicleType ? vehicleType_ : 0);
+        notes = StandingNotesOf(m, session_.Shared(), device);
     }
     for (StatusList which : kLists)
-        Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]));
+        Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]), notes);
     CompareButtonForSelection();
     ChooseEntry(deviceChoice_, static_cast<int>(device));
     ChooseEntry(vehicleTypeChoice_, static_cast<int>(vehicleType_));
@@ -320,26 +335,30 @@ void CTabelleStatus::FillLists(unsigned device) {
 void CTabelleStatus::FillVehicleTypeList() {
     shownVehicleType_ = static_cast<unsigned>(ChoiceValue(vehicleTypeChoice_));
     std::vector<TableStatusRow> rows;
+    StandingNotes notes;
     {
         auto m = doc_.LockModel();
         rows = TableStatusRows(m, StatusList::VehicleType, shownDevice_, shownVehicleType_);
+        notes = StandingNotesOf(m, session_.Shared(), shownDevice_);
     }
-    Parts(StatusList::VehicleType).model->Refill(std::move(rows));
+    Parts(StatusList::VehicleType).model->Refill(std::move(rows), notes);
     CompareButtonForSelection();
 }
 
 void CTabelleStatus::RefreshChecksums(int device) {
     if (static_cast<unsigned>(device) != shownDevice_) return;
     std::array<std::vector<TableStatusRow>, 3> rows;
+    StandingNotes notes;
     {
         auto m = doc_.LockModel();
         for (StatusList which : kLists) {
             rows[static_cast<size_t>(which)] = TableStatusRows(
                 m, which, shownDevice_, which == StatusList::VehicleType ? shownVehicleType_ : 0);
         }
+        notes = StandingNotesOf(m, session_.Shared(), shownDevice_);
     }
     for (StatusList which : kLists)
-        Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]));
+        Parts(which).model->Refill(std::move(rows[static_cast<size_t>(which)]), notes);
     CompareButtonForSelection();
 }
 

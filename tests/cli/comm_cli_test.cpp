@@ -250,6 +250,34 @@ TEST_F(CommCliTest, DownloadEndsOnceOnlyADeviceOwnedTableDiffers) {
     EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
 }
 
+// On a terminal the progress line is cleared before any console line: every line begins on a
+// line of its own, and the progress shown last is gone at the end.
+TEST_F(CommCliTest, OnATerminalTheProgressLineNeverRunsIntoALine) {
+    auto sim = Sim({"--devices", "1-3", "--address-base", "127.0.0." + std::to_string(kBase)});
+    const auto r = testing::RunProgramOnTerminal(
+        "trovana-cli",
+        {"sync", main, "--udp", "--device", "1", "--release", "download", "--seconds", "60"},
+        std::chrono::seconds(90));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find(" written"), std::string::npos) << r.out;
+    const std::string clear = "\r\x1b[K";
+    int lines = 0;
+    for (const std::string part : {"Send Table: ", "Receive ACK: "}) {
+        for (size_t at = r.out.find(part); at != std::string::npos; at = r.out.find(part, at + 1)) {
+            ++lines;
+            const bool own =
+                r.out[at - 1] == '\n' ||
+                (at >= clear.size() && r.out.compare(at - clear.size(), clear.size(), clear) == 0);
+            EXPECT_TRUE(own) << r.out.substr(at > 60 ? at - 60 : 0, 120);
+        }
+    }
+    EXPECT_GT(lines, 0) << r.out;
+    // Nothing of the progress is left after the last clear.
+    const size_t last = r.out.rfind(clear);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(r.out.find(" written", last), std::string::npos) << r.out.substr(last);
+}
+
 TEST_F(CommCliTest, ParallelLeavesADeviceSilentInTheMiddleWhileTheOthersFinish) {
     auto sim = Sim({"--devices", "1-3", "--address-base", "127.0.0." + std::to_string(kBase)});
     std::thread silence([&sim] {

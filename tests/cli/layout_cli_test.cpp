@@ -57,6 +57,16 @@ class LayoutCli : public ::testing::Test {
         }
         return lines;
     }
+    // What check prints for these devices: each device's block under its name.
+    std::vector<std::string> CheckForm(const std::vector<int>& devices) {
+        std::vector<std::string> lines;
+        for (const int d : devices) {
+            lines.push_back("Vok " + std::to_string(d) + ":");
+            for (const std::string& line : ConsoleForm({d}))
+                lines.push_back(line);
+        }
+        return lines;
+    }
     // Minimum vehicle length of the project (line 5 of GlobPrj.inf).
     void SetMinVehicleLength(int mm) {
         const fs::path file = dir.Path() / "Demo.vok" / "GlobPrj.inf";
@@ -73,13 +83,13 @@ class LayoutCli : public ::testing::Test {
 TEST_F(LayoutCli, CheckReportsWhatTheConsoleFormReports) {
     const auto clean = RunTrovanaCli({"check", Main()});
     EXPECT_EQ(clean.exitCode, 0) << clean.err;
-    EXPECT_EQ(Lines(clean.out), ConsoleForm({1, 2, 3}));
-    EXPECT_EQ(Lines(clean.out).size(), 6u);
+    EXPECT_EQ(Lines(clean.out), CheckForm({1, 2, 3}));
+    EXPECT_EQ(Lines(clean.out).size(), 9u);
 
     SetMinVehicleLength(500);
     const auto findings = RunTrovanaCli({"check", Main(), "--device", "3", "--device", "1"});
     EXPECT_EQ(findings.exitCode, 1) << findings.err;
-    EXPECT_EQ(Lines(findings.out), ConsoleForm({3, 1}));
+    EXPECT_EQ(Lines(findings.out), CheckForm({3, 1}));
     EXPECT_THAT(findings.out, HasSubstr("Laenge Kopplungssegmente nicht geprüft !\n"));
     EXPECT_TRUE(Written().empty());
 }

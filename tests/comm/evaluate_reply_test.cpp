@@ -195,6 +195,47 @@ TEST_F(EvaluateReplyTest, VehicleTypeChecksumLists) {
     }
 }
 
+// A table the device reports differing where it agreed before is said once on the console, in
+// the report's words; a table not used, or one that differed already, says nothing.
+TEST_F(EvaluateReplyTest, ATableThatNowDiffersIsSaidOnce) {
+    state.poll[2].vehicleTypeListFlags = 0xF0000000;
+    for (unsigned t : {5u, 22u})
+        SetMode(t, 2, 0, kModeUsed | kModeAutosync);
+    SetMode(29, 2, 1, kModeUsed | kModeAutosync);
+    {
+        auto m = Model();
+        for (unsigned t : {5u, 22u})
+            m.Table(t, 2, 0)->pcCrc = static_cast<uint16_t>(0x100 + t);
+        m.Table(29, 2, 1)->pcCrc = 0x2001;
+        m.Table(6, 2, 0)->pcCrc = 0x106;  // not used
+    }
+    const auto block = [](std::initializer_list<std::pair<unsigned, uint16_t>> words) {
+        Bytes b = CrcBlock(0x100);
+        for (const auto& [t, w] : words) {
+            b[2 + 2 * t] = static_cast<uint8_t>(w >> 8);
+            b[3 + 2 * t] = static_cast<uint8_t>(w);
+        }
+        return b;
+    };
+    // The first report: agreeing tables, one differing from the start.
+    Evaluate(2, kFnReadCrcList, block({{22, 0x1234}}));
+    EXPECT_TRUE(TakeLines().empty());
+    // Table 5 changed in the device, table 6 (not used) differs: one line, and only once.
+    Evaluate(2, kFnReadCrcList, block({{5, 0xAAAA}, {6, 0xAAAA}, {22, 0x1234}}));
+    EXPECT_EQ(TakeLines(), Lines{"Vok 2: Index 5: Tabelle im Vok neu"});
+    Evaluate(2, kFnReadCrcList, block({{5, 0xAAAA}, {6, 0xAAAA}, {22, 0x4321}, {29, 0x1}}));
+    EXPECT_TRUE(TakeLines().empty());
+    // A vehicle type's table: by the list of the vehicle types.
+    Evaluate(2, kFnReadCrcList, Concat({29, 0}, Words({0x2000, 0x2001})));
+    EXPECT_TRUE(TakeLines().empty());
+    Evaluate(2, kFnReadCrcList, Concat({29, 0}, Words({0x2000, 0xAAAA})));
+    EXPECT_EQ(TakeLines(), Lines{"Vok 2: Index 29: Tabellen im Vok neu"});
+    // Back in step and apart again: said again; a different checksum is the PC's news.
+    Evaluate(2, kFnReadCrcList, block({{22, 0x4321}}));
+    Evaluate(2, kFnReadCrcList, block({{5, 0x0777}}));
+    EXPECT_EQ(TakeLines(), Lines{"Vok 2: Index 5: Tabelle im Pc neu"});
+}
+
 TEST_F(EvaluateReplyTest, ParameterTableRead) {
     SetMode(0, 2, 0, kModeUsed);
     const Bytes block(188, 0x42);

@@ -319,6 +319,38 @@ TEST_F(JobsTest, TheReportsRefreshesNameTheirDevice) {
     EXPECT_TRUE(refreshes[2].rebuildLayout);
 }
 
+// The report rebuilds the layout view under the upload release; only when layout data arrived
+// (the parameter table or a layout block) does its message say so.
+TEST_F(JobsTest, TheReportTellsWhetherLayoutDataArrived) {
+    struct Case {
+        bool param, layout;
+        std::vector<int64_t> refreshes;
+    };
+    const Case cases[] = {
+        {false, false, {kRefreshRebuildLayout}},
+        {false, true, {kRefreshRebuildLayout | kRefreshLayoutArrived}},
+        {true,
+         false,
+         {kRefreshRebuildLayout | kRefreshLayoutArrived,
+          kRefreshRebuildLayout | kRefreshLayoutArrived}},
+    };
+    shared.selectedDevice = 4;
+    shared.uploadRelease = true;
+    for (const Case& c : cases) {
+        ui.posted.clear();
+        session.reportRequest = true;
+        session.state.paramTableReceived = c.param;
+        session.state.layoutTableReceived = c.layout;
+        AtJob(899, 4);
+        Build();
+        std::vector<int64_t> refreshes;
+        for (const UiMessage& m : ui.posted)
+            if (m.id == Msg::Refresh) refreshes.push_back(m.first);
+        EXPECT_EQ(refreshes, c.refreshes) << c.param << c.layout;
+        EXPECT_FALSE(session.state.layoutTableReceived);
+    }
+}
+
 TEST_F(JobsTest, LogParameterCountdownFailsOnTheThirdVisit) {
     shared.selectedDevice = 1;
     session.currentDevice = 1;

@@ -148,7 +148,10 @@ TEST_F(SimUdpTest, EveryFunctionCode) {
     EXPECT_EQ(vok.vehicleTypeListLengths[0], 2);
     EXPECT_EQ(vok.vehicleTypeCrc[0][0], kNoChecksum);
     EXPECT_EQ(vok.vehicleTypeCrc[0][1], TableChecksum(type1));
-    EXPECT_TRUE(TakeLines().empty());
+    // The PC's own tables 0 and 5 hold other data than was written here: the device's
+    // checksums now differ where they agreed, which the console says once.
+    EXPECT_EQ(TakeLines(),
+              (Lines{"Vok 1: Index 0: Tabelle im Pc neu", "Vok 1: Index 5: Tabelle im Pc neu"}));
     // Each list that brought new checksums tells the views which device they belong to.
     ASSERT_EQ(posts.messages.size(), 2u);
     for (const UiMessage& m : posts.messages) {

@@ -258,6 +258,28 @@ class AnlageTabelleViewTest : public QObject {
         QCOMPARE(p.Cell(LayoutList::Couplings, 0, 5), length);
     }
 
+    // A coupling's "Länge" follows the cells it depends on as each is committed: the local
+    // segment's end and begin, and the coupling's own local and neighbour segment.
+    void couplingLengthFollowsItsCells() {
+        struct Step {
+            LayoutList list;
+            int row, column;
+            const char* typed;
+            const char* length;
+        };
+        const Step steps[] = {
+            {LayoutList::Segments, 1, 3, "2500", "2000"},  // local 1001..2500, + 500
+            {LayoutList::Segments, 1, 2, "1501", "1500"},  // local 1501..2500
+            {LayoutList::Couplings, 0, 4, "99", "1000"},   // no neighbour row
+            {LayoutList::Couplings, 0, 2, "0", "0"},       // no local segment either
+        };
+        Plant p;
+        for (const Step& s : steps) {
+            p.Type(s.list, s.row, s.column, QString::fromLatin1(s.typed));
+            QCOMPARE(p.Cell(LayoutList::Couplings, 0, 5), QString::fromLatin1(s.length));
+        }
+    }
+
     void cellValidation_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
@@ -624,6 +646,10 @@ class AnlageTabelleViewTest : public QObject {
         p.view->DeviceLayoutArrived(1);
         QCOMPARE(p.Seg(0, 3), QStringLiteral("1100"));
         QCOMPARE(p.ConsoleLines().size(), 1);
+        // The thread's routine rebuild under the upload release brings no data: nothing said.
+        p.view->DeviceLayoutArrived(1, false);
+        QCOMPARE(p.ConsoleLines().size(), 1);
+        QCOMPARE(p.Seg(0, 3), QStringLiteral("1100"));
         // F5 on the same device keeps them too.
         p.view->Rebuild(1);
         QCOMPARE(p.Seg(0, 3), QStringLiteral("1100"));

@@ -2,7 +2,9 @@
 // demo plant: which devices the dialog hands over, and the files and console lines that follow.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -142,6 +144,38 @@ class ExportCommandsTest : public QObject {
         plain.accept();
         QVERIFY(!plain.FilePerDevice());
         QCOMPARE(Listed(plain.Devices()), (std::vector<uint32_t>{2, 4}));
+    }
+
+    // With no device chosen OK is not available: Enter leaves the dialog open, a click on a
+    // device offers OK, a second click takes it back; cancelled, nothing is written or said.
+    void nothingChosenOffersNoOk() {
+        Program p;
+        bool okWithNone = true;
+        bool openAfterEnter = false;
+        bool okWithOne = false;
+        bool okAfterUntick = true;
+        OnNextDialog([&](CSelectVokSclDlg& d) {
+            QAbstractButton* ok = nullptr;
+            for (QAbstractButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("OK")) ok = b;
+            QVERIFY(ok);
+            okWithNone = ok->isEnabled();
+            QTest::keyClick(&d, Qt::Key_Return);
+            openAfterEnter = d.isVisible();
+            const QRect first = d.List()->visualItemRect(d.List()->item(0));
+            QTest::mouseClick(d.List()->viewport(), Qt::LeftButton, {}, first.center());
+            okWithOne = ok->isEnabled();
+            QTest::mouseClick(d.List()->viewport(), Qt::LeftButton, {}, first.center());
+            okAfterUntick = ok->isEnabled();
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        p.Frame().OnCommand(kCmdExportDoc);
+        QVERIFY(!okWithNone);
+        QVERIFY(openAfterEnter);
+        QVERIFY(okWithOne);
+        QVERIFY(!okAfterUntick);
+        QVERIFY(!p.ConsoleLines().contains(QStringLiteral("Export: All files done.")));
+        QVERIFY(p.WrittenIn("Doc").empty());
     }
 
     void documentationPerDevice() {

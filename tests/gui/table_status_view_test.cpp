@@ -381,7 +381,8 @@ class TableStatusViewTest : public QObject {
         QCOMPARE(vok.data().toString(), QStringLiteral("0xAAAA"));
         QVERIFY(vok.data(Qt::FontRole).value<QFont>().bold());
         QCOMPARE(vok.data(Qt::AccessibleDescriptionRole).toString(),
-                 QStringLiteral("PC und Vok verschieden"));
+                 QStringLiteral("PC und Vok verschieden: keine Freigabe, die Tabelle wird nicht "
+                                "übertragen"));
         {
             auto m = v.doc.LockModel();
             m.Vok(2)->deviceCrc[5] = m.Table(5, 0, 0)->pcCrc;
@@ -389,6 +390,59 @@ class TableStatusViewTest : public QObject {
         v.events.Dispatch(UiMessage{Msg::Refresh, kRefreshDeviceChecksums, 2, {}});
         QCOMPARE(vok.data().toString(), pc);
         QVERIFY(!vok.data(Qt::FontRole).isValid());
+        QVERIFY(!vok.data(Qt::ToolTipRole).isValid());
+    }
+
+    // A differing row says what becomes of its table under the releases that are on; each
+    // visit's report refreshes it.
+    void differingRowsSayWhatBecomesOfThem() {
+        struct Case {
+            const char* name;
+            uint16_t device;
+            bool download, upload, autoSyncUp, blocked;
+            const char* note;
+        };
+        const Case cases[] = {
+            {"changed in device, download", 0xAAAA, true, false, false, false,
+             "die Übertragung steht an"},
+            {"PC differs, upload", 0x0777, false, true, false, false, "die Übertragung steht an"},
+            {"device-owned", 0x0777, true, false, true, false,
+             "die Tabelle des Vok gilt, sie wird nicht zum Vok gesendet"},
+            {"blocked", 0x0777, true, false, false, true, "Tabelle blockiert"},
+        };
+        for (const Case& c : cases) {
+            View v;
+            {
+                auto m = v.doc.LockModel();
+                m.Vok(2)->deviceCrc[5] = c.device;
+                m.Table(5, 0, 0)->autoSyncUp = c.autoSyncUp ? 1 : 0;
+                if (c.blocked) m.Table(5, 0, 0)->mode |= kModeBlocked;
+            }
+            v.session.Shared().downloadRelease = c.download;
+            v.session.Shared().uploadRelease = c.upload;
+            Q_EMIT v.events.syncReport(SyncReport{2, true, false});
+            const QModelIndex name = v.Model(StatusList::Global).index(4, 1);
+            QCOMPARE(name.data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("PC und Vok verschieden: ") + QString::fromUtf8(c.note));
+            QCOMPARE(name.data(Qt::AccessibleDescriptionRole), name.data(Qt::ToolTipRole));
+        }
+        // A vehicle type not shown changed in the device: the checksums over all vehicle types
+        // stand out, and the row names the type.
+        View v;
+        {
+            auto m = v.doc.LockModel();
+            m.Vok(2)->deviceCrc[29] = 0xAAAA;
+            m.Vok(2)->vehicleTypeCrc[0][1] = 0xAAAA;
+            m.Vok(2)->vehicleTypeCrc[0][0] = m.Table(29, 0, 0)->pcCrc;
+        }
+        v.session.Shared().downloadRelease = true;
+        v.events.Dispatch(RefreshMessage(RefreshWhat::DeviceChecksums, 2));
+        TableStatusModel& types = v.Model(StatusList::VehicleType);
+        QVERIFY(types.index(0, 6).data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!types.index(0, kStatusColumnDeviceCrc).data(Qt::FontRole).isValid());
+        QCOMPARE(
+            types.index(0, 1).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("PC und Vok verschieden (Fahrzeugtyp 1): die Übertragung steht an"));
     }
 
     // The thread's refresh names the device whose tables it stored: the view refills and keeps

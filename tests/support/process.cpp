@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +104,38 @@ ProcessResult RunProgram(const std::string& name, const std::vector<std::string>
     }
     ::close(out[0]);
     ::close(err[0]);
+    return r;
+}
+
+ProcessResult RunProgramOnTerminal(const std::string& name, const std::vector<std::string>& args,
+                                   std::chrono::seconds limit) {
+    ProcessResult r;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) return r;
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ::close(master);
+        return r;
+    }
+    const char* path = ::ptsname(master);
+    const int slave = path != nullptr ? ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (slave < 0) {
+        ::close(master);
+        return r;
+    }
+    const pid_t pid = Spawn(name, args, -1, slave, slave);
+    ::close(slave);
+    const auto deadline = Clock::now() + limit;
+    if (pid > 0) {
+        pollfd fd{master, POLLIN, 0};
+        // The master reads until every writer of the terminal has gone (EIO) or time is up.
+        for (;;) {
+            const int left = Millis(deadline);
+            if (left <= 0 || ::poll(&fd, 1, left) <= 0) break;
+            if (!ReadSome(master, r.out)) break;
+        }
+        r.exitCode = Reap(pid, deadline);
+    }
+    ::close(master);
     return r;
 }
 

@@ -21,6 +21,11 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& args,
                          std::chrono::seconds limit = std::chrono::seconds(60));
 
+// The same with standard output and error on one terminal (a pseudo-terminal), as a person
+// sees them: everything in `out`, in the order written, with the terminal's line ends ("\r\n").
+ProcessResult RunProgramOnTerminal(const std::string& name, const std::vector<std::string>& args,
+                                   std::chrono::seconds limit = std::chrono::seconds(60));
+
 // A program running beside the test, talked to line by line through its standard input and
 // output, and ended by its id when the object goes.
 class ChildProcess {
