@@ -16,6 +16,7 @@ ModelAccess::ModelAccess(CTrovana3Doc& doc)
       segmentClipboard(doc.segmentClipboard),
       segmentTexts(doc.segmentTexts),
       keptFiles(doc.keptFiles),
+      diskFiles(doc.diskFiles),
       doc_(doc),
       lock_(doc.modelMutex_, std::defer_lock) {
     if (doc.lockOwner_.load() == std::this_thread::get_id()) {
@@ -172,6 +173,7 @@ void CTrovana3Doc::ReleaseProjectModel() {
         m.segmentClipboard.clear();
         m.segmentTexts.ClearAll();
         m.keptFiles.clear();
+        m.diskFiles.clear();
     }
     if (ui_) ui_->CloseTableEditors();
     ikbAddresses.RemoveAll();

@@ -14,6 +14,7 @@
 #include "model/anlage_tabelle_edit.h"
 #include "model/catalogue.h"
 #include "model/console.h"
+#include "model/disk_files.h"
 #include "model/doc_sinks.h"
 #include "model/glob_prj.h"
 #include "model/ikb_addr_list.h"
@@ -135,6 +136,8 @@ class CTrovana3Doc {
     CAnlTabSegmTextAyObj segmentTexts;
     // Files the open could not take in full, which a save leaves as they are.
     KeptFiles keptFiles;
+    // The files a save writes as the project last read or wrote them.
+    DiskFiles diskFiles;
     uint16_t CheckedChecksum(unsigned n, CTabPrj& table);
     void ReportCrcChanged(unsigned n);
 
@@ -174,6 +177,7 @@ class ModelAccess {
     std::vector<std::array<std::string, 15>>& segmentClipboard;
     CAnlTabSegmTextAyObj& segmentTexts;
     KeptFiles& keptFiles;
+    DiskFiles& diskFiles;
 
     // Stored table of catalogue number n; nullptr for an invalid number or before creation.
     CTabPrj* Table(unsigned n) const;

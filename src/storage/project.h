@@ -46,6 +46,14 @@ struct OpenReport {
 // a file that could not be read at the open, whose content has changed since); the project then
 // stays marked modified.
 [[nodiscard]] bool SaveProject(CTrovana3Doc& doc);
+// Before writing, a save compares the files on disk with what the project last read or wrote:
+// a file gone is written again whatever its fingerprint says; files another program changed
+// are replaced only when the person agrees (the document's user interface is asked) or the
+// options say so, else nothing is written and the save fails.
+struct SaveOptions {
+    bool replaceChangedFiles = false;
+};
+[[nodiscard]] bool SaveProject(CTrovana3Doc& doc, const SaveOptions& options);
 
 // Saves the project as "<dir>/<name>.inf" with the folder "<dir>/<name>.vok" and makes that the
 // open project. The folders must exist up to dir.

@@ -1,6 +1,7 @@
 // Opening, creating and closing a project.
 #include <system_error>
 
+#include "storage/disk_state.h"
 #include "storage/fingerprints.h"
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
@@ -248,6 +249,7 @@ bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile, Open
                      GlobPrjLoad& glob, std::optional<DirectoryIndex>& files) {
     CTrovana3Doc& doc = m.Doc();
     m.keptFiles.clear();
+    m.diskFiles.clear();
     if (!doc.CreateAllTables(m) || !LoadLastCfg(m, mainFile, &report.failure)) return false;
     const auto fail = [&](const std::string& line) {
         doc.AddConsoleLine(line);
@@ -284,6 +286,7 @@ bool PlaceNewProject(ModelAccess& m, const std::filesystem::path& mainFile) {
     const std::string name = m.location.projectName;
     // Nothing of a project opened before is kept in the new one.
     m.keptFiles.clear();
+    m.diskFiles.clear();
     if (!IsSafeProjectName(name)) {
         m.Doc().AddConsoleLine(FormatText("NewProject(): Project name refused <%s>", {name}));
         return false;
@@ -370,6 +373,7 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
         doc.AddConsoleLine(FindingLine(f), kColourRed);
     PutRecentProject(doc.settings, name, mainPath);
     doc.SetTitle(title);
+    RecordDiskFiles(doc);
     return true;
 }
 

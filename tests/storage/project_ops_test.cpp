@@ -111,10 +111,10 @@ TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
     // No description set exists after opening: none is written.
     testing::AgeFiles(dir.Path());
     ASSERT_TRUE(SaveProject(*other));
-    // The table with a stored editor geometry counts as changed when it is read.
+    // The table with a stored editor geometry counts as changed when it is read, but its file
+    // already holds it: it stays as it lies.
     auto expected = kAlwaysWritten;
     expected.erase("Plant.vok/Vok_07.TXa");
-    expected.insert("Plant.vok/00_30_12.tab");
     EXPECT_EQ(WrittenFiles(dir.Path()), expected);
 }
 
