@@ -224,7 +224,8 @@ bool AgreeToReplace(CTrovana3Doc& doc, const std::vector<std::string>& changed) 
     const std::string question =
         "Diese Dateien des Projekts wurden seit dem Lesen oder letzten Speichern von einem "
         "anderen Programm ge\xE4ndert:" +
-        list + "\n\nMit dem Stand dieses Programms \xFC"
+        list +
+        "\n\nMit dem Stand dieses Programms \xFC"
         "berschreiben ?";
     return ui->MessageBox(question, kProgramName, MsgIcon::Exclamation, MsgButtons::YesNo) ==
            MsgAnswer::Yes;
@@ -255,9 +256,8 @@ bool CheckDiskBeforeSave(CTrovana3Doc& doc, const SaveOptions& options) {
     if (!changes.changed.empty() && !options.replaceChangedFiles &&
         !AgreeToReplace(doc, changes.changed)) {
         for (const std::string& p : changes.changed) {
-            doc.AddConsoleLine(FormatText("SaveProject(): File changed by another program <%s>",
-                                          {p}),
-                               kColourRed);
+            doc.AddConsoleLine(
+                FormatText("SaveProject(): File changed by another program <%s>", {p}), kColourRed);
         }
         doc.AddConsoleLine(kNotSavedChangedOnDisk, kColourRed);
         doc.SetModified();
