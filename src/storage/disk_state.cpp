@@ -125,6 +125,25 @@ DiskChanges CompareDiskFiles(const DiskFiles& recorded, const DiskFiles& now) {
     return changes;
 }
 
+std::optional<DiskFile> WrittenDiskFile(const std::filesystem::path& path, std::string_view text) {
+    auto file = Stat(path);
+    if (!file) return std::nullopt;
+    file->signature = TextSignature(text);
+    file->bodySize = Body(text).size();
+    return file;
+}
+
+void NoteWrittenFile(ModelAccess& m, const std::filesystem::path& path,
+                     const std::optional<DiskFile>& file) {
+    if (!file || m.diskFiles.empty()) return;
+    if (path.parent_path().lexically_normal() !=
+        (m.location.projectDir / "").lexically_normal().parent_path()) {
+        return;
+    }
+    if (!IsSavedFileName(path.filename().string())) return;
+    m.diskFiles[Key(path)] = *file;
+}
+
 bool HoldsSameText(const DiskFiles& files, const std::filesystem::path& path,
                    std::string_view text) {
     const auto it = files.find(Key(path));

@@ -4,6 +4,7 @@
 // missing and never replaces one another program changed without being told to.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ struct DiskChanges {
     bool Any() const { return !missing.empty() || !changed.empty(); }
 };
 DiskChanges CompareDiskFiles(const DiskFiles& recorded, const DiskFiles& now);
+
+// The state of a file just written with that text; nullopt when it cannot be seen.
+std::optional<DiskFile> WrittenDiskFile(const std::filesystem::path& path, std::string_view text);
+// Takes a file of the project folder a writer wrote into the known state, so that the next save
+// counts it as the project's own. Nothing when the state is not known.
+void NoteWrittenFile(ModelAccess& m, const std::filesystem::path& path,
+                     const std::optional<DiskFile>& file);
 
 // Whether the file at path holds that text below its header, by the state in files.
 bool HoldsSameText(const DiskFiles& files, const std::filesystem::path& path,

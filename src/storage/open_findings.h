@@ -21,6 +21,7 @@ enum class KeptUntil {
     TableChanged,     // a table file
     RecordChanged,    // a device record
     SettingsChanged,  // "GlobPrj.inf", which keeps every table file with it
+    ParametersChanged,  // "GlobPrj.inf" alone
     ListChanged,      // "IpConfig.tab"
 };
 

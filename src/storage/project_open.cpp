@@ -243,6 +243,46 @@ void SettleKeptSignatures(ModelAccess& m) {
         it->second.signature = GlobalPrjSignature(m.glob);
 }
 
+// A device count "GlobPrj.inf" does not give: the project has the devices whose records lie in
+// its folder, so that no device is cut. The file is kept until the settings are changed.
+void TakeDeviceRangeFromFiles(ModelAccess& m, GlobPrjLoad& glob, const DirectoryIndex& files) {
+    unsigned lowest = 0;
+    unsigned highest = 0;
+    for (unsigned d = 1; d <= kMaxDevices; ++d) {
+        if (!files.Spellings(VokFileName(d)).empty() ||
+            !files.Spellings(TableFileName(SplitCatalogueNumber(CatalogueNumber(0, d, 0))))
+                 .empty()) {
+            if (lowest == 0) lowest = d;
+            highest = d;
+        }
+    }
+    FileFinding& finding = glob.deviceRange;
+    if (highest > 0) {
+        m.glob.maxDevice = static_cast<uint8_t>(highest);
+        // A file without the lowest device number either gives no empty devices below it.
+        if (m.glob.minDevice == 0) m.glob.minDevice = static_cast<uint8_t>(lowest);
+        finding.problem += FormatText("; the project has the devices up to %d whose files lie in "
+                                      "its folder",
+                                      {highest});
+    } else {
+        finding.problem += "; no device has files in its folder";
+    }
+    KeepFile(m, kGlobalFileName, false, GlobalPrjSignature(m.glob));
+}
+
+// Device records the open did not read lie outside the device range: none of them is written,
+// whatever the range becomes.
+void KeepUnreadDeviceRecords(ModelAccess& m, const DirectoryIndex& files) {
+    const int low = DeviceLoopMin(m.glob);
+    const int high = m.glob.DeviceLoopMax();
+    for (int d = 1; d <= static_cast<int>(kMaxDevices); ++d) {
+        if (d >= low && d <= high) continue;
+        const std::string name = VokFileName(static_cast<unsigned>(d));
+        if (files.Spellings(name).empty()) continue;
+        KeepFile(m, name, true, VokFingerprint(*m.Vok(static_cast<unsigned>(d))));
+    }
+}
+
 // The model part of an open: the tables, the location and the project parameters. false after
 // the reason is on the console (and in the report).
 bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile, OpenReport& report,
@@ -270,6 +310,7 @@ bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile, Open
     glob = LoadGlobalPrjFrom(m, file);
     switch (glob.status) {
         case GlobPrjLoad::Status::Loaded:
+            if (glob.deviceRangeDamaged) TakeDeviceRangeFromFiles(m, glob, *files);
             return true;
         case GlobPrjLoad::Status::Missing:
             return fail(FormatText("LoadGlobalPrj(): File not found <%s>", {file.string()}));
@@ -363,6 +404,8 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
         KeepAmbiguous(m, kIpConfigFileName, IpConfigSignature(doc), addresses, dir,
                       report.findings);
         CheckDefinitions(m, glob, *files, report.findings);
+        if (glob.deviceRangeDamaged) report.findings.push_back(glob.deviceRange);
+        KeepUnreadDeviceRecords(m, *files);
         SettleKeptSignatures(m);
         name = m.location.projectName;
         mainPath = m.location.MainFilePath().string();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "storage/disk_state.h"
 #include "storage/file_text.h"
 #include "storage/line_syntax.h"
 #include "storage/open_findings.h"
@@ -136,7 +137,11 @@ bool SaveSegmentTexts(ModelAccess& m, int device) {
         case SegmentTextSave::Refused:
             return false;
     }
-    return WriteSegmentTextFile(*set, m.location.projectDir);
+    const auto path = FindProjectFile(m.location.projectDir, SegmentTextFileName(device));
+    const std::string text = SegmentTextFileText(*set);
+    if (!WriteProjectFile(path, text)) return false;
+    NoteWrittenFile(m, path, WrittenDiskFile(path, text));
+    return true;
 }
 
 bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
@@ -157,7 +162,13 @@ bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
         copy = std::make_unique<CAnlTabSegmTextObj>(*set);
         dir = m.location.projectDir;
     }
-    return WriteSegmentTextFile(*copy, dir);
+    const auto path = FindProjectFile(dir, SegmentTextFileName(device));
+    const std::string text = SegmentTextFileText(*copy);
+    if (!WriteProjectFile(path, text)) return false;
+    const auto state = WrittenDiskFile(path, text);
+    auto m = doc.LockModel();
+    NoteWrittenFile(m, path, state);
+    return true;
 }
 
 std::string SegmentTextOf(ModelAccess& m, int32_t positionPoint) {
