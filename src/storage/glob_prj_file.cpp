@@ -224,8 +224,8 @@ GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file)
             deviceCountAt = at;
             const LineFields f(line);
             deviceCount = std::string(f.Raw(0));
-            deviceCountTaken = line.find('\0') == std::string_view::npos &&
-                               IsDecimalIn(f.Raw(0), 1, 255);
+            deviceCountTaken =
+                line.find('\0') == std::string_view::npos && IsDecimalIn(f.Raw(0), 1, 255);
         }
         ReadLine(glob, *number, line);
         order.See(*number);
@@ -248,10 +248,9 @@ GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file)
         load.deviceRange.file = file;
         load.deviceRange.line = deviceCountAt;
         load.deviceRange.problem =
-            deviceCountAt == 0
-                ? std::string("no device count (line 2)")
-                : FormatText("device count \"%s\" is not a number from 1 to 255",
-                             {ShownText(deviceCount)});
+            deviceCountAt == 0 ? std::string("no device count (line 2)")
+                               : FormatText("device count \"%s\" is not a number from 1 to 255",
+                                            {ShownText(deviceCount)});
         load.deviceRange.kept = KeptUntil::ParametersChanged;
     }
     return load;

@@ -261,9 +261,10 @@ void TakeDeviceRangeFromFiles(ModelAccess& m, GlobPrjLoad& glob, const Directory
         m.glob.maxDevice = static_cast<uint8_t>(highest);
         // A file without the lowest device number either gives no empty devices below it.
         if (m.glob.minDevice == 0) m.glob.minDevice = static_cast<uint8_t>(lowest);
-        finding.problem += FormatText("; the project has the devices up to %d whose files lie in "
-                                      "its folder",
-                                      {highest});
+        finding.problem += FormatText(
+            "; the project has the devices up to %d whose files lie in "
+            "its folder",
+            {highest});
     } else {
         finding.problem += "; no device has files in its folder";
     }
