@@ -101,7 +101,7 @@ std::optional<WriteResult> KeptFileOutcome(ModelAccess& m, std::string_view name
         case KeptCheck::Unwritable:
             break;
     }
-    m.Doc().AddConsoleLine(NotWrittenLine(operation, file));
+    m.Doc().AddConsoleLine(NotWrittenLine(operation, file), kColourRed);
     return WriteResult::Failed;
 }
 

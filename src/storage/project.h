@@ -55,6 +55,10 @@ struct SaveOptions {
 };
 [[nodiscard]] bool SaveProject(CTrovana3Doc& doc, const SaveOptions& options);
 
+// The state of what a save writes of the project settings ("GlobPrj.inf", "IpConfig.tab"): a
+// change of it is a change of the project.
+uint32_t ProjectSettingsState(CTrovana3Doc& doc);
+
 // Saves the project as "<dir>/<name>.inf" with the folder "<dir>/<name>.vok" and makes that the
 // open project. The folders must exist up to dir.
 [[nodiscard]] bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir,

@@ -118,8 +118,12 @@ void SaveStore(CTrovana3Doc& doc, const SaveTarget& target, SaveTally& tally) {
         tally.Note(target.otherDir ? SaveVokPrjTo(doc, d, target.dir) : SaveVokPrj(doc, d));
     for (const unsigned n : plan.tables)
         tally.Note(SaveTable(doc, target, n));
-    for (const auto& set : plan.texts)
-        tally.Note(WriteSegmentTextFile(*set, target.dir));
+    for (const auto& set : plan.texts) {
+        if (WriteSegmentTextFile(*set, target.dir)) continue;
+        const auto file = FindProjectFile(target.dir, SegmentTextFileName(set->Device()));
+        doc.AddConsoleLine(FormatText("File not written <%s>", {file.string()}), kColourRed);
+        tally.Note(false);
+    }
 }
 
 void SaveHead(CTrovana3Doc& doc, const std::filesystem::path& dir, bool evenWithoutDevice,
@@ -361,6 +365,15 @@ std::filesystem::path WithMainFileSuffix(const std::filesystem::path& chosen) {
 
 int DeviceLoopMin(const CGlobPrj& glob) {
     return glob.minDevice < 1 ? 1 : glob.minDevice;
+}
+
+uint32_t ProjectSettingsState(CTrovana3Doc& doc) {
+    uint32_t glob = 0;
+    {
+        auto m = doc.LockModel();
+        glob = GlobalPrjSignature(m.glob);
+    }
+    return glob ^ (IpConfigSignature(doc) * 16777619u);
 }
 
 bool SaveProject(CTrovana3Doc& doc) {

@@ -226,7 +226,8 @@ WriteResult RecordTable(ModelAccess& m, unsigned n, const TableImage& image, boo
     CTrovana3Doc& doc = m.Doc();
     if (!written) {
         doc.AddConsoleLine(
-            FormatText("SaveTabStore(%d): File not opened <%s>", {n, image.path.string()}));
+            FormatText("SaveTabStore(%d): File not opened <%s>", {n, image.path.string()}),
+            kColourRed);
         return WriteResult::Failed;
     }
     if (CTabPrj* tab = m.Table(n)) tab->changed = 0;

@@ -138,7 +138,8 @@ WriteResult RecordVok(ModelAccess& m, unsigned device, const VokImage& image, bo
     m.vokFingerprint[device] = written ? image.fingerprint : kUnknownFingerprint;
     if (!written) {
         m.Doc().AddConsoleLine(
-            FormatText("SaveVokPrj(%d): File not opened <%s>", {device, image.path.string()}));
+            FormatText("SaveVokPrj(%d): File not opened <%s>", {device, image.path.string()}),
+            kColourRed);
         return WriteResult::Failed;
     }
     return WriteResult::Written;
