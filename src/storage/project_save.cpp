@@ -344,6 +344,27 @@ void CopyKeptFiles(CTrovana3Doc& doc, const std::filesystem::path& from,
     }
 }
 
+// The files of a project in a folder: those a save writes and the value descriptions.
+std::vector<fs::path> OtherProjectFiles(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        if (IsSavedFileName(name) || IsValueDescriptionFile(entry.path()))
+            files.push_back(entry.path());
+    }
+    return files;
+}
+
+bool AgreeToReplaceProject(UserInterface& ui, const fs::path& dir) {
+    const std::string question = "Der Ordner " + dir.string() +
+                                 " enth\xE4lt schon ein anderes Projekt.\nSeine Dateien werden "
+                                 "gel\xF6scht und durch dieses Projekt ersetzt.\n\nFortfahren ?";
+    return ui.MessageBox(question, kProgramName, MsgIcon::Exclamation, MsgButtons::YesNo) ==
+           MsgAnswer::Yes;
+}
+
 }  // namespace
 
 FileChoice MainFileChoice(const std::filesystem::path& initialDir) {
@@ -443,11 +464,30 @@ bool RenameProject(CTrovana3Doc& doc) {
     const auto chosen = ui->ChooseSaveFile(MainFileChoice(oldMainFile.parent_path()));
     if (!chosen) return false;
     const auto mainFile = WithMainFileSuffix(*chosen);
+    const auto newDir = FindProjectDir(mainFile.parent_path(), name);
+    // Two projects never share a folder: another project's files there go, once the person
+    // agrees, before anything is written.
+    if (!platform::SamePath(oldDir, newDir)) {
+        const auto others = OtherProjectFiles(newDir);
+        if (!others.empty()) {
+            if (!AgreeToReplaceProject(*ui, newDir)) {
+                doc.AddConsoleLine(
+                    FormatText(
+                        "RenameProject(): Folder holds another project <%s>: nothing written",
+                        {newDir.string()}),
+                    kColourRed);
+                return false;
+            }
+            for (const auto& f : others) {
+                std::error_code gone;
+                std::filesystem::remove(f, gone);
+            }
+        }
+    }
     // The main file under its real name; a missing one is not reported.
     if (!platform::SamePath(oldMainFile, mainFile)) {
         if (const auto bytes = ReadProjectFile(oldMainFile)) WriteProjectFile(mainFile, *bytes);
     }
-    const auto newDir = FindProjectDir(mainFile.parent_path(), name);
     SaveTally tally;
     CopyFolderFiles(doc, oldDir, newDir, false, tally);
     {
