@@ -177,6 +177,8 @@ void CTrovana3Doc::ReleaseProjectModel() {
     }
     if (ui_) ui_->CloseTableEditors();
     ikbAddresses.RemoveAll();
+    projectLock.held.reset();
+    projectLock.readOnlyHolder.clear();
     SetTitle(kProgramName);
 }
 

@@ -48,6 +48,25 @@ struct DocSettings {
 
 class ModelAccess;
 
+// A lock on the open project's main file that other programs see (storage/project_lock.h).
+class HeldProjectLock {
+  public:
+    virtual ~HeldProjectLock() = default;
+};
+
+// How the program shares projects with other programs; set by the shell, used by the project
+// operations on the user-interface thread.
+struct ProjectLockState {
+    // Opening takes a lock on the project, a save refuses a project opened read-only.
+    bool used = false;
+    // A lock held by another program is taken over (trovana-cli --force).
+    bool takeOver = false;
+    std::unique_ptr<HeldProjectLock> held;
+    // Who holds the project opened read-only ("" when it is not).
+    std::string readOnlyHolder;
+    bool ReadOnly() const { return !readOnlyHolder.empty(); }
+};
+
 class CTrovana3Doc {
   public:
     CTrovana3Doc();
@@ -76,6 +95,7 @@ class CTrovana3Doc {
     CIkbAddrList ikbAddresses;
     std::atomic<uint32_t> udpPort{kDefaultUdpPort};
     DocSettings settings;
+    ProjectLockState projectLock;
 
     // The project-open flag: all stored table objects exist.
     bool TablesCreated() const { return tablesCreated_.load(); }

@@ -18,6 +18,8 @@ namespace trovana {
 struct OpenReport {
     // Why it failed, as the console said it ("" when it did not fail or said nothing).
     std::string failure;
+    // It failed since another program holds the project (failure names it).
+    bool inUse = false;
     // The files it could not take in full, as its list on the console named them. The document
     // keeps each of them as it lies at every save (model/kept_files.h).
     FileFindings findings;
@@ -26,7 +28,9 @@ struct OpenReport {
     bool Unreadable() const;
 };
 
-// Opens the project of a main project file (progress may be null). A failed open leaves no
+// Opens the project of a main project file (progress may be null). With the document's
+// projectLock.used it first takes the project's lock (storage/project_lock.h): a project another
+// program holds opens read-only when the person wants it so, and not at all otherwise. A failed open leaves no
 // project: the tables are released and nothing is written. On success the caller refreshes the
 // rest of the main window's project state (releases, connection, views). The open ends with
 // the list of the files it could not take in full, in red on the console.

@@ -6,6 +6,7 @@
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
 #include "storage/project_files_internal.h"
+#include "storage/project_lock.h"
 #include "storage/project_ops_internal.h"
 #include "storage/project_paths.h"
 #include "storage/segment_text_file.h"
@@ -381,6 +382,19 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
 bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress* progress,
                  OpenReport& report) {
     report = OpenReport();
+    std::string lockLine;
+    switch (LockProjectForOpen(doc, mainFile, lockLine)) {
+        case ProjectLockResult::Taken:
+            break;
+        case ProjectLockResult::ReadOnly:
+            doc.AddConsoleLine(lockLine, kColourRed);
+            break;
+        case ProjectLockResult::Refused:
+            doc.AddConsoleLine(lockLine, kColourRed);
+            report.failure = lockLine;
+            report.inUse = true;
+            return Abandon(doc);
+    }
     bool head = false;
     GlobPrjLoad glob;
     std::optional<DirectoryIndex> files;
@@ -438,6 +452,13 @@ bool NewProject(CTrovana3Doc& doc) {
         dir = m.location.projectDir;
     }
     if (!placed) return Abandon(doc);
+    std::string lockLine;
+    auto lock = LockNewMainFile(doc, mainFile, lockLine);
+    if (!lockLine.empty()) {
+        doc.AddConsoleLine(lockLine, kColourRed);
+        return Abandon(doc);
+    }
+    if (lock) doc.projectLock.held = std::move(lock);
     bool written = true;
     // No main file without a selected device is the rule, not a failed write.
     if (WriteMainFile(doc, false, nullptr) == MainFileWrite::Failed) {
@@ -465,12 +486,17 @@ bool NewProject(CTrovana3Doc& doc) {
 
 void CloseProject(CTrovana3Doc& doc) {
     // The project is released whatever the write gives: a main file that is refused (no
-    // selected device) or cannot be written keeps its last state.
-    (void)SaveLastCfg(doc);
+    // selected device) or cannot be written keeps its last state; one opened read-only is
+    // another program's.
+    if (!doc.projectLock.ReadOnly()) (void)SaveLastCfg(doc);
     doc.ReleaseProjectModel();
 }
 
 bool WriteVehicleLimits(CTrovana3Doc& doc, unsigned device) {
+    if (doc.projectLock.ReadOnly()) {
+        doc.AddConsoleLine(ReadOnlyLine(doc), kColourRed);
+        return false;
+    }
     {
         auto m = doc.LockModel();
         doc.CopyVehicleLimits(m, device);

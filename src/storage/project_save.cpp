@@ -12,6 +12,7 @@
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
 #include "storage/project_files_internal.h"
+#include "storage/project_lock.h"
 #include "storage/project_ops_internal.h"
 #include "storage/project_paths.h"
 #include "storage/segment_text_file.h"
@@ -282,6 +283,10 @@ bool SaveInPlace(CTrovana3Doc& doc, bool mainFileEvenWithoutDevice,
         auto m = doc.LockModel();
         if (!HasProject(m)) return false;
     }
+    if (doc.projectLock.ReadOnly()) {
+        doc.AddConsoleLine(ReadOnlyLine(doc), kColourRed);
+        return false;
+    }
     if (!CheckDiskBeforeSave(doc, options)) return false;
     {
         auto m = doc.LockModel();
@@ -415,9 +420,18 @@ bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const st
         return false;
     }
     const auto newDir = FindProjectDir(dir, name);
+    std::string lockLine;
+    auto lock = LockNewMainFile(doc, dir / (name + ".inf"), lockLine);
+    if (!lockLine.empty()) {
+        doc.AddConsoleLine(lockLine, kColourRed);
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directory(newDir, ec);
     if (ec) return false;  // the chosen folder does not exist
+    // The copy is the project from now on, and this program's to write.
+    if (lock) doc.projectLock.held = std::move(lock);
+    doc.projectLock.readOnlyHolder.clear();
 
     doc.SetTitle(name);
     std::filesystem::path oldDir;
@@ -465,6 +479,12 @@ bool RenameProject(CTrovana3Doc& doc) {
     if (!chosen) return false;
     const auto mainFile = WithMainFileSuffix(*chosen);
     const auto newDir = FindProjectDir(mainFile.parent_path(), name);
+    std::string lockLine;
+    auto lock = LockNewMainFile(doc, mainFile, lockLine);
+    if (!lockLine.empty()) {
+        doc.AddConsoleLine(lockLine, kColourRed);
+        return false;
+    }
     // Two projects never share a folder: another project's files there go, once the person
     // agrees, before anything is written.
     if (!platform::SamePath(oldDir, newDir)) {
@@ -488,6 +508,8 @@ bool RenameProject(CTrovana3Doc& doc) {
     if (!platform::SamePath(oldMainFile, mainFile)) {
         if (const auto bytes = ReadProjectFile(oldMainFile)) WriteProjectFile(mainFile, *bytes);
     }
+    if (lock) doc.projectLock.held = std::move(lock);
+    doc.projectLock.readOnlyHolder.clear();
     SaveTally tally;
     CopyFolderFiles(doc, oldDir, newDir, false, tally);
     {

@@ -145,6 +145,8 @@ bool SaveSegmentTexts(ModelAccess& m, int device) {
 }
 
 bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
+    // A project opened read-only is another program's to write.
+    if (doc.projectLock.ReadOnly()) return false;
     std::filesystem::path dir;
     std::unique_ptr<CAnlTabSegmTextObj> copy;
     {
