@@ -55,6 +55,14 @@ bool MoveToRenamedProject(CTrovana3Doc& doc, ProjectFiles* files, const ProjectP
 bool SaveAndTell(ProjectFiles* files, CTrovana3Doc& doc, FrameUi& ui) {
     if (files == nullptr) return false;
     if (files->Save(doc)) return true;
+    if (doc.projectLock.ReadOnly()) {
+        ui.Ask(QStringLiteral("Das Projekt ist schreibgeschützt geöffnet: es wird von ") +
+                   FromCp1252(doc.projectLock.readOnlyHolder) +
+                   QStringLiteral(" bearbeitet. Es wurde nicht gespeichert.\n"
+                                  "\"Projekt speichern unter\" speichert es als Kopie."),
+               QString(), MsgIcon::Stop, MsgButtons::Ok);
+        return false;
+    }
     ui.Ask(QStringLiteral("Das Projekt wurde nicht vollständig gespeichert.\n"
                           "Die rot gemeldeten Dateien blieben, wie sie waren; das Projekt bleibt "
                           "als geändert markiert."),

@@ -61,8 +61,8 @@ std::filesystem::path WriteBeside(const std::filesystem::path& path, const std::
     temp += "." + std::to_string(::getpid()) + ".new";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return {};
-    const bool written = ::write(fd, content.data(), content.size()) ==
-                         static_cast<ssize_t>(content.size());
+    const bool written =
+        ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     ::close(fd);
     if (!written) {
         ::unlink(temp.c_str());

@@ -24,9 +24,9 @@ std::unique_ptr<StoredLock> Take(const std::filesystem::path& mainFile, bool tak
 
 std::string InUseLine(std::string_view operation, const std::filesystem::path& mainFile,
                       const platform::LockHolder& holder) {
-    return FormatText("%s: Project in use by %s <%s>",
-                      {std::string(operation), platform::HolderText(holder),
-                       ProjectLockPath(mainFile).string()});
+    return FormatText(
+        "%s: Project in use by %s <%s>",
+        {std::string(operation), platform::HolderText(holder), ProjectLockPath(mainFile).string()});
 }
 
 }  // namespace
@@ -60,15 +60,13 @@ ProjectLockResult LockProjectForOpen(CTrovana3Doc& doc, const std::filesystem::p
     }
     line = InUseLine("OpenProject()", mainFile, holder);
     UserInterface* ui = doc.GetUserInterface();
-    const std::string question =
-        "Das Projekt " + mainFile.string() + " wird schon bearbeitet: von " +
-        platform::HolderText(holder) +
-        ".\n\nSchreibgesch\xFCtzt \xF6"
-        "ffnen ? (Mit Nein wird es nicht ge\xF6"
-        "ffnet.)";
-    if (ui != nullptr &&
-        ui->MessageBox(question, kProgramName, MsgIcon::Question, MsgButtons::YesNo) ==
-            MsgAnswer::Yes) {
+    const std::string question = "Das Projekt " + mainFile.string() +
+                                 " wird schon bearbeitet: von " + platform::HolderText(holder) +
+                                 ".\n\nSchreibgesch\xFCtzt \xF6"
+                                 "ffnen ? (Mit Nein wird es nicht ge\xF6"
+                                 "ffnet.)";
+    if (ui != nullptr && ui->MessageBox(question, kProgramName, MsgIcon::Question,
+                                        MsgButtons::YesNo) == MsgAnswer::Yes) {
         state.readOnlyHolder = platform::HolderText(holder);
         line += " - opened read-only";
         return ProjectLockResult::ReadOnly;

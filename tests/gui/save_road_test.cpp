@@ -1,11 +1,14 @@
 // Saving as a person does it in the main window, with the real file layer: a save that could not
 // write every file says so, and changes made in the project settings are not lost at the end.
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QtTest>
+#include <thread>
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
@@ -14,6 +17,8 @@
 #include "dialogs/dialog_parameters.h"
 #include "dialogs/ip_options_dlg.h"
 #include "gui_test_support.h"
+#include "platform/lock_file.h"
+#include "process.h"
 #include "test_support.h"
 #include "views/console_view.h"
 #include "when_modal.h"
@@ -146,6 +151,71 @@ class SaveRoadTest : public QObject {
                     c.name);
             }
         }
+    }
+
+    // The window holds the project it opened: trovana-cli is told who holds it and writes
+    // nothing; once the window closes the project, the lock is gone.
+    void theWindowHoldsItsProjectAgainstTheCli() {
+        DemoCopy copy;
+        Program p;
+        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        const fs::path lock = copy.Path() / "VokCfg.inf.lock";
+        const auto holder = platform::ReadLockHolder(lock);
+        QVERIFY(holder);
+        QCOMPARE(holder->pid, long(::getpid()));
+        const auto cli = RunProgram("trovana-cli", {"resave", copy.Main()});
+        QCOMPARE(cli.exitCode, 2);
+        QVERIFY2(cli.err.find("in use by " + platform::HolderText(*holder)) != std::string::npos,
+                 cli.err.c_str());
+        QCOMPARE(copy.Written(), std::set<std::string>{"VokCfg.inf.lock"});
+        QVERIFY(p.Frame().QueryCloseProject());
+        QVERIFY(!fs::exists(lock));
+    }
+
+    // A saving trovana-cli run holds the project: the window asks, opens it read-only on Yes
+    // (F2 writes nothing and says why) and not at all on No.
+    void aProjectTheCliHoldsOpensReadOnlyOrNotAtAll() {
+        DemoCopy copy;
+        std::string ip = "#\r\n\r\n0:[" + std::to_string(FreeUdpPort()) + "]\r\n";
+        for (int d = 1; d <= 3; ++d)
+            ip += std::to_string(d) + ":[" +
+                  std::to_string(static_cast<int32_t>(127u | uint32_t(93 + d) << 24)) + "]\r\n";
+        WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
+        const fs::path lock = copy.Path() / "VokCfg.inf.lock";
+        ChildProcess run;
+        QVERIFY(run.Start("trovana-cli", {"sync", copy.Main(), "--udp", "--device", "1",
+                                          "--seconds", "60", "--save"}));
+        for (int i = 0; i < 500 && !fs::exists(lock); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QVERIFY(fs::exists(lock));
+        AgeFiles(copy.Path());
+
+        Program p;
+        p.ui.answers = {MsgAnswer::No};
+        QVERIFY(!p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(!p.Doc().TablesCreated());
+        QCOMPARE(int(p.ui.asked.size()), 1);
+        QVERIFY(p.ui.asked[0].text.contains(QStringLiteral("wird schon bearbeitet")));
+        QVERIFY(p.ui.asked[0].text.contains(QStringLiteral("(process %1)").arg(run.Pid())));
+
+        p.ui.asked.clear();
+        p.ui.answers = {MsgAnswer::Yes};
+        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(p.Doc().projectLock.ReadOnly());
+        p.Doc().SetModified();
+        p.ui.asked.clear();
+        p.Key(Qt::Key_F2);
+        QCOMPARE(int(p.ui.asked.size()), 1);
+        QVERIFY(p.ui.asked[0].text.contains(QStringLiteral("schreibgeschützt")));
+        QVERIFY(p.Doc().IsModified());
+        QVERIFY(WrittenFiles(copy.Path()).empty());
+        // The lock stays the run's.
+        QCOMPARE(platform::ReadLockHolder(lock)->pid, long(run.Pid()));
+        p.ui.answers = {MsgAnswer::No};
+        QVERIFY(p.Frame().QueryCloseProject());
+        QVERIFY(fs::exists(lock));
+        QCOMPARE(run.Stop(), 1);  // not in step, saved
+        QVERIFY(!fs::exists(lock));
     }
 };
 
