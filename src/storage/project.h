@@ -44,8 +44,9 @@ struct OpenReport {
 // project could not be written (reported; the project stays open and modified).
 [[nodiscard]] bool NewProject(CTrovana3Doc& doc);
 
-// Saves the open project, skipping unchanged table and device record files and the files the
-// open could not take in full while what they hold is unchanged. Temporary files a killed save
+// Saves the open project, skipping unchanged table and device record files (and those whose
+// file already holds what would be written, its "#Saved:" line aside) and the files the open
+// could not take in full while what they hold is unchanged. Temporary files a killed save
 // left in the project folder are removed first. false when any file could not be written (also
 // a file that could not be read at the open, whose content has changed since); the project then
 // stays marked modified.
