@@ -30,10 +30,10 @@ struct OpenReport {
 
 // Opens the project of a main project file (progress may be null). With the document's
 // projectLock.used it first takes the project's lock (storage/project_lock.h): a project another
-// program holds opens read-only when the person wants it so, and not at all otherwise. A failed open leaves no
-// project: the tables are released and nothing is written. On success the caller refreshes the
-// rest of the main window's project state (releases, connection, views). The open ends with
-// the list of the files it could not take in full, in red on the console.
+// program holds opens read-only when the person wants it so, and not at all otherwise. A failed
+// open leaves no project: the tables are released and nothing is written. On success the caller
+// refreshes the rest of the main window's project state (releases, connection, views). The open
+// ends with the list of the files it could not take in full, in red on the console.
 [[nodiscard]] bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile,
                                Progress* progress);
 [[nodiscard]] bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile,
