@@ -30,7 +30,7 @@ done <<'CASES'
 trovana-cli |--help check crc diff export-doc export-scl history log resave sync
 trovana-cli ex|export-doc export-scl
 trovana-cli --h|--help
-trovana-cli sync VokCfg.inf --|--bind --device --help --parallel --release --save --seconds --serial --udp
+trovana-cli sync VokCfg.inf --|--bind --device --force --help --parallel --release --save --seconds --serial --udp
 trovana-cli export-doc VokCfg.inf --p|--per-device
 trovana-cli crc --|--help
 trovana-cli sync VokCfg.inf --release |autosync download upload

@@ -50,6 +50,25 @@ bool MoveToRenamedProject(CTrovana3Doc& doc, ProjectFiles* files, const ProjectP
     doc.SetTitle(ProjectTitle(doc));
     return renamed;
 }
+
+// A save that did not write every file says so in a box, besides its red lines on the console.
+bool SaveAndTell(ProjectFiles* files, CTrovana3Doc& doc, FrameUi& ui) {
+    if (files == nullptr) return false;
+    if (files->Save(doc)) return true;
+    if (doc.projectLock.ReadOnly()) {
+        ui.Ask(QStringLiteral("Das Projekt ist schreibgeschützt geöffnet: es wird von ") +
+                   FromCp1252(doc.projectLock.readOnlyHolder) +
+                   QStringLiteral(" bearbeitet. Es wurde nicht gespeichert.\n"
+                                  "\"Projekt speichern unter\" speichert es als Kopie."),
+               QString(), MsgIcon::Stop, MsgButtons::Ok);
+        return false;
+    }
+    ui.Ask(QStringLiteral("Das Projekt wurde nicht vollständig gespeichert.\n"
+                          "Die rot gemeldeten Dateien blieben, wie sie waren; das Projekt bleibt "
+                          "als geändert markiert."),
+           QString(), MsgIcon::Stop, MsgButtons::Ok);
+    return false;
+}
 }  // namespace
 
 bool CMainFrame::AskCloseOpenProject() {
@@ -73,7 +92,7 @@ bool CMainFrame::QueryCloseProject() {
                         MsgButtons::YesNoCancel)) {
             case MsgAnswer::Yes:
                 // A project that could not be written stays open rather than being lost.
-                if (!files_ || !files_->Save(doc_)) return false;
+                if (!SaveAndTell(files_, doc_, ui_)) return false;
                 break;
             case MsgAnswer::Cancel:
             case MsgAnswer::Ok:
@@ -155,7 +174,13 @@ void CMainFrame::OnProjectSettings() {
     if (Blocked()) return;
     const auto before = ProjectCommAndReleases();
     const ProjectPlace placeBefore = CurrentProjectPlace(doc_);
-    if (!ui_.RunProjectSettings(doc_, false)) return;
+    // The settings, the IKB address list and its port are part of the project: a change in
+    // them, also one the dialog's Cancel leaves (the address list takes its own OK), is a change
+    // to be saved.
+    const uint32_t settingsBefore = ProjectSettingsState(doc_);
+    const bool accepted = ui_.RunProjectSettings(doc_, false);
+    if (ProjectSettingsState(doc_) != settingsBefore) doc_.SetModified();
+    if (!accepted) return;
     // The selected device's parameter table takes the vehicle limits, on disk too.
     if (const unsigned d = session_.SelectedDevice(); d != 0) (void)WriteVehicleLimits(doc_, d);
     const auto after = ProjectCommAndReleases();
@@ -196,7 +221,7 @@ std::pair<uint8_t, bool> CMainFrame::ProjectCommAndReleases() {
 void CMainFrame::OnSaveProject() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     if (Blocked()) return;
-    if (files_) files_->Save(doc_);
+    (void)SaveAndTell(files_, doc_, ui_);
 }
 
 void CMainFrame::OnSaveAs() {

@@ -7,16 +7,20 @@ namespace trovana {
 
 bool StorageProjectFiles::Open(CTrovana3Doc& doc, const std::filesystem::path& mainFile,
                                Progress* progress) {
+    // The program shares projects with other programs through their lock files.
+    doc.projectLock.used = true;
     OpenReport report;
     if (OpenProject(doc, mainFile, progress, report)) return true;
-    // A failed open leaves the window as it was: the console line alone is easily missed.
+    // A failed open leaves the window as it was: the console line alone is easily missed. A
+    // project in use was the person's answer already.
     UserInterface* ui = doc.GetUserInterface();
-    if (ui && !report.failure.empty())
+    if (ui && !report.failure.empty() && !report.inUse)
         ui->MessageBox(report.failure, std::string(), MsgIcon::Stop, MsgButtons::Ok);
     return false;
 }
 
 bool StorageProjectFiles::New(CTrovana3Doc& doc) {
+    doc.projectLock.used = true;
     return NewProject(doc);
 }
 

@@ -7,11 +7,14 @@ namespace trovana::cli {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"resave", "resave MAIN",
+        {"resave", "resave MAIN [--force]",
          "Opens the project of the main project file MAIN and saves it, with the messages of\n"
          "the save. Unchanged table and device record files are left as they are. A file the\n"
          "opening could not take in full is named and kept as it is (exit status 1); one that\n"
-         "cannot be read at all makes the exit status 2.",
+         "cannot be read at all makes the exit status 2. While it runs it holds the project's\n"
+         "lock MAIN.lock; a project another program holds is not opened (exit status 2, the\n"
+         "holder named), nor is a file replaced that another program changed while it ran.\n"
+         "--force takes the lock over and replaces such files.",
          RunResave},
         {"crc", "crc MAIN",
          "One line per stored table that holds data or has a mode: catalogue number, table,\n"
@@ -39,7 +42,7 @@ const std::vector<Command>& Commands() {
          RunExportScl},
         {"sync",
          "sync MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]... [--parallel]\n"
-         "     [--release download|upload|autosync] [--seconds S] [--save]",
+         "     [--release download|upload|autosync] [--seconds S] [--save [--force]]",
          "Runs the communication with device N selected (default: the project's selected\n"
          "device) and the release switched on, until the device's synchronisation report says\n"
          "the tables agree and every used table of the device synchronised automatically has\n"
@@ -49,7 +52,9 @@ const std::vector<Command>& Commands() {
          "With --parallel (UDP only) every device N given is kept in step at the same time, each\n"
          "at the pace of one device; a device that stops answering is left OFFLINE once the\n"
          "others are done. Without it --device is given once. On a terminal the progress is\n"
-         "shown on stderr. --save saves the project at the end. Exit 0 in step, 1 not in step.",
+         "shown on stderr. --save saves the project at the end and holds its lock MAIN.lock\n"
+         "from the opening on, as resave does (--force as there). Exit 0 in step, 1 not in\n"
+         "step.",
          RunSync},
         {"log",
          "log MAIN --device N (--udp | --serial PORT) [--bind ADDR] [--seconds S] [--append]",

@@ -42,10 +42,34 @@ bool ProjectSession::Open(const std::string& mainFile) {
         return false;
     }
     if (!OpenProject(doc_, mainFile, nullptr, report_)) {
-        std::fprintf(stderr, "trovana-cli: cannot open the project %s\n", mainFile.c_str());
+        if (report_.inUse) {
+            std::fprintf(stderr,
+                         "trovana-cli: %s; nothing was written (--force takes the project "
+                         "over)\n",
+                         Win1252ToUtf8(report_.failure).c_str());
+        } else {
+            std::fprintf(stderr, "trovana-cli: cannot open the project %s\n", mainFile.c_str());
+        }
         return false;
     }
     return true;
+}
+
+void ProjectSession::WriteProject(bool force) {
+    doc_.projectLock.used = true;
+    doc_.projectLock.takeOver = force;
+    force_ = force;
+}
+
+bool ProjectSession::Save() {
+    SaveOptions options;
+    options.replaceChangedFiles = force_;
+    if (SaveProject(doc_, options)) return true;
+    std::fprintf(stderr,
+                 "trovana-cli: the project was not saved in full; the files named on the "
+                 "console were left as they were%s\n",
+                 force_ ? "" : " (--force replaces files another program changed)");
+    return false;
 }
 
 int ProjectSession::OpenOutcome(int ok, bool unreadableIsError) const {
@@ -66,7 +90,7 @@ int ProjectSession::OpenOutcome(int ok, bool unreadableIsError) const {
 
 bool ProjectSession::SaveAfterSync(bool inStep) {
     if (!inStep) ReportPendingTransfers(doc_);
-    return SaveProject(doc_);
+    return Save();
 }
 
 }  // namespace trovana::cli

@@ -48,9 +48,15 @@ class ProjectSession {
     ProjectSession(const ProjectSession&) = delete;
     ProjectSession& operator=(const ProjectSession&) = delete;
 
+    // For a command that writes the project: the open takes the project's lock, and fails
+    // when another program holds it; with force the lock is taken over and files another
+    // program changed are replaced at the save.
+    void WriteProject(bool force);
     // Loads the text module beside the executable and opens the project; prints why on stderr
     // and returns false when either fails.
     bool Open(const std::string& mainFile);
+    // Saves the project (the options of WriteProject); false when it failed.
+    [[nodiscard]] bool Save();
     // What the open could not take (its list is on the console).
     const OpenReport& Report() const { return report_; }
     // After the command's own work: kExitFindings when the project was opened with losses
@@ -70,6 +76,7 @@ class ProjectSession {
     BatchUserInterface ui_;
     CTrovana3Doc doc_;
     OpenReport report_;
+    bool force_ = false;
 };
 
 }  // namespace trovana::cli

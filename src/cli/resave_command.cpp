@@ -7,14 +7,13 @@ namespace trovana::cli {
 
 int RunResave(Args& args) {
     const Command& command = CommandNamed("resave");
+    const bool force = args.TakeFlag("--force");
     const auto mainFile = MainFileArgument(command, args);
     if (!mainFile) return kExitError;
     ProjectSession session(stdout);
+    session.WriteProject(force);
     if (!session.Open(*mainFile)) return kExitError;
-    if (!SaveProject(session.Doc())) {
-        std::fprintf(stderr, "trovana-cli: not every file of the project could be written\n");
-        return kExitError;
-    }
+    if (!session.Save()) return kExitError;
     return session.OpenOutcome(kExitOk, true);
 }
 

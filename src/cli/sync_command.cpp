@@ -170,6 +170,7 @@ int RunSync(Args& args) {
     if (!options) return kExitError;
     const auto release = args.TakeValue("--release");
     const bool save = args.TakeFlag("--save");
+    const bool force = args.TakeFlag("--force");
     const auto mainFile = MainFileArgument(command, args);
     if (!mainFile) return kExitError;
     if (release && *release != "download" && *release != "upload" && *release != "autosync") {
@@ -180,6 +181,8 @@ int RunSync(Args& args) {
     }
 
     ProjectSession project(stdout);
+    // A run that saves holds the project from its opening on.
+    if (save) project.WriteProject(force);
     if (!project.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = project.Doc();
     if (!parallel) {

@@ -163,9 +163,12 @@ void CTrovana3Doc::ReleaseProjectModel() {
         m.segmentClipboard().clear();
         m.segmentTexts().ClearAll();
         m.keptFiles().clear();
+        m.diskFiles().clear();
     }
     if (ui_) ui_->CloseTableEditors();
     ikbAddresses.RemoveAll();
+    projectLock.held.reset();
+    projectLock.readOnlyHolder.clear();
     SetTitle(kProgramName);
 }
 

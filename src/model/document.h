@@ -14,6 +14,7 @@
 #include "model/anlage_tabelle_edit.h"
 #include "model/catalogue.h"
 #include "model/console.h"
+#include "model/disk_files.h"
 #include "model/doc_sinks.h"
 #include "model/glob_prj.h"
 #include "model/ikb_addr_list.h"
@@ -49,6 +50,25 @@ struct DocSettings {
 
 class ModelAccess;
 
+// A lock on the open project's main file that other programs see (storage/project_lock.h).
+class HeldProjectLock {
+  public:
+    virtual ~HeldProjectLock() = default;
+};
+
+// How the program shares projects with other programs; set by the shell, used by the project
+// operations on the user-interface thread.
+struct ProjectLockState {
+    // Opening takes a lock on the project, a save refuses a project opened read-only.
+    bool used = false;
+    // A lock held by another program is taken over (trovana-cli --force).
+    bool takeOver = false;
+    std::unique_ptr<HeldProjectLock> held;
+    // Who holds the project opened read-only ("" when it is not).
+    std::string readOnlyHolder;
+    bool ReadOnly() const { return !readOnlyHolder.empty(); }
+};
+
 class CTrovana3Doc {
   public:
     CTrovana3Doc();
@@ -77,6 +97,7 @@ class CTrovana3Doc {
     CIkbAddrList ikbAddresses;
     std::atomic<uint32_t> udpPort{kDefaultUdpPort};
     DocSettings settings;
+    ProjectLockState projectLock;
 
     // The project-open flag: all stored table objects exist.
     bool TablesCreated() const { return tablesCreated_.load(); }
@@ -137,6 +158,8 @@ class CTrovana3Doc {
     CAnlTabSegmTextAyObj segmentTexts;
     // Files the open could not take in full, which a save leaves as they are.
     KeptFiles keptFiles;
+    // The files a save writes as the project last read or wrote them.
+    DiskFiles diskFiles;
     uint16_t CheckedChecksum(unsigned n, CTabPrj& table);
     void ReportCrcChanged(unsigned n);
 
@@ -182,6 +205,7 @@ class ModelAccess {
     }
     CAnlTabSegmTextAyObj& segmentTexts() const& { return doc_.segmentTexts; }
     KeptFiles& keptFiles() const& { return doc_.keptFiles; }
+    DiskFiles& diskFiles() const& { return doc_.diskFiles; }
     void glob() && = delete;
     void location() && = delete;
     void crcStore() && = delete;
@@ -191,6 +215,7 @@ class ModelAccess {
     void segmentClipboard() && = delete;
     void segmentTexts() && = delete;
     void keptFiles() && = delete;
+    void diskFiles() && = delete;
 
     // Stored table of catalogue number n; nullptr for an invalid number or before creation.
     CTabPrj* Table(unsigned n) const&;

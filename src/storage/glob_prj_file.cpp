@@ -209,12 +209,23 @@ GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file)
     FileProblems problems;
     int at = 0;
     WrittenOrder order;
+    int deviceCountAt = 0;
+    std::string deviceCount;
+    bool deviceCountTaken = false;
     ForEachLine(read.bytes, [&](std::string_view line) {
         ++at;
         const auto number = LineNumberOf(line);
         if (!number) {
             if (!IsSkippedLine(line)) problems.Note(at, "not a line of the project parameters");
             return;
+        }
+        if (*number == 2 && deviceCountAt == 0) {
+            // Every device record and table of a device hangs on this count.
+            deviceCountAt = at;
+            const LineFields f(line);
+            deviceCount = std::string(f.Raw(0));
+            deviceCountTaken =
+                line.find('\0') == std::string_view::npos && IsDecimalIn(f.Raw(0), 1, 255);
         }
         ReadLine(glob, *number, line);
         order.See(*number);
@@ -231,6 +242,16 @@ GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file)
     if (problems.Any()) {
         load.damage = problems.Finding(file, KeptUntil::SettingsChanged);
         load.damaged = true;
+    }
+    if (!deviceCountTaken) {
+        load.deviceRangeDamaged = true;
+        load.deviceRange.file = file;
+        load.deviceRange.line = deviceCountAt;
+        load.deviceRange.problem =
+            deviceCountAt == 0 ? std::string("no device count (line 2)")
+                               : FormatText("device count \"%s\" is not a number from 1 to 255",
+                                            {ShownText(deviceCount)});
+        load.deviceRange.kept = KeptUntil::ParametersChanged;
     }
     return load;
 }

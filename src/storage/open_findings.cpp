@@ -19,6 +19,8 @@ const char* KeptText(KeptUntil kept) {
         case KeptUntil::SettingsChanged:
             return "kept as it is until the project settings are changed, and every table file "
                    "until its table is changed";
+        case KeptUntil::ParametersChanged:
+            return "kept as it is until the project settings are changed";
         case KeptUntil::ListChanged:
             return "kept as it is until the address list is changed";
     }
@@ -99,7 +101,7 @@ std::optional<WriteResult> KeptFileOutcome(ModelAccess& m, std::string_view name
         case KeptCheck::Unwritable:
             break;
     }
-    m.Doc().AddConsoleLine(NotWrittenLine(operation, file));
+    m.Doc().AddConsoleLine(NotWrittenLine(operation, file), kColourRed);
     return WriteResult::Failed;
 }
 

@@ -17,11 +17,12 @@ namespace trovana {
 
 // What is kept with a file and until when, for the list.
 enum class KeptUntil {
-    Always,           // it could not be read: every save leaves it untouched
-    TableChanged,     // a table file
-    RecordChanged,    // a device record
-    SettingsChanged,  // "GlobPrj.inf", which keeps every table file with it
-    ListChanged,      // "IpConfig.tab"
+    Always,             // it could not be read: every save leaves it untouched
+    TableChanged,       // a table file
+    RecordChanged,      // a device record
+    SettingsChanged,    // "GlobPrj.inf", which keeps every table file with it
+    ParametersChanged,  // "GlobPrj.inf" alone
+    ListChanged,        // "IpConfig.tab"
 };
 
 struct FileFinding {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/document.h"
+#include "storage/disk_state.h"
 #include "storage/open_findings.h"
 #include "storage/project_files.h"
 #include "storage/project_paths.h"
@@ -41,6 +42,10 @@ struct GlobPrjLoad {
     // Set with what it could not take.
     bool damaged = false;
     FileFinding damage;
+    // The device count (line 2) is missing or no count of devices: the device range the file
+    // gives is not the project's. Its own finding, apart from the damage above.
+    bool deviceRangeDamaged = false;
+    FileFinding deviceRange;
 };
 [[nodiscard]] GlobPrjLoad LoadGlobalPrjFrom(ModelAccess& m, const std::filesystem::path& file);
 // The state of the parameters as a kept "GlobPrj.inf" stands for it.
@@ -63,7 +68,9 @@ template <typename Prepare, typename Record>
 WriteResult WriteStaged(ModelAccess& m, Prepare prepare, Record record) {
     const auto image = prepare(m);
     if (image.done) return *image.done;
-    return record(m, image, WriteProjectFile(image.path, image.bytes));
+    const bool written = WriteProjectFile(image.path, image.bytes);
+    if (written) NoteWrittenFile(m, image.path, WrittenDiskFile(image.path, image.bytes));
+    return record(m, image, written);
 }
 
 template <typename Prepare, typename Record>
@@ -75,7 +82,10 @@ WriteResult WriteStaged(CTrovana3Doc& doc, Prepare prepare, Record record) {
     }
     if (image.done) return *image.done;
     const bool written = WriteProjectFile(image.path, image.bytes);
+    std::optional<DiskFile> state;
+    if (written) state = WrittenDiskFile(image.path, image.bytes);
     auto m = doc.LockModel();
+    NoteWrittenFile(m, image.path, state);
     return record(m, image, written);
 }
 

@@ -1,10 +1,12 @@
 // Opening, creating and closing a project.
 #include <system_error>
 
+#include "storage/disk_state.h"
 #include "storage/fingerprints.h"
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
 #include "storage/project_files_internal.h"
+#include "storage/project_lock.h"
 #include "storage/project_ops_internal.h"
 #include "storage/project_paths.h"
 #include "storage/segment_text_file.h"
@@ -242,12 +244,54 @@ void SettleKeptSignatures(ModelAccess& m) {
         it->second.signature = GlobalPrjSignature(m.glob());
 }
 
+// A device count "GlobPrj.inf" does not give: the project has the devices whose records lie in
+// its folder, so that no device is cut. The file is kept until the settings are changed.
+void TakeDeviceRangeFromFiles(ModelAccess& m, GlobPrjLoad& glob, const DirectoryIndex& files) {
+    unsigned lowest = 0;
+    unsigned highest = 0;
+    for (unsigned d = 1; d <= kMaxDevices; ++d) {
+        if (!files.Spellings(VokFileName(d)).empty() ||
+            !files.Spellings(TableFileName(SplitCatalogueNumber(CatalogueNumber(0, d, 0))))
+                 .empty()) {
+            if (lowest == 0) lowest = d;
+            highest = d;
+        }
+    }
+    FileFinding& finding = glob.deviceRange;
+    if (highest > 0) {
+        m.glob().maxDevice = static_cast<uint8_t>(highest);
+        // A file without the lowest device number either gives no empty devices below it.
+        if (m.glob().minDevice == 0) m.glob().minDevice = static_cast<uint8_t>(lowest);
+        finding.problem += FormatText(
+            "; the project has the devices up to %d whose files lie in "
+            "its folder",
+            {highest});
+    } else {
+        finding.problem += "; no device has files in its folder";
+    }
+    KeepFile(m, kGlobalFileName, false, GlobalPrjSignature(m.glob()));
+}
+
+// Device records the open did not read lie outside the device range: none of them is written,
+// whatever the range becomes.
+void KeepUnreadDeviceRecords(ModelAccess& m, const DirectoryIndex& files) {
+    const int low = DeviceLoopMin(m.glob());
+    const int high = m.glob().DeviceLoopMax();
+    for (int d = 1; d <= static_cast<int>(kMaxDevices); ++d) {
+        if (d >= low && d <= high) continue;
+        const std::string name = VokFileName(static_cast<unsigned>(d));
+        if (files.Spellings(name).empty()) continue;
+        KeepFile(m, name, true, VokFingerprint(*m.Vok(static_cast<unsigned>(d))));
+    }
+}
+
 // The model part of an open: the tables, the location and the project parameters. false after
 // the reason is on the console (and in the report).
 bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile, OpenReport& report,
                      GlobPrjLoad& glob, std::optional<DirectoryIndex>& files) {
     CTrovana3Doc& doc = m.Doc();
     m.keptFiles().clear();
+    m.diskFiles().clear();
     if (!doc.CreateAllTables(m) || !LoadLastCfg(m, mainFile, &report.failure)) return false;
     const auto fail = [&](const std::string& line) {
         doc.AddConsoleLine(line);
@@ -268,6 +312,7 @@ bool ReadProjectHead(ModelAccess& m, const std::filesystem::path& mainFile, Open
     glob = LoadGlobalPrjFrom(m, file);
     switch (glob.status) {
         case GlobPrjLoad::Status::Loaded:
+            if (glob.deviceRangeDamaged) TakeDeviceRangeFromFiles(m, glob, *files);
             return true;
         case GlobPrjLoad::Status::Missing:
             return fail(FormatText("LoadGlobalPrj(): File not found <%s>", {file.string()}));
@@ -284,6 +329,7 @@ bool PlaceNewProject(ModelAccess& m, const std::filesystem::path& mainFile) {
     const std::string name = m.location().projectName;
     // Nothing of a project opened before is kept in the new one.
     m.keptFiles().clear();
+    m.diskFiles().clear();
     if (!IsSafeProjectName(name)) {
         m.Doc().AddConsoleLine(FormatText("NewProject(): Project name refused <%s>", {name}));
         return false;
@@ -336,6 +382,19 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
 bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progress* progress,
                  OpenReport& report) {
     report = OpenReport();
+    std::string lockLine;
+    switch (LockProjectForOpen(doc, mainFile, lockLine)) {
+        case ProjectLockResult::Taken:
+            break;
+        case ProjectLockResult::ReadOnly:
+            doc.AddConsoleLine(lockLine, kColourRed);
+            break;
+        case ProjectLockResult::Refused:
+            doc.AddConsoleLine(lockLine, kColourRed);
+            report.failure = lockLine;
+            report.inUse = true;
+            return Abandon(doc);
+    }
     bool head = false;
     GlobPrjLoad glob;
     std::optional<DirectoryIndex> files;
@@ -360,6 +419,8 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
         KeepAmbiguous(m, kIpConfigFileName, IpConfigSignature(doc), addresses, dir,
                       report.findings);
         CheckDefinitions(m, glob, *files, report.findings);
+        if (glob.deviceRangeDamaged) report.findings.push_back(glob.deviceRange);
+        KeepUnreadDeviceRecords(m, *files);
         SettleKeptSignatures(m);
         name = m.location().projectName;
         mainPath = m.location().MainFilePath().string();
@@ -370,6 +431,7 @@ bool OpenProject(CTrovana3Doc& doc, const std::filesystem::path& mainFile, Progr
         doc.AddConsoleLine(FindingLine(f), kColourRed);
     PutRecentProject(doc.settings, name, mainPath);
     doc.SetTitle(title);
+    RecordDiskFiles(doc);
     return true;
 }
 
@@ -390,6 +452,13 @@ bool NewProject(CTrovana3Doc& doc) {
         dir = m.location().projectDir;
     }
     if (!placed) return Abandon(doc);
+    std::string lockLine;
+    auto lock = LockNewMainFile(doc, mainFile, lockLine);
+    if (!lockLine.empty()) {
+        doc.AddConsoleLine(lockLine, kColourRed);
+        return Abandon(doc);
+    }
+    if (lock) doc.projectLock.held = std::move(lock);
     bool written = true;
     // No main file without a selected device is the rule, not a failed write.
     if (WriteMainFile(doc, false, nullptr) == MainFileWrite::Failed) {
@@ -417,12 +486,17 @@ bool NewProject(CTrovana3Doc& doc) {
 
 void CloseProject(CTrovana3Doc& doc) {
     // The project is released whatever the write gives: a main file that is refused (no
-    // selected device) or cannot be written keeps its last state.
-    (void)SaveLastCfg(doc);
+    // selected device) or cannot be written keeps its last state; one opened read-only is
+    // another program's.
+    if (!doc.projectLock.ReadOnly()) (void)SaveLastCfg(doc);
     doc.ReleaseProjectModel();
 }
 
 bool WriteVehicleLimits(CTrovana3Doc& doc, unsigned device) {
+    if (doc.projectLock.ReadOnly()) {
+        doc.AddConsoleLine(ReadOnlyLine(doc), kColourRed);
+        return false;
+    }
     {
         auto m = doc.LockModel();
         doc.CopyVehicleLimits(m, device);

@@ -15,6 +15,12 @@ inline constexpr std::string_view kMainFileNotWritten =
     "SaveLastCfg(): File not opened <VokCfg.inf>";
 inline constexpr std::string_view kGlobalFileNotWritten =
     "SaveGlobalPrj(): File not opened <GlobPrj.inf>";
+// The last line of a save that did not write every file, and of one that wrote nothing since
+// files had changed on disk.
+inline constexpr std::string_view kNotSavedInFull =
+    "SaveProject(): Not saved in full - the files named above were left as they were";
+inline constexpr std::string_view kNotSavedChangedOnDisk =
+    "SaveProject(): Nothing written - files of the project were changed by another program";
 
 // The save-file choice of a new main project file (new project, rename).
 FileChoice MainFileChoice(const std::filesystem::path& initialDir);

@@ -1,14 +1,18 @@
 // Saving a project, saving it under a new name and renaming it.
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "platform/files.h"
+#include "storage/disk_state.h"
 #include "storage/doc_export.h"
 #include "storage/fingerprints.h"
 #include "storage/ikb_addr_file.h"
 #include "storage/project.h"
 #include "storage/project_files_internal.h"
+#include "storage/project_lock.h"
 #include "storage/project_ops_internal.h"
 #include "storage/project_paths.h"
 #include "storage/save_version.h"
@@ -18,6 +22,8 @@
 namespace trovana {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Collects whether every write of a save succeeded.
 struct SaveTally {
@@ -114,20 +120,25 @@ void SaveStore(CTrovana3Doc& doc, const SaveTarget& target, SaveTally& tally) {
         tally.Note(target.otherDir ? SaveVokPrjTo(doc, d, target.dir) : SaveVokPrj(doc, d));
     for (const unsigned n : plan.tables)
         tally.Note(SaveTable(doc, target, n));
-    for (const auto& set : plan.texts)
-        tally.Note(WriteSegmentTextFile(*set, target.dir));
+    for (const auto& set : plan.texts) {
+        if (WriteSegmentTextFile(*set, target.dir)) continue;
+        const auto file = FindProjectFile(target.dir, SegmentTextFileName(set->Device()));
+        doc.AddConsoleLine(FormatText("File not written <%s>", {file.string()}), kColourRed);
+        tally.Note(false);
+    }
 }
 
 void SaveHead(CTrovana3Doc& doc, const std::filesystem::path& dir, bool evenWithoutDevice,
               const std::filesystem::path* synupSource, SaveTally& tally) {
     const MainFileWrite head = WriteMainFile(doc, evenWithoutDevice, synupSource);
     if (head != MainFileWrite::Written) {
-        doc.AddConsoleLine(kMainFileNotWritten);
+        doc.AddConsoleLine(kMainFileNotWritten,
+                           head == MainFileWrite::Failed ? kColourRed : kColourCurrent);
         // No main file without a selected device is the rule, not a failed write.
         if (head == MainFileWrite::Failed) tally.Note(false);
     }
     if (!SaveGlobalPrj(doc, dir)) {
-        doc.AddConsoleLine(kGlobalFileNotWritten);
+        doc.AddConsoleLine(kGlobalFileNotWritten, kColourRed);
         tally.Note(false);
     }
 }
@@ -135,8 +146,12 @@ void SaveHead(CTrovana3Doc& doc, const std::filesystem::path& dir, bool evenWith
 bool Finish(CTrovana3Doc& doc, const std::filesystem::path& dir, SaveTally& tally) {
     tally.Note(SaveIpConfig(doc, dir));
     doc.AddConsoleLine("Done");
-    // A file that was not written keeps the project modified.
-    if (!tally.ok) doc.SetModified();
+    // A file that was not written keeps the project modified, and the save says so last.
+    if (!tally.ok) {
+        doc.AddConsoleLine(kNotSavedInFull, kColourRed);
+        doc.SetModified();
+    }
+    RecordDiskFiles(doc);
     if (tally.ok) KeepSavedVersion(doc);
     return tally.ok;
 }
@@ -184,11 +199,99 @@ void RemoveLeftovers(ModelAccess& m) {
     platform::RemoveLeftoverTemporaries(m.location().ParentDir(), m.location().mainFile);
 }
 
-bool SaveInPlace(CTrovana3Doc& doc, bool mainFileEvenWithoutDevice) {
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+// The table files and device records of those names are written whatever their fingerprints
+// say: the disk no longer holds what the project last read or wrote.
+void ForgetFingerprints(ModelAccess& m, const std::vector<std::string>& paths) {
+    std::set<std::string> names;
+    for (const std::string& p : paths)
+        names.insert(Lower(fs::path(p).filename().string()));
+    if (names.empty()) return;
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        if (names.count(Lower(TableFileName(SplitCatalogueNumber(n)))) != 0)
+            m.tableFingerprint()[n] = kUnknownFingerprint;
+    }
+    for (unsigned d = 0; d <= kMaxDevices; ++d) {
+        if (names.count(Lower(VokFileName(d))) != 0) m.vokFingerprint()[d] = kUnknownFingerprint;
+    }
+}
+
+bool AgreeToReplace(CTrovana3Doc& doc, const std::vector<std::string>& changed) {
+    UserInterface* ui = doc.GetUserInterface();
+    if (ui == nullptr) return false;
+    std::string list;
+    for (const std::string& p : changed)
+        list += "\n" + p;
+    const std::string question =
+        "Diese Dateien des Projekts wurden seit dem Lesen oder letzten Speichern von einem "
+        "anderen Programm ge\xE4ndert:" +
+        list +
+        "\n\nMit dem Stand dieses Programms \xFC"
+        "berschreiben ?";
+    return ui->MessageBox(question, kProgramName, MsgIcon::Exclamation, MsgButtons::YesNo) ==
+           MsgAnswer::Yes;
+}
+
+// The files on disk against what the project last read or wrote, before anything is written:
+// a file gone is written again; one another program changed is replaced only when the person
+// (or the caller's options) agree. false when the save must not go on (said on the console).
+bool CheckDiskBeforeSave(CTrovana3Doc& doc, const SaveOptions& options) {
+    fs::path dir;
+    DiskFiles recorded;
+    {
+        auto m = doc.LockModel();
+        dir = m.location().projectDir;
+        recorded = m.diskFiles();
+    }
+    DiskFiles now = ReadDiskFiles(dir, recorded);
+    // A project never read from disk nor written has nothing to compare with.
+    DiskChanges changes;
+    if (!recorded.empty()) changes = CompareDiskFiles(recorded, now);
+    {
+        // A kept file stays as it lies whatever it holds now.
+        auto m = doc.LockModel();
+        std::erase_if(changes.changed, [&](const std::string& p) {
+            return IsKept(m, fs::path(p).filename().string());
+        });
+    }
+    if (!changes.changed.empty() && !options.replaceChangedFiles &&
+        !AgreeToReplace(doc, changes.changed)) {
+        for (const std::string& p : changes.changed) {
+            doc.AddConsoleLine(
+                FormatText("SaveProject(): File changed by another program <%s>", {p}), kColourRed);
+        }
+        doc.AddConsoleLine(kNotSavedChangedOnDisk, kColourRed);
+        doc.SetModified();
+        return false;
+    }
+    auto m = doc.LockModel();
+    ForgetFingerprints(m, changes.missing);
+    ForgetFingerprints(m, changes.changed);
+    // What the writers compare with: the files as they lie now.
+    m.diskFiles() = std::move(now);
+    return true;
+}
+
+bool SaveInPlace(CTrovana3Doc& doc, bool mainFileEvenWithoutDevice,
+                 const SaveOptions& options = {}) {
     std::filesystem::path dir;
     {
         auto m = doc.LockModel();
         if (!HasProject(m)) return false;
+    }
+    if (doc.projectLock.ReadOnly()) {
+        doc.AddConsoleLine(ReadOnlyLine(doc), kColourRed);
+        return false;
+    }
+    if (!CheckDiskBeforeSave(doc, options)) return false;
+    {
+        auto m = doc.LockModel();
         PrepareSave(m);
         dir = m.location().projectDir;
         RemoveLeftovers(m);
@@ -220,7 +323,8 @@ void CopyFolderFiles(CTrovana3Doc& doc, const std::filesystem::path& from,
         const auto target = FindProjectFile(to, entry.path().filename().string());
         const auto bytes = ReadProjectFile(entry.path());
         if (!bytes || !WriteProjectFile(target, *bytes)) {
-            doc.AddConsoleLine(FormatText("File not copied <%s>", {entry.path().string()}));
+            doc.AddConsoleLine(FormatText("File not copied <%s>", {entry.path().string()}),
+                               kColourRed);
             tally.Note(false);
         }
     }
@@ -241,10 +345,31 @@ void CopyKeptFiles(CTrovana3Doc& doc, const std::filesystem::path& from,
         const auto read = ReadBoundedProjectFile(source, ProjectFileKind::Texts);
         if (read.status != platform::FileReadStatus::Read ||
             !WriteProjectFile(to / source.filename(), read.bytes)) {
-            doc.AddConsoleLine(FormatText("File not copied <%s>", {source.string()}));
+            doc.AddConsoleLine(FormatText("File not copied <%s>", {source.string()}), kColourRed);
             tally.Note(false);
         }
     }
+}
+
+// The files of a project in a folder: those a save writes and the value descriptions.
+std::vector<fs::path> OtherProjectFiles(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        if (IsSavedFileName(name) || IsValueDescriptionFile(entry.path()))
+            files.push_back(entry.path());
+    }
+    return files;
+}
+
+bool AgreeToReplaceProject(UserInterface& ui, const fs::path& dir) {
+    const std::string question = "Der Ordner " + dir.string() +
+                                 " enth\xE4lt schon ein anderes Projekt.\nSeine Dateien werden "
+                                 "gel\xF6scht und durch dieses Projekt ersetzt.\n\nFortfahren ?";
+    return ui.MessageBox(question, kProgramName, MsgIcon::Exclamation, MsgButtons::YesNo) ==
+           MsgAnswer::Yes;
 }
 
 }  // namespace
@@ -270,8 +395,21 @@ int DeviceLoopMin(const CGlobPrj& glob) {
     return glob.minDevice < 1 ? 1 : glob.minDevice;
 }
 
+uint32_t ProjectSettingsState(CTrovana3Doc& doc) {
+    uint32_t glob = 0;
+    {
+        auto m = doc.LockModel();
+        glob = GlobalPrjSignature(m.glob());
+    }
+    return glob ^ (IpConfigSignature(doc) * 16777619u);
+}
+
 bool SaveProject(CTrovana3Doc& doc) {
     return SaveInPlace(doc, false);
+}
+
+bool SaveProject(CTrovana3Doc& doc, const SaveOptions& options) {
+    return SaveInPlace(doc, false, options);
 }
 
 bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const std::string& name) {
@@ -284,9 +422,18 @@ bool SaveProjectAs(CTrovana3Doc& doc, const std::filesystem::path& dir, const st
         return false;
     }
     const auto newDir = FindProjectDir(dir, name);
+    std::string lockLine;
+    auto lock = LockNewMainFile(doc, dir / (name + ".inf"), lockLine);
+    if (!lockLine.empty()) {
+        doc.AddConsoleLine(lockLine, kColourRed);
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directory(newDir, ec);
     if (ec) return false;  // the chosen folder does not exist
+    // The copy is the project from now on, and this program's to write.
+    if (lock) doc.projectLock.held = std::move(lock);
+    doc.projectLock.readOnlyHolder.clear();
 
     doc.SetTitle(name);
     std::filesystem::path oldDir;
@@ -333,11 +480,38 @@ bool RenameProject(CTrovana3Doc& doc) {
     const auto chosen = ui->ChooseSaveFile(MainFileChoice(oldMainFile.parent_path()));
     if (!chosen) return false;
     const auto mainFile = WithMainFileSuffix(*chosen);
+    const auto newDir = FindProjectDir(mainFile.parent_path(), name);
+    std::string lockLine;
+    auto lock = LockNewMainFile(doc, mainFile, lockLine);
+    if (!lockLine.empty()) {
+        doc.AddConsoleLine(lockLine, kColourRed);
+        return false;
+    }
+    // Two projects never share a folder: another project's files there go, once the person
+    // agrees, before anything is written.
+    if (!platform::SamePath(oldDir, newDir)) {
+        const auto others = OtherProjectFiles(newDir);
+        if (!others.empty()) {
+            if (!AgreeToReplaceProject(*ui, newDir)) {
+                doc.AddConsoleLine(
+                    FormatText(
+                        "RenameProject(): Folder holds another project <%s>: nothing written",
+                        {newDir.string()}),
+                    kColourRed);
+                return false;
+            }
+            for (const auto& f : others) {
+                std::error_code gone;
+                std::filesystem::remove(f, gone);
+            }
+        }
+    }
     // The main file under its real name; a missing one is not reported.
     if (!platform::SamePath(oldMainFile, mainFile)) {
         if (const auto bytes = ReadProjectFile(oldMainFile)) WriteProjectFile(mainFile, *bytes);
     }
-    const auto newDir = FindProjectDir(mainFile.parent_path(), name);
+    if (lock) doc.projectLock.held = std::move(lock);
+    doc.projectLock.readOnlyHolder.clear();
     SaveTally tally;
     CopyFolderFiles(doc, oldDir, newDir, false, tally);
     {
@@ -345,6 +519,8 @@ bool RenameProject(CTrovana3Doc& doc) {
         m.location().projectDir = newDir;
         // The chosen file is the one that names the renamed project from now on.
         m.location().mainFile = mainFile.filename().string();
+        // The copy is a new place: what the old one held on disk says nothing of it.
+        m.diskFiles().clear();
     }
     const bool saved = SaveInPlace(doc, true);
     if (!tally.ok) doc.SetModified();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "storage/disk_state.h"
 #include "storage/file_text.h"
 #include "storage/line_syntax.h"
 #include "storage/open_findings.h"
@@ -126,6 +127,8 @@ void LoadSegmentTexts(CTrovana3Doc& doc, int device) {
 }
 
 bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
+    // A project opened read-only is another program's to write.
+    if (doc.projectLock.ReadOnly()) return false;
     std::filesystem::path dir;
     std::unique_ptr<CAnlTabSegmTextObj> copy;
     {
@@ -143,7 +146,13 @@ bool SaveSegmentTexts(CTrovana3Doc& doc, int device) {
         copy = std::make_unique<CAnlTabSegmTextObj>(*set);
         dir = m.location().projectDir;
     }
-    return WriteSegmentTextFile(*copy, dir);
+    const auto path = FindProjectFile(dir, SegmentTextFileName(device));
+    const std::string text = SegmentTextFileText(*copy);
+    if (!WriteProjectFile(path, text)) return false;
+    const auto state = WrittenDiskFile(path, text);
+    auto m = doc.LockModel();
+    NoteWrittenFile(m, path, state);
+    return true;
 }
 
 std::string SegmentTextOf(ModelAccess& m, int32_t positionPoint) {

@@ -1,4 +1,5 @@
 // "DD_TT_FF.tab": one stored table, its mode, editor geometry, length, checksum and data.
+#include "storage/disk_state.h"
 #include "storage/file_text.h"
 #include "storage/fingerprints.h"
 #include "storage/line_syntax.h"
@@ -180,7 +181,7 @@ TableImage PrepareTable(ModelAccess& m, unsigned n, const std::filesystem::path*
     TableImage image;
     image.path =
         FindProjectFile(dir ? *dir : m.location().projectDir, TableFileName(SplitCatalogueNumber(n)));
-    const CTabPrj* tab = m.Table(n);
+    CTabPrj* tab = m.Table(n);
     if (tab == nullptr) {
         // Nothing is written: an empty file would replace the table's last saved state.
         m.Doc().AddConsoleLine(
@@ -209,6 +210,13 @@ TableImage PrepareTable(ModelAccess& m, unsigned n, const std::filesystem::path*
     } else {
         image.bytes = TableText(*tab);
     }
+    // A file that already holds this table below its header stays as it lies: rewriting it
+    // would change nothing but its time of writing.
+    if (dir == nullptr && HoldsSameText(m.diskFiles(), image.path, image.bytes)) {
+        m.tableFingerprint()[n] = image.fingerprint;
+        tab->changed = 0;
+        image.done = WriteResult::Unchanged;
+    }
     return image;
 }
 
@@ -218,7 +226,8 @@ WriteResult RecordTable(ModelAccess& m, unsigned n, const TableImage& image, boo
     CTrovana3Doc& doc = m.Doc();
     if (!written) {
         doc.AddConsoleLine(
-            FormatText("SaveTabStore(%d): File not opened <%s>", {n, image.path.string()}));
+            FormatText("SaveTabStore(%d): File not opened <%s>", {n, image.path.string()}),
+            kColourRed);
         return WriteResult::Failed;
     }
     if (CTabPrj* tab = m.Table(n)) tab->changed = 0;

@@ -1,4 +1,5 @@
 // "vok_NN.inf": the device record of one device, with the checksums the device reported.
+#include "storage/disk_state.h"
 #include "storage/file_text.h"
 #include "storage/fingerprints.h"
 #include "storage/line_syntax.h"
@@ -124,6 +125,11 @@ VokImage PrepareVok(ModelAccess& m, unsigned device, const std::filesystem::path
         return image;
     }
     image.bytes = VokText(vok);
+    // A file that already holds this record below its header stays as it lies.
+    if (dir == nullptr && HoldsSameText(m.diskFiles(), image.path, image.bytes)) {
+        m.vokFingerprint()[device] = image.fingerprint;
+        image.done = WriteResult::Unchanged;
+    }
     return image;
 }
 
@@ -132,7 +138,8 @@ WriteResult RecordVok(ModelAccess& m, unsigned device, const VokImage& image, bo
     m.vokFingerprint()[device] = written ? image.fingerprint : kUnknownFingerprint;
     if (!written) {
         m.Doc().AddConsoleLine(
-            FormatText("SaveVokPrj(%d): File not opened <%s>", {device, image.path.string()}));
+            FormatText("SaveVokPrj(%d): File not opened <%s>", {device, image.path.string()}),
+            kColourRed);
         return WriteResult::Failed;
     }
     return WriteResult::Written;

@@ -187,6 +187,26 @@ TEST_F(Cli, ACutParameterFileCostsNoTableData) {
     EXPECT_NE(crc.err.find("GlobPrj.inf"), std::string::npos) << crc.err;
 }
 
+TEST_F(Cli, ADamagedDeviceCountCostsNoDevice) {
+    const fs::path folder = dir.Path() / "Demo.vok";
+    const std::string intact = ReadFileBytes(folder / "GlobPrj.inf");
+    const std::string damaged =
+        intact.substr(0, intact.find("2:[3]")) + "2:[x]" + intact.substr(intact.find("2:[3]") + 5);
+    WriteFileBytes(folder / "GlobPrj.inf", damaged);
+    std::map<std::string, std::string> records;
+    for (const char* name : {"vok_01.inf", "vok_02.inf", "vok_03.inf"})
+        records[name] = ReadFileBytes(folder / name);
+    const Result r = RunCli({"resave", Main()});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Not taken in full <" + (folder / "GlobPrj.inf").string() +
+                         ">: line 6: device count \"x\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadFileBytes(folder / "GlobPrj.inf"), damaged);
+    for (const auto& [name, bytes] : records)
+        EXPECT_EQ(ReadFileBytes(folder / name), bytes) << name;
+}
+
 constexpr uid_t kNobody = 65534;
 
 // trovana-cli as a user without privileges: the superuser reads and writes what a test makes

@@ -77,6 +77,9 @@ TEST_F(CommCliTest, DownloadBringsAnEmptyDeviceInStepAndSaveKeepsItsChecksums) {
     EXPECT_NE(r.out.find("Tabellen stimmen \xC3\xBC"
                          "berein !"),
               std::string::npos);
+    // A download changes no table of the project: the save rewrites none of their files.
+    for (const std::string& f : dir.Written())
+        EXPECT_TRUE(!f.ends_with(".tab") || f == "Demo.vok/IpConfig.tab") << f;
     const auto crc = RunProgram("trovana-cli", {"crc", main});
     ASSERT_EQ(crc.exitCode, 0);
     EXPECT_EQ(Differing(crc.out), 0) << crc.out;

@@ -185,7 +185,11 @@ class MainFrameTest : public QObject {
         h.files.saveResult = saveWorks;
         h.ui.answers = {MsgAnswer(answer)};
         QCOMPARE(h.Frame().close(), closed);
-        QCOMPARE(h.ui.AskedTexts(), QStringList{QStringLiteral("Änderungen speichern ?")});
+        // A save that failed says so in a box of its own.
+        QCOMPARE(h.ui.AskedTexts().size(), saveWorks ? 1 : 2);
+        QCOMPARE(h.ui.AskedTexts()[0], QStringLiteral("Änderungen speichern ?"));
+        if (!saveWorks)
+            QVERIFY(h.ui.AskedTexts()[1].contains(QStringLiteral("nicht vollständig gespeichert")));
         QCOMPARE(h.ui.asked[0].buttons, MsgButtons::YesNoCancel);
         QCOMPARE(h.ui.asked[0].icon, MsgIcon::Question);
         QCOMPARE(h.files.saves, saves);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 
 #include "storage/pending_transfers.h"
 #include "storage/project.h"
@@ -177,6 +178,59 @@ TEST_F(DamagedFiles, CutParametersKeepEveryTableFileAndThemselves) {
         }
         ASSERT_TRUE(SaveProject(doc));
         EXPECT_NE(ReadFileBytes(P("GlobPrj.inf")).find("\r\n4:[300] \r\n"), std::string::npos);
+        WriteFileBytes(P("GlobPrj.inf"), intact);
+    }
+}
+
+TEST_F(DamagedFiles, ADamagedDeviceCountIsNamedAndCutsOrBlanksNoDevice) {
+    const std::string intact = ReadFileBytes(P("GlobPrj.inf"));
+    const struct {
+        const char* name;
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {"line gone", Replaced(intact, "\r\n2:[7] ", ""), "no device count (line 2)"},
+        {"no number", Replaced(intact, "2:[7]", "2:[x]"), "device count \"x\" is not a number"},
+        {"zero", Replaced(intact, "2:[7]", "2:[0]"), "device count \"0\" is not a number"},
+        {"NUL inside", Replaced(intact, "2:[7]", std::string("2:[7\0]", 6)), "device count"},
+        {"empty file", "", "no device count"},
+        {"random bytes", "\x13\xFE\x80 x\r\n]]:[[\r\n\x01", "no device count"},
+    };
+    const auto before = Folder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(P("GlobPrj.inf"), c.text);
+        ASSERT_TRUE(Open());
+        const FileFinding* f = nullptr;
+        for (const auto& finding : report.findings) {
+            if (finding.file == P("GlobPrj.inf") &&
+                finding.problem.find("device count") != std::string::npos)
+                f = &finding;
+        }
+        ASSERT_NE(f, nullptr);
+        EXPECT_NE(f->problem.find(c.problem), std::string::npos) << f->problem;
+        EXPECT_NE(f->problem.find("devices up to 7"), std::string::npos) << f->problem;
+        EXPECT_TRUE(HasLineContaining(console.Texts(),
+                                      "Not taken in full <" + P("GlobPrj.inf").string() + ">"));
+        {
+            auto m = doc.LockModel();
+            EXPECT_EQ(m.glob().DeviceLoopMax(), 7);
+            EXPECT_EQ(m.Vok(7)->typeCode, 8197);
+        }
+        ASSERT_TRUE(SaveProject(doc));
+        const auto after = Folder();
+        std::set<std::string> names, namesBefore;
+        for (const auto& [name, bytes] : after)
+            names.insert(name);
+        for (const auto& [name, bytes] : before)
+            namesBefore.insert(name);
+        EXPECT_EQ(names, namesBefore);
+        EXPECT_EQ(after.at("GlobPrj.inf"), c.text);
+        for (const auto& [name, bytes] : after) {
+            if (name.starts_with("vok_") || (name.ends_with(".tab") && name != "IpConfig.tab")) {
+                EXPECT_EQ(bytes, before.at(name)) << name;
+            }
+        }
         WriteFileBytes(P("GlobPrj.inf"), intact);
     }
 }

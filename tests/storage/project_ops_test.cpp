@@ -111,10 +111,10 @@ TEST_F(ProjectOps, OpenRestoresTheSavedProjectAndAResaveChangesNothing) {
     // No description set exists after opening: none is written.
     testing::AgeFiles(dir.Path());
     ASSERT_TRUE(SaveProject(*other));
-    // The table with a stored editor geometry counts as changed when it is read.
+    // The table with a stored editor geometry counts as changed when it is read, but its file
+    // already holds it: it stays as it lies.
     auto expected = kAlwaysWritten;
     expected.erase("Plant.vok/Vok_07.TXa");
-    expected.insert("Plant.vok/00_30_12.tab");
     EXPECT_EQ(WrittenFiles(dir.Path()), expected);
 }
 
@@ -336,6 +336,44 @@ TEST_F(ProjectOps, RenameWritesTheChosenMainFileForTheNewName) {
     }
     // The old project stays as it was.
     EXPECT_NE(ReadFileBytes(Main()).find("2:[Plant]"), std::string::npos);
+}
+
+TEST_F(ProjectOps, RenameIntoAnotherProjectsFolderAsksAndNeverMixesThem) {
+    // Another project "Halle" of devices 8 and 9 beside this one.
+    const fs::path theirs = dir.Path() / "Halle.vok";
+    fs::create_directories(theirs);
+    const std::map<std::string, std::string> other = {
+        {"GlobPrj.inf", "#\r\n\r\n2:[9] \r\n14:[8] \r\n"},
+        {"vok_09.inf", "#\r\n\r\n12:[Fremd]\r\n"},
+        {"09_00_00.tab", "#\r\n\r\n13:[188]\r\n"},
+        {"00_05_00.txd", "fremd\r\n"}};
+    for (const auto& [name, bytes] : other)
+        WriteFileBytes(theirs / name, bytes);
+    const auto rename = [&](MsgAnswer answer) {
+        ui.answers = {answer};
+        ui.saveFiles.push_back(dir.Path() / "Halle.inf");
+        {
+            auto m = doc.LockModel();
+            m.location().projectName = "Halle";
+        }
+        return RenameProject(doc);
+    };
+    EXPECT_FALSE(rename(MsgAnswer::No));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].find(theirs.string()), std::string::npos);
+    for (const auto& [name, bytes] : other)
+        EXPECT_EQ(ReadFileBytes(theirs / name), bytes) << name;
+    EXPECT_FALSE(fs::exists(dir.Path() / "Halle.inf"));
+
+    ASSERT_TRUE(rename(MsgAnswer::Yes));
+    EXPECT_FALSE(fs::exists(theirs / "vok_09.inf"));
+    EXPECT_FALSE(fs::exists(theirs / "09_00_00.tab"));
+    EXPECT_FALSE(fs::exists(theirs / "00_05_00.txd"));
+    std::set<std::string> mine;
+    for (const auto& f : AllFiles(Project()))
+        mine.insert(f);
+    EXPECT_EQ(AllFiles(theirs), mine);
+    EXPECT_TRUE(Reopen(dir.Path() / "Halle.inf"));
 }
 
 TEST_F(ProjectOps, NewProjectCanBeOpenedAgain) {
