@@ -24,9 +24,6 @@ using namespace std::chrono_literals;
 using testing::RunProgram;
 
 constexpr int kBase = 160;  // device n on 127.0.0.(160 + n)
-// The ports of this test; the first one free is taken.
-constexpr uint16_t kFirstPort = 47620;
-constexpr uint16_t kLastPort = 47639;
 
 // A copy of the demo plant on this test's addresses and port, and a simulator for it.
 struct Plant {
@@ -35,7 +32,10 @@ struct Plant {
     uint16_t port = 0;
 
     bool Start() {
-        for (uint16_t p = kFirstPort; p <= kLastPort; ++p) {
+        // A port that another program took meanwhile gives way to another free one.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) sim.Stop();
+            const uint16_t p = testing::FreeUdpPort();
             std::string ip = "#\r\n\r\n0:[" + std::to_string(p) + "]\r\n";
             for (int d = 1; d <= 75; ++d) {
                 const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
