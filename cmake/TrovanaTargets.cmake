@@ -29,6 +29,15 @@ function(trovana_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "TROVANA_BUILD_DIR=${CMAKE_BINARY_DIR};TROVANA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Labels a developer picks a part by (ctest -L): "e2e" for the programs run as processes,
+  # "slow" for a test that asks for more than the usual time.
+  get_filename_component(T_DIR ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(T_DIR STREQUAL "e2e" OR T_DIR STREQUAL "cli")
+    list(APPEND T_LABELS e2e)
+  endif()
+  if(T_TIMEOUT GREATER 120)
+    list(APPEND T_LABELS slow)
+  endif()
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
     if("threaded" IN_LIST T_LABELS)
