@@ -12,6 +12,46 @@ function(trovana_cp1252 target)
   target_compile_options(${target} PRIVATE ${TROVANA_CP1252_FLAGS})
 endfunction()
 
+# Precompiled headers for the test programs: each kind of test (core, core in Windows-1252,
+# widget) parses its framework's headers once, not once per test program. Off by default under a
+# compiler launcher: ccache does not cache compiles that use a precompiled header unless told to
+# be sloppy about them, and a warm cache beats the headers.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(trovana_test_pch_default OFF)
+else()
+  set(trovana_test_pch_default ON)
+endif()
+option(TROVANA_TEST_PCH "Precompile the test frameworks' headers once for all test programs"
+  ${trovana_test_pch_default})
+set(TROVANA_PCH_HOLDER_SOURCE ${CMAKE_BINARY_DIR}/trovana_pch_holder.cpp)
+file(CONFIGURE OUTPUT ${TROVANA_PCH_HOLDER_SOURCE}
+  CONTENT "// The precompiled headers of the tests are made with the settings of this file.\n")
+
+# trovana_test_pch(target holder): the target takes the precompiled headers of `holder`, an
+# object library made with the same compile settings (see tests/gui/CMakeLists.txt).
+function(trovana_test_pch target holder)
+  if(TROVANA_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+  endif()
+endfunction()
+
+# The holder of the core tests' precompiled headers (the GoogleTest headers and the standard
+# library), one per character set.
+function(trovana_core_test_pch_holder name cp1252)
+  if(NOT TROVANA_TEST_PCH OR TARGET ${name})
+    return()
+  endif()
+  add_library(${name} OBJECT ${TROVANA_PCH_HOLDER_SOURCE})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  trovana_warnings(${name})
+  if(cp1252)
+    trovana_cp1252(${name})
+  endif()
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array>
+    <chrono> <cstdint> <filesystem> <functional> <map> <memory> <optional> <set> <span> <sstream>
+    <string> <thread> <vector>)
+endfunction()
+
 # trovana_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [CP1252] [TIMEOUT s])
 # One small executable per test file, linking the library it tests.
 function(trovana_add_test)
@@ -21,6 +61,11 @@ function(trovana_add_test)
   trovana_warnings(${T_NAME})
   if(T_CP1252)
     trovana_cp1252(${T_NAME})
+    trovana_core_test_pch_holder(trovana_test_pch_cp1252 ON)
+    trovana_test_pch(${T_NAME} trovana_test_pch_cp1252)
+  else()
+    trovana_core_test_pch_holder(trovana_test_pch OFF)
+    trovana_test_pch(${T_NAME} trovana_test_pch)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
