@@ -251,6 +251,7 @@ TEST_F(CliAsAnotherUser, FilesThatCannotBeReadAreNamedAndNeverOverwritten) {
                   std::string::npos)
             << name << "\n"
             << r.out;
+        ::chmod((project / name).c_str(), 0600);  // readable again, also for a test not root
         EXPECT_EQ(ReadFileBytes(project / name), bytes) << name;
     }
 }
