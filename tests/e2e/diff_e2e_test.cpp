@@ -238,11 +238,17 @@ TEST(DiffE2e, ASideReadInARunningConnectionLeavesTheProjectUntouched) {
     CommConfig config;
     config.udpRequestPause = 2ms;
     comm.SetConfig(config);
+    // The thread's own count of requests: a few passes of polling before and after the read.
+    const auto polled = [&comm](uint64_t since) {
+        for (int i = 0; i < 2000 && comm.RequestsSent() < since + 10; ++i)
+            std::this_thread::sleep_for(10ms);
+        return comm.RequestsSent() >= since + 10;
+    };
     ASSERT_TRUE(comm.Start(true));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(polled(0));
     comm.Post(SideReadMessage(request));
     ASSERT_TRUE(replies.WaitComplete(20s));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(polled(comm.RequestsSent()));
     comm.Stop();
 
     std::map<uint16_t, size_t> differing;
