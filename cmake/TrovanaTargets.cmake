@@ -59,6 +59,14 @@ function(trovana_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TROVANA_TEST_BIN_DIR})
   trovana_warnings(${T_NAME})
+  # The test file itself takes the precompiled headers; helper sources beside it compile as
+  # they are.
+  set(T_HELPERS ${T_SOURCES})
+  list(POP_FRONT T_HELPERS)
+  if(T_HELPERS)
+    set_source_files_properties(${T_HELPERS} TARGET_DIRECTORY ${T_NAME} PROPERTIES
+      SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   if(T_CP1252)
     trovana_cp1252(${T_NAME})
     trovana_core_test_pch_holder(trovana_test_pch_cp1252 ON)
