@@ -43,6 +43,11 @@ trovana_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Parallel build and test jobs: TROVANA_JOBS when set (a shared machine), else every core.
 trovana_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [[ "${TROVANA_JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$TROVANA_JOBS"
+  else
+    nproc 2>/dev/null || echo 2
+  fi
 }

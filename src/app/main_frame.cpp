@@ -13,6 +13,7 @@
 #include "app/command_ids.h"
 #include "app/frame_ui.h"
 #include "app/project_files.h"
+#include "comm/sim_list.h"
 #include "dialogs/fz_sim_list_dlg.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
@@ -54,6 +55,10 @@ CMainFrame::CMainFrame(const FrameParts& parts)
         [events = events_.get()](const SyncReport& r) { events->Report(r); });
     session_.SetProgressObserver(
         [events = events_.get()](const SyncProgress& p) { events->Progress(p); });
+    // A new connection's thread starts with an empty simulation list.
+    session_.SetConnectionStartObserver([this] {
+        if (simulation_) simulation_->ConnectionStarted();
+    });
     // The connection status at start.
     shared_.connection = ConnectionStatus::Offline;
 }
@@ -64,6 +69,7 @@ CMainFrame::~CMainFrame() {
     session_.SetUiPort(nullptr);
     session_.SetReportObserver(nullptr);
     session_.SetProgressObserver(nullptr);
+    session_.SetConnectionStartObserver(nullptr);
     idleTimer_.stop();
     doc_.SetTitleSink(nullptr);
     doc_.SetViewUpdater(nullptr);
@@ -255,11 +261,9 @@ void CMainFrame::OnThreadMessage(const UiMessage& m) {
             break;
         case Msg::PortOpen:
             SetToolbarImage(6, kImageConnected);
-            // A new connection's thread starts with an empty simulation list.
-            if (simulation_) simulation_->SimulationStopped();
             break;
         case Msg::SimulationOff:
-            if (simulation_) simulation_->SimulationStopped();
+            if (simulation_) simulation_->SimulationStopped(SimEntryIdsFromBytes(m.record));
             break;
         case Msg::Refresh:
             // The layout view shows the selected device; another device's layout (a parallel

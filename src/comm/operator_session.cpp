@@ -161,6 +161,7 @@ bool OperatorSession::StartConnection() {
         std::lock_guard lock(reportMutex_);
         reports_.clear();
     }
+    if (startObserver_) startObserver_();
     ConnectionRequest request;
     request.udp = UsesUdp();
     request.serialPort = doc_.settings.serialPort;

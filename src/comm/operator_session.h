@@ -57,6 +57,11 @@ class OperatorSession {
     void SetReportObserver(std::function<void(const SyncReport&)> observer);
     // Called on the communication thread at each step of a synchronisation run.
     void SetProgressObserver(SyncProgressObserver observer);
+    // Called on the shell's thread as a connection starts, before its thread takes a message:
+    // what the shell gave the previous thread went with it.
+    void SetConnectionStartObserver(std::function<void()> observer) {
+        startObserver_ = std::move(observer);
+    }
     // The run's progress, from the thread: passed on to the observer.
     void Progress(const SyncProgress& progress);
 
@@ -118,6 +123,7 @@ class OperatorSession {
     std::map<unsigned, SyncReport> reports_;
     std::function<void(const SyncReport&)> observer_;
     SyncProgressObserver progressObserver_;
+    std::function<void()> startObserver_;
 };
 
 }  // namespace trovana

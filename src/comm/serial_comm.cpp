@@ -197,8 +197,9 @@ bool CSerialComm::Worker::Open() {
 void CSerialComm::Worker::EnterLoop() {
     const bool simulating = s_.simulation;
     s_.ResetViews();
-    // The simulation window shows its vehicles as no longer sent.
-    if (simulating) PostToUi(Msg::SimulationOff);
+    // The simulation window shows the vehicles of the list as no longer sent; entries it gave
+    // after them are still in the queue and stay on.
+    if (simulating) PostToUi(Msg::SimulationOff, 0, 0, SimEntryIdBytes(s_.simList));
     s_.running = true;
     s_.disconnectRequested = false;
 }

@@ -46,4 +46,25 @@ int CListFzSimu::Next() {
     return position_;
 }
 
+std::vector<uint8_t> SimEntryIdBytes(const CListFzSimu& list) {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < kSimSlots && list.At(i).id != 0; ++i) {
+        const auto id = static_cast<uint64_t>(list.At(i).id);
+        for (int b = 0; b < 8; ++b)
+            bytes.push_back(static_cast<uint8_t>(id >> (8 * b)));
+    }
+    return bytes;
+}
+
+std::vector<int64_t> SimEntryIdsFromBytes(std::span<const uint8_t> bytes) {
+    std::vector<int64_t> ids;
+    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+        uint64_t id = 0;
+        for (int b = 0; b < 8; ++b)
+            id |= uint64_t{bytes[at + static_cast<size_t>(b)]} << (8 * b);
+        ids.push_back(static_cast<int64_t>(id));
+    }
+    return ids;
+}
+
 }  // namespace trovana

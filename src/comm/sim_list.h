@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace trovana {
 
@@ -35,5 +37,10 @@ class CListFzSimu {
     std::array<SimEntry, kSimSlots> slots_{};
     int position_ = 9;
 };
+
+// The entries of a list, as the bytes of a window message (8 bytes each, lowest first), and back;
+// a trailing part shorter than 8 bytes is dropped.
+std::vector<uint8_t> SimEntryIdBytes(const CListFzSimu& list);
+std::vector<int64_t> SimEntryIdsFromBytes(std::span<const uint8_t> bytes);
 
 }  // namespace trovana

@@ -230,7 +230,17 @@ void CFzSimListDlg::OnToggle() {
     Show(*e);
 }
 
-void CFzSimListDlg::SimulationStopped() {
+void CFzSimListDlg::SimulationStopped(const std::vector<int64_t>& entries) {
+    for (const std::unique_ptr<Entry>& e : entries_) {
+        if (!e->active || std::find(entries.begin(), entries.end(), e->id) == entries.end())
+            continue;
+        e->active = false;
+        PostRemove(*e);
+    }
+    if (const Entry* e = Selected()) Show(*e);
+}
+
+void CFzSimListDlg::ConnectionStarted() {
     for (const std::unique_ptr<Entry>& e : entries_) {
         if (!e->active) continue;
         e->active = false;

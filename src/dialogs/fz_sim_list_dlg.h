@@ -58,9 +58,12 @@ class CFzSimListDlg final : public QDialog {
     void OnInsert();
     void OnRemove();
     void OnToggle();
-    // The thread no longer sends the vehicles: each active one is taken from its list and shows
-    // "On", so that a click sends it again (to the device now selected).
-    void SimulationStopped();
+    // The thread no longer sends these entries: each active one is taken from its list and
+    // shows "On", so that a click sends it again (to the device now selected). Entries given
+    // to the thread after it stopped are not among them and stay on.
+    void SimulationStopped(const std::vector<int64_t>& entries);
+    // A new connection begins: its thread has none of the entries, every active one shows "On".
+    void ConnectionStarted();
     void OnUpdate();
     void OnView();
     // Leaving the simulation: the thread drops its list, the entries and their views go and

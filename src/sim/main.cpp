@@ -6,6 +6,7 @@
 
 #include "model/document.h"
 #include "platform/module_loader.h"
+#include "sim/sim_control_client.h"
 #include "sim/sim_options.h"
 #include "sim/sim_project.h"
 #include "sim/sim_server.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv) {
     using namespace trovana::sim;
+    if (argc >= 2 && std::string(argv[1]) == "control")
+        return RunControlClient(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
     std::string error;
     const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     setup.seconds = options->seconds;
     setup.verbose = options->verbose;
     setup.port = options->port.value_or(kDefaultPort);
+    setup.keepFree = options->keepFree;
     if (!options->project.empty()) {
         // The reader's messages go to stderr: stdout carries the terminal's path and "ready".
         trovana::StdoutConsole messages(stderr);

@@ -25,6 +25,8 @@ const char* Usage() {
            "  trovana-sim --project MAIN --udp [--port P] [--devices LIST]\n"
            "  trovana-sim --devices LIST --udp [--address-base A] [--port P]\n"
            "  trovana-sim (--project MAIN | --devices LIST) --serial\n"
+           "  trovana-sim control [ADDR:]PORT COMMAND...   one control command to a running\n"
+           "                     simulator (see --control); prints its answer\n"
            "\n"
            "  --project MAIN     the devices of a project, preloaded with its tables, each on the\n"
            "                     IP address of the project's IKB address list\n"
@@ -32,12 +34,17 @@ const char* Usage() {
            "  --udp              answer over UDP, device N on its own address at port P\n"
            "  --serial           all devices on one pseudo-terminal; the first line printed is\n"
            "                     its path\n"
-           "  --port P           UDP port (default: the project's, else 10001)\n"
+           "  --port P           UDP port (default: the project's, else 10001); 0: one the\n"
+           "                     system has free, the same for every device (the lines\n"
+           "                     \"device N on ADDR:PORT\" name it)\n"
+           "  --keep-free ADDR   the port must be free on ADDR too, where the PC side binds\n"
+           "                     (it ends at once otherwise; with --port 0 it takes another)\n"
            "  --address-base A   without a project: device N on A + N; \"127.0.0.\" puts N on\n"
            "                     127.0.0.N, the default 127.0.0.10 on 127.0.0.(10+N)\n"
            "                     (clear of 127.0.0.1, where the PC side binds).\n"
            "  --control [ADDR:]PORT  take control commands as UDP datagrams (default address\n"
-           "                     127.0.0.1); each is answered with a datagram\n"
+           "                     127.0.0.1; port 0: a free one, named in the line \"control\n"
+           "                     commands on ADDR:PORT\"); each is answered with a datagram\n"
            "  --stdin            take control commands from standard input, one a line\n"
            "  --seconds S        end after S seconds (default: until SIGINT or SIGTERM)\n"
            "  --position-bits B  the vehicles' position bits, 18..22, in the raw position of the\n"
@@ -96,8 +103,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--port") {
             const auto v = value();
             const auto p = v ? ParseNumber<uint16_t>(*v) : std::nullopt;
-            if (!p || *p == 0) return fail("--port needs a port 1..65535");
+            if (!p) return fail("--port needs a port 0..65535");
             o.port = *p;
+        } else if (a == "--keep-free") {
+            const auto v = value();
+            const auto address = v ? platform::ParseIpv4(*v) : std::nullopt;
+            if (!address) return fail("--keep-free needs an address like 127.0.0.1");
+            o.keepFree.push_back(*address);
         } else if (a == "--address-base") {
             const auto v = value();
             const auto b = v ? ParseAddressBase(*v) : std::nullopt;

@@ -18,7 +18,8 @@ struct Options {
     std::optional<std::vector<uint8_t>> devices;  // --devices
     bool udp = false;
     bool serial = false;
-    std::optional<uint16_t> port;          // --port; else the project's port or 10001
+    std::optional<uint16_t> port;          // --port (0: a free one); else the project's or 10001
+    std::vector<uint32_t> keepFree;        // --keep-free: the port must be free there too
     uint32_t addressBase = 0;              // device N on addressBase + N (last octet)
     std::string control;                   // --control [ADDR:]PORT
     bool stdinCommands = false;            // --stdin

@@ -66,6 +66,13 @@ UniqueFd BoundSocket(uint32_t address, uint16_t port, std::string& error) {
     return fd;
 }
 
+uint16_t BoundPort(const UniqueFd& fd) {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+    return ntohs(sa.sin_port);
+}
+
 struct Pending {
     Clock::time_point due;
     int fd;  // socket or the terminal's master side
@@ -92,6 +99,9 @@ class Server {
         std::fflush(stderr);
         return false;
     }
+    // Binds every device at `port` (0: the first one's free port) and checks the addresses to
+    // keep free; `bound` is the port. false with the reason in `error`, nothing left bound.
+    bool BindDevices(uint16_t port, uint16_t& bound, std::string& error);
     void Received(const Request& request);
     void Datagram(int fd);
     void Bus();
@@ -132,16 +142,19 @@ bool Server::Setup() {
         Say(pty_->slavePath + "\n");
     }
     std::string error;
-    for (const auto& [device, address] : setup_.udpDevices) {
-        UniqueFd fd = BoundSocket(address, setup_.port, error);
-        if (!fd.Valid()) {
-            return Refuse("trovana-sim: device " + std::to_string(device) + ": " + error + "\n");
-        }
-        sockets_.push_back(std::move(fd));
-        Say("trovana-sim: device " + std::to_string(device) + " on " + Text(address) + ":" +
-            std::to_string(setup_.port) + "\n");
-    }
     if (!setup_.udpDevices.empty()) {
+        // Port 0: the system's free port of the first device, when every other address has it
+        // free too; else another.
+        constexpr int kTries = 20;
+        uint16_t port = setup_.port;
+        for (int attempt = 0;; ++attempt) {
+            if (BindDevices(setup_.port == 0 ? 0 : port, port, error)) break;
+            if (setup_.port != 0 || attempt + 1 == kTries) return Refuse(error);
+        }
+        for (const auto& [device, address] : setup_.udpDevices) {
+            Say("trovana-sim: device " + std::to_string(device) + " on " + Text(address) + ":" +
+                std::to_string(port) + "\n");
+        }
         foreign_ = BoundSocket(*platform::ParseIpv4(kForeignAddress), 0, error);
     }
     if (!setup_.control.empty()) {
@@ -153,12 +166,14 @@ bool Server::Setup() {
         }
         const auto address = platform::ParseIpv4(host);
         const long p = std::strtol(port.c_str(), nullptr, 10);
-        if (!address || p <= 0 || p > 65535) {
+        if (!address || port.empty() || port.find_first_not_of("0123456789") != std::string::npos ||
+            p > 65535) {
             return Refuse("trovana-sim: --control " + setup_.control + " is no [ADDR:]PORT\n");
         }
         control_ = BoundSocket(*address, static_cast<uint16_t>(p), error);
         if (!control_.Valid()) return Refuse("trovana-sim: control: " + error + "\n");
-        Say("trovana-sim: control commands on " + host + ":" + port + "\n");
+        Say("trovana-sim: control commands on " + host + ":" + std::to_string(BoundPort(control_)) +
+            "\n");
     }
     stdinOpen_ = setup_.stdinCommands;
     if (setup_.seconds > 0) {
@@ -166,6 +181,28 @@ bool Server::Setup() {
                                   std::chrono::duration<double>(setup_.seconds));
     }
     Say("trovana-sim: ready\n");
+    return true;
+}
+
+bool Server::BindDevices(uint16_t port, uint16_t& bound, std::string& error) {
+    sockets_.clear();
+    bound = port;
+    for (const auto& [device, address] : setup_.udpDevices) {
+        UniqueFd fd = BoundSocket(address, bound, error);
+        if (!fd.Valid()) {
+            error = "trovana-sim: device " + std::to_string(device) + ": " + error + "\n";
+            sockets_.clear();
+            return false;
+        }
+        if (bound == 0) bound = BoundPort(fd);
+        sockets_.push_back(std::move(fd));
+    }
+    for (const uint32_t address : setup_.keepFree) {
+        if (BoundSocket(address, bound, error).Valid()) continue;
+        error = "trovana-sim: the PC side's address: " + error + "\n";
+        sockets_.clear();
+        return false;
+    }
     return true;
 }
 

@@ -15,7 +15,8 @@ namespace trovana::sim {
 
 struct ServerSetup {
     std::vector<std::pair<uint8_t, uint32_t>> udpDevices;  // device, address
-    uint16_t port = 10001;
+    uint16_t port = 10001;           // 0: one free on every device address and on `keepFree`
+    std::vector<uint32_t> keepFree;  // where the port must be free too (the PC's address)
     bool serial = false;
     std::string control;  // [ADDR:]PORT or ""
     bool stdinCommands = false;

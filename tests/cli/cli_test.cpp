@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -210,35 +211,56 @@ TEST_F(Cli, ADamagedDeviceCountCostsNoDevice) {
 constexpr uid_t kNobody = 65534;
 
 // trovana-cli as a user without privileges: the superuser reads and writes what a test makes
-// unreadable or unwritable. As the superuser the tree is given to "nobody" first and the program
-// runs as "nobody"; another user runs it as themselves. prepare(asRoot) runs just before.
-Result RunCliUnprivileged(const std::vector<std::string>& args, const fs::path& tree,
-                          const std::function<void(bool)>& prepare) {
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ::lchown(tree.c_str(), kNobody, kNobody);
-        for (const auto& e : fs::recursive_directory_iterator(tree))
-            ::lchown(e.path().c_str(), kNobody, kNobody);
+// unreadable or unwritable. As the superuser the program runs as "nobody" through setpriv, from
+// a copy beside its text module in a folder that user may enter (the build tree may lie in a
+// folder only its owner enters), on a demo copy given to "nobody"; another user runs it as
+// themselves.
+class CliAsAnotherUser : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) return;
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is missing";
+        if (base.empty()) GTEST_SKIP() << whyNot;
+        program.emplace(base);
+        const fs::path dll = program->Path() / "Dll";
+        fs::create_directory(dll);
+        fs::copy_file(testing::BuildDir() / "trovana-cli", program->Path() / "trovana-cli");
+        fs::copy_file(testing::BuildDir() / "Dll" / "German.dll", dll / "German.dll");
+        for (const fs::path& p : {program->Path(), dll, program->Path() / "trovana-cli"})
+            fs::permissions(p, fs::perms(0755));
+        fs::permissions(dll / "German.dll", fs::perms(0644));
     }
-    prepare(root);
-    if (!root) return RunCli(args);
-    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                    (testing::BuildDir() / "trovana-cli").string()};
-    all.insert(all.end(), args.begin(), args.end());
-    return testing::RunProgram("/usr/bin/setpriv", all);
-}
 
-bool CanRunUnprivileged() {
-    return ::geteuid() != 0 || fs::exists("/usr/bin/setpriv");
-}
+    std::string Main() const { return dir.Main(); }
 
-TEST_F(Cli, FilesThatCannotBeReadAreNamedAndNeverOverwritten) {
-    if (!CanRunUnprivileged()) GTEST_SKIP() << "setpriv is missing";
+    // prepare(asRoot) runs just before the program.
+    Result Run(const std::vector<std::string>& args, const std::function<void(bool)>& prepare) {
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ::lchown(dir.Path().c_str(), kNobody, kNobody);
+            for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
+                ::lchown(e.path().c_str(), kNobody, kNobody);
+        }
+        prepare(root);
+        if (!root) return RunCli(args);
+        std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                        (program->Path() / "trovana-cli").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return testing::RunProgram("/usr/bin/setpriv", all);
+    }
+
+    std::string whyNot;
+    const fs::path base = testing::FolderOthersCanEnter(&whyNot);
+    testing::DemoCopy dir{base.empty() ? fs::temp_directory_path() : base};
+    std::optional<testing::TempDir> program;
+};
+
+TEST_F(CliAsAnotherUser, FilesThatCannotBeReadAreNamedAndNeverOverwritten) {
     const fs::path project = dir.Path() / "Demo.vok";
     std::map<std::string, std::string> before;
     for (const char* name : {"vok_02.inf", "01_21_00.tab", "IpConfig.tab"})
         before[name] = ReadFileBytes(project / name);
-    const Result r = RunCliUnprivileged({"resave", Main()}, dir.Path(), [&](bool) {
+    const Result r = Run({"resave", Main()}, [&](bool) {
         for (const auto& [name, bytes] : before)
             ::chmod((project / name).c_str(), 0200);  // write, but no read
     });
@@ -249,12 +271,12 @@ TEST_F(Cli, FilesThatCannotBeReadAreNamedAndNeverOverwritten) {
                   std::string::npos)
             << name << "\n"
             << r.out;
+        ::chmod((project / name).c_str(), 0600);  // readable again, also for a test not root
         EXPECT_EQ(ReadFileBytes(project / name), bytes) << name;
     }
 }
 
-TEST_F(Cli, WritingIsJudgedByTheUserNotByTheModeBits) {
-    if (!CanRunUnprivileged()) GTEST_SKIP() << "setpriv is missing";
+TEST_F(CliAsAnotherUser, WritingIsJudgedByTheUserNotByTheModeBits) {
     // A stale checksum makes the save rewrite the table.
     const fs::path table = dir.Path() / "Demo.vok" / "01_21_00.tab";
     std::string bytes = ReadFileBytes(table);
@@ -263,7 +285,7 @@ TEST_F(Cli, WritingIsJudgedByTheUserNotByTheModeBits) {
     WriteFileBytes(table, bytes);
     // Writable by its mode bits, but not by the user who saves, in a folder that user may write:
     // another owner's file, or one whose only write bit is the group's.
-    const Result r = RunCliUnprivileged({"resave", Main()}, dir.Path(), [&](bool root) {
+    const Result r = Run({"resave", Main()}, [&](bool root) {
         if (root) ::chown(table.c_str(), 0, 0);
         ::chmod(table.c_str(), root ? 0644 : 0464);
     });

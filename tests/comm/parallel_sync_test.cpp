@@ -181,8 +181,9 @@ TEST_F(ParallelSyncTest, ASharedTableGoesOnlyToTheDevicesWhereItDiffers) {
     comm.SetConfig(config);
     ASSERT_TRUE(comm.Start(true));
     ASSERT_TRUE(told.Wait([&] { return told.Agreed(2); }, 60s));
-    // Device 1 agrees from its first report; give it one more visit.
-    std::this_thread::sleep_for(1s);
+    // Device 1 agrees from its first report; it is visited again and again meanwhile.
+    const unsigned visits = Requests(peer, 1, std::nullopt);
+    ASSERT_TRUE(Eventually([&] { return Requests(peer, 1, std::nullopt) >= visits + 10; }, 20s));
     comm.Stop(false);
     ExpectInDevice(peer, 2);
     EXPECT_EQ(Requests(peer, 1, sim::RequestKind::WriteTable), 0u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/log_param_rows.h"
+#include "comm/sim_list.h"
 #include "text/hex_status.h"
 
 namespace trovana {
@@ -174,6 +175,24 @@ TEST(LogParamRows, AcceptStoresNoEventAsOffAndTellsAChange) {
         EXPECT_TRUE(r.changed);
         EXPECT_EQ(r.values[51], kLogParamRepeat);
     }
+}
+
+// The entries the thread drops at the start of its loop travel to the window as message bytes:
+// every one of the list, in its order, whole numbers of 8 bytes only.
+TEST(SimEntryIds, TravelAsMessageBytes) {
+    CListFzSimu list;
+    EXPECT_TRUE(SimEntryIdBytes(list).empty());
+    const std::array<uint8_t, kSimRecordBytes> record{};
+    for (const int64_t id : std::initializer_list<int64_t>{7, 0x0102030405060708, 300, 9})
+        ASSERT_TRUE(list.Add(id, record));
+    list.Remove(300);
+    const std::vector<uint8_t> bytes = SimEntryIdBytes(list);
+    ASSERT_EQ(bytes.size(), 24u);
+    EXPECT_EQ(bytes[8], 0x08);
+    EXPECT_EQ(bytes[15], 0x01);
+    EXPECT_EQ(SimEntryIdsFromBytes(bytes), (std::vector<int64_t>{7, 0x0102030405060708, 9}));
+    EXPECT_EQ(SimEntryIdsFromBytes(std::span(bytes).first(23)),
+              (std::vector<int64_t>{7, 0x0102030405060708}));
 }
 
 }  // namespace

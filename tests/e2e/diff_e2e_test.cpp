@@ -24,9 +24,6 @@ using namespace std::chrono_literals;
 using testing::RunProgram;
 
 constexpr int kBase = 160;  // device n on 127.0.0.(160 + n)
-// The ports of this test; the first one free is taken.
-constexpr uint16_t kFirstPort = 47620;
-constexpr uint16_t kLastPort = 47639;
 
 // A copy of the demo plant on this test's addresses and port, and a simulator for it.
 struct Plant {
@@ -35,7 +32,10 @@ struct Plant {
     uint16_t port = 0;
 
     bool Start() {
-        for (uint16_t p = kFirstPort; p <= kLastPort; ++p) {
+        // A port that another program took meanwhile gives way to another free one.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) sim.Stop();
+            const uint16_t p = testing::FreeUdpPort();
             std::string ip = "#\r\n\r\n0:[" + std::to_string(p) + "]\r\n";
             for (int d = 1; d <= 75; ++d) {
                 const uint32_t a = d <= 3 ? (127u | uint32_t(kBase + d) << 24) : 0u;
@@ -238,11 +238,17 @@ TEST(DiffE2e, ASideReadInARunningConnectionLeavesTheProjectUntouched) {
     CommConfig config;
     config.timing.requestPause = 2ms;
     comm.SetConfig(config);
+    // The thread's own count of requests: a few passes of polling before and after the read.
+    const auto polled = [&comm](uint64_t since) {
+        for (int i = 0; i < 2000 && comm.RequestsSent() < since + 10; ++i)
+            std::this_thread::sleep_for(10ms);
+        return comm.RequestsSent() >= since + 10;
+    };
     ASSERT_TRUE(comm.Start(true));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(polled(0));
     comm.Post(SideReadMessage(request));
     ASSERT_TRUE(replies.WaitComplete(20s));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(polled(comm.RequestsSent()));
     comm.Stop();
 
     std::map<uint16_t, size_t> differing;

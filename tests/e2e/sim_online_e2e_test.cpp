@@ -1,11 +1,7 @@
 // trovana-sim as a running process for the online views: a second simulator cannot take an
 // address and port one already holds, a vehicle set driving shows a changing position in the
 // states the PC reads, and the simulator's request counts show when requests stop.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -20,25 +16,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A port of a range of its own, free on both loopback addresses the test uses, so that it does
-// not meet the ports other end-to-end tests draw at the same time.
-uint16_t PortFor(const char* a, const char* b) {
-    for (uint16_t port = 47300; port < 47400; ++port) {
-        bool free = true;
-        for (const char* address : {a, b}) {
-            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-            sockaddr_in sa{};
-            sa.sin_family = AF_INET;
-            sa.sin_port = htons(port);
-            inet_pton(AF_INET, address, &sa.sin_addr);
-            free = free && ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-            ::close(fd);
-        }
-        if (free) return port;
-    }
-    return 0;
-}
-
 class Posts final : public UiPort {
   public:
     void Post(UiMessage m) override { messages.push_back(std::move(m)); }
@@ -46,7 +23,7 @@ class Posts final : public UiPort {
 };
 
 TEST(SimOnline, ASecondSimulatorOnTheSameAddressAndPortFails) {
-    const uint16_t port = PortFor("127.0.0.140", "127.0.0.141");
+    const uint16_t port = testing::FreeUdpPort();
     ASSERT_NE(port, 0);
     const std::vector<std::string> args{"--devices",          "1",           "--udp",
                                         "--address-base",     "127.0.0.140", "--port",
@@ -71,7 +48,7 @@ class SimOnlineUdp : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testing::LoadGermanTexts());
-        port = PortFor("127.0.0.150", "127.0.0.151");
+        port = testing::FreeUdpPort();
         ASSERT_NE(port, 0);
         ASSERT_TRUE(sim.Start({"--devices", "1", "--udp", "--address-base", "127.0.0.150", "--port",
                                std::to_string(port), "--seconds", "60"}));

@@ -268,7 +268,7 @@ class DeviceLogCommandsTest : public QObject {
     // Against trovana-sim: records in the log file and on the console while logging, none after
     // the stop, an appended second session; log parameters sent, then read back.
     void theDeviceLogAgainstTheDevice() {
-        LoopbackPlant plant(210, 47540, 40);
+        LoopbackPlant plant(210);
         QVERIFY(plant.Start());
         LoopbackProgram p;
         QVERIFY(p.OpenOnDevice2(plant.copy.Main()));
@@ -291,8 +291,11 @@ class DeviceLogCommandsTest : public QObject {
         QVERIFY(file.find("\r\nVok: 2  - STOP ") != std::string::npos);
 
         // After the stop the records are fetched and dropped.
+        const long fetches = plant.Requests(2, "log");
         QVERIFY(plant.sim.Command("log 2 12 0 9 0 5").value_or("").starts_with("OK"));
-        QTest::qWait(1000);
+        QVERIFY(fetches >= 0 &&
+                QTest::qWaitFor([&] { return plant.Requests(2, "log") >= fetches + 3; }, kBound));
+        QCoreApplication::processEvents();
         QVERIFY(!p.Console().contains(QStringLiteral("Fz_SendeFehlernummer:")));
 
         // "Nein": the file goes on, without a second header; without visualisation nothing of

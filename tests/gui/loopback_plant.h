@@ -1,8 +1,7 @@
 #pragma once
 // The desktop program against trovana-sim over loopback UDP, for the tests that go the whole
-// road: a copy of the demo plant whose devices 1..3 sit on 127.0.0.(base + n) at a free port
-// (or one of a test's own range), and the program with the real communication thread (or a
-// fake one).
+// road: a copy of the demo plant whose devices 1..3 sit on 127.0.0.(base + n) at a free port,
+// and the program with the real communication thread (or a fake one).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +11,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/app_settings.h"
@@ -27,29 +28,76 @@
 
 namespace trovana::testing {
 
-// The first port of [first, first + count) that is free on loopback just now.
-inline uint16_t PortInRange(uint16_t first, uint16_t count) {
-    for (uint16_t p = first; p < first + count; ++p) {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return 0;
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sa.sin_port = htons(p);
-        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-        ::close(fd);
-        if (free) return p;
-    }
-    return 0;
-}
-
 struct LoopbackPlant {
     DemoCopy copy;
+    uint8_t base;
     uint16_t port;
     SimProcess sim;
 
-    // Devices 1..3 on 127.0.0.(base + n) at `port` (0: none could be had).
-    LoopbackPlant(uint8_t base, uint16_t port_) : port(port_) {
+    // Devices 1..3 on 127.0.0.(base + n) at a port free just now.
+    explicit LoopbackPlant(uint8_t base_) : base(base_), port(FreeUdpPort()) { WriteAddresses(); }
+
+    // Starts the simulator on the plant; what it said goes to the test's log when it fails
+    // (why it could not bind goes to standard error). A port that another program took
+    // meanwhile gives way to another free one.
+    bool Start() {
+        using namespace std::chrono_literals;
+        for (int attempt = 0; attempt < 3 && port != 0; ++attempt) {
+            if (attempt > 0) {
+                sim.Stop();
+                port = FreeUdpPort();
+                WriteAddresses();
+            }
+            if (sim.Start({"--project", copy.Main(), "--udp", "--port", std::to_string(port),
+                           "--seconds", "120"},
+                          10s))
+                return true;
+        }
+        for (const std::string& line : sim.StartLines())
+            qWarning("%s", line.c_str());
+        return false;
+    }
+    // A control command's answer; empty when none came.
+    std::string Ask(const std::string& command) { return sim.Command(command).value_or(""); }
+    // The device's count of requests of one kind ("simulated", "login-soft", ...; see the
+    // simulator's "requests" command), or of every kind with an empty `kind`; -1 when the
+    // simulator does not say. An answer that came too late for an earlier question is skipped.
+    long Requests(int device, const std::string& kind = "") {
+        using namespace std::chrono_literals;
+        const std::string head = "OK device " + std::to_string(device) + " requests";
+        std::optional<std::string> line = sim.Command(
+            "requests " + std::to_string(device) + (kind.empty() ? "" : " " + kind), 5s);
+        for (int late = 0; line && late < 4; ++late, line = sim.ReadLine(5s)) {
+            if (!line->starts_with(head)) continue;
+            std::istringstream words(line->substr(head.size()));
+            std::string name;
+            long count = 0, sum = 0;
+            int kinds = 0;
+            while (words >> name >> count) {
+                if (!kind.empty() && name != kind) break;
+                sum += count;
+                ++kinds;
+            }
+            if (kind.empty() ? kinds > 1 : kinds == 1) return sum;
+        }
+        return -1;
+    }
+    // Waits, at most `within` ms, until the device has been asked `more` requests of any kind
+    // beyond `since` (a count of Requests(device)); false when it was not.
+    bool AskedBeyond(int device, long since, long more, int within = 20000) {
+        return since >= 0 &&
+               QTest::qWaitFor([&] { return Requests(device) >= since + more; }, within);
+    }
+    // A counted "nothing more came": the count of `kind` stays where it is while the device
+    // answers `more` requests of every kind, after `more` requests for one that was under way.
+    bool RequestsStopped(int device, const std::string& kind, long more = 20) {
+        if (!AskedBeyond(device, Requests(device), more)) return false;
+        const long settled = Requests(device, kind);
+        return settled >= 0 && AskedBeyond(device, Requests(device), more) &&
+               Requests(device, kind) == settled;
+    }
+    // The plant's address file: its port, devices 1..3 on 127.0.0.(base + n).
+    void WriteAddresses() {
         std::string ip = "#\r\n\r\n0:[" + std::to_string(port) + "]\r\n";
         for (int d = 1; d <= 75; ++d) {
             const uint32_t a = d <= 3 ? (127u | uint32_t(base + d) << 24) : 0u;
@@ -57,25 +105,6 @@ struct LoopbackPlant {
         }
         WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
     }
-    // At a port the system has free just now.
-    explicit LoopbackPlant(uint8_t base) : LoopbackPlant(base, FreeUdpPort()) {}
-    // At the first free port of [firstPort, firstPort + ports).
-    LoopbackPlant(uint8_t base, uint16_t firstPort, uint16_t ports)
-        : LoopbackPlant(base, PortInRange(firstPort, ports)) {}
-
-    // Starts the simulator on the plant; what it said goes to the test's log when it fails.
-    bool Start() {
-        using namespace std::chrono_literals;
-        if (port != 0 && sim.Start({"--project", copy.Main(), "--udp", "--port",
-                                    std::to_string(port), "--seconds", "120"},
-                                   10s))
-            return true;
-        for (const std::string& line : sim.StartLines())
-            qWarning("%s", line.c_str());
-        return false;
-    }
-    // A control command's answer; empty when none came.
-    std::string Ask(const std::string& command) { return sim.Command(command).value_or(""); }
     // The device's bytes of a table, hexadecimal ("01 02 ..."); empty when it has none.
     std::string Table(int device, int table) {
         const std::string line =

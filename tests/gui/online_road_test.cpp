@@ -38,25 +38,12 @@ constexpr int kBound = 20000;  // ms; every wait ends as soon as its condition h
 
 struct Plant : LoopbackPlant {
     Plant() : LoopbackPlant(kBase) {}
-    // The device's count of requests of one kind ("OK device 2 requests vehicle 12"); -1 when
-    // the simulator does not say. An answer that came too late for an earlier question is
-    // skipped.
-    int Requests(const std::string& kind) {
-        const std::string tag = "requests " + kind + " ";
-        std::optional<std::string> line = sim.Command("requests 2 " + kind, 5s);
-        for (int late = 0; line && late < 4; ++late) {
-            const size_t at = line->find(tag);
-            if (at != std::string::npos) return std::atoi(line->c_str() + at + tag.size());
-            line = sim.ReadLine(5s);
-        }
-        return -1;
-    }
-    // The count stays where it is once the view has gone (one request may be under way).
+    // Device 2's count of requests of one kind; -1 when the simulator does not say.
+    long Requests(const std::string& kind) { return LoopbackPlant::Requests(2, kind); }
+    // The count stays where it is once the view has gone, while the device answers request
+    // after request of the others (one may have been under way).
     bool RequestsStopped(const std::string& kind) {
-        QTest::qWait(400);
-        const int settled = Requests(kind);
-        QTest::qWait(1000);
-        return settled >= 0 && Requests(kind) == settled;
+        return LoopbackPlant::RequestsStopped(2, kind);
     }
 };
 
@@ -191,12 +178,13 @@ class OnlineRoadTest : public QObject {
         // Two stored at once go out as two requests.
         command(kCmdLoginSoft, "7");
         command(kCmdLogoutHard, "8");
-        QTRY_COMPARE_WITH_TIMEOUT(plant.Requests("login-soft"), 1, kBound);
-        QTRY_COMPARE_WITH_TIMEOUT(plant.Requests("logout-hard"), 1, kBound);
-        QTest::qWait(1000);
-        QCOMPARE(plant.Requests("login-soft"), 1);
-        QCOMPARE(plant.Requests("logout-hard"), 1);
-        QCOMPARE(plant.Requests("login-hard"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(plant.Requests("login-soft"), 1L, kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(plant.Requests("logout-hard"), 1L, kBound);
+        // ... and only once each, while the device answers request after request.
+        QVERIFY(plant.AskedBeyond(2, plant.LoopbackPlant::Requests(2), 20));
+        QCOMPARE(plant.Requests("login-soft"), 1L);
+        QCOMPARE(plant.Requests("logout-hard"), 1L);
+        QCOMPARE(plant.Requests("login-hard"), 0L);
         QVERIFY(p.Frame().close());
     }
 };

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "comm/serial_comm.h"
+#include "comm/sim_list.h"
 #include "comm/state_decode_vehicle.h"
 #include "dialogs/carrier_display_dlg.h"
 #include "dialogs/dialog_texts.h"
@@ -339,19 +340,35 @@ class SimulationWindowTest : public QObject {
         const std::string add =
             "Post " + std::to_string(int(Msg::SimAdd)) + " 0 " + std::to_string(window->EntryId(0));
         QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(add));
-        // The thread's loop began again with the simulation off, or a new connection's thread
-        // began with an empty list: either way the entry shows as no longer sent, and leaves
-        // the thread's list.
         const std::string remove = "Post " + std::to_string(int(Msg::SimRemove)) + " 0 " +
                                    std::to_string(window->EntryId(0));
-        for (Msg news : {Msg::SimulationOff, Msg::PortOpen}) {
-            QCOMPARE(window->ToggleButton()->text(), QStringLiteral("Off"));
-            p.Frame().OnThreadMessage(UiMessage{news, 0, 0, {}});
-            QCOMPARE(window->ToggleButton()->text(), QStringLiteral("On"));
-            QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(remove));
-            QTest::mouseClick(window->ToggleButton(), Qt::LeftButton);
-            QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(add));
-        }
+        const auto toggle = [&] { return window->ToggleButton()->text(); };
+        // The thread's loop began again with the simulation off: the entries it names show as
+        // no longer sent and leave its list; one it had not taken yet stays on.
+        const auto loopBegan = [&](int64_t entry) {
+            CListFzSimu list;
+            list.Add(entry, {});
+            p.Frame().OnThreadMessage(UiMessage{Msg::SimulationOff, 0, 0, SimEntryIdBytes(list)});
+        };
+        loopBegan(window->EntryId(0) + 1);
+        QCOMPARE(toggle(), QStringLiteral("Off"));
+        QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(add));
+        loopBegan(window->EntryId(0));
+        QCOMPARE(toggle(), QStringLiteral("On"));
+        QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(remove));
+        QTest::mouseClick(window->ToggleButton(), Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(add));
+        // The port of the running connection opened: no news for the window, whose entries
+        // went to this very thread.
+        p.Frame().OnThreadMessage(UiMessage{Msg::PortOpen, 0, 0, {}});
+        QCOMPARE(toggle(), QStringLiteral("Off"));
+        // A new connection's thread begins with an empty list.
+        p.Frame().OnCommand(kCmdConnection);
+        p.Frame().OnCommand(kCmdConnection);
+        QCOMPARE(toggle(), QStringLiteral("On"));
+        QVERIFY(comm.calls.back().starts_with("Start"));
+        QTest::mouseClick(window->ToggleButton(), Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(comm.calls.back()), QString::fromStdString(add));
 
         QVERIFY(!p.Frame().close());  // refused while the window exists
         QVERIFY(p.Frame().isVisible());
@@ -366,7 +383,7 @@ class SimulationWindowTest : public QObject {
     // Against trovana-sim: a simulated vehicle's state comes back into its own vehicle view;
     // removing it stops its requests, also when it goes before the thread has taken it in.
     void aSimulatedVehicleAgainstTheDevice() {
-        LoopbackPlant plant(200, 47500, 40);
+        LoopbackPlant plant(200);
         QVERIFY(plant.Start());
         LoopbackProgram p;
         QVERIFY(p.OpenOnDevice2(plant.copy.Main()));
@@ -405,10 +422,16 @@ class SimulationWindowTest : public QObject {
         p.ui.base.devices = {3};
         p.Frame().OnCommand(kCmdSelectDevice);
         QTRY_COMPARE_WITH_TIMEOUT(window->ToggleButton()->text(), QStringLiteral("On"), kBound);
-        QTest::qWait(500);  // replies on their way
-        states.clear();
-        QTest::qWait(1000);
-        QCOMPARE(states.count(), 0);
+        // Nothing more comes: device 3 answers request after request without a simulated
+        // vehicle among them, and no state reaches the program (one may have been on its way).
+        const auto nothingMoreComes = [&] {
+            if (!plant.AskedBeyond(3, plant.Requests(3), 20)) return false;
+            states.clear();
+            const long simulated = plant.Requests(3, "simulated");
+            return simulated >= 0 && plant.AskedBeyond(3, plant.Requests(3), 20) &&
+                   states.isEmpty() && plant.Requests(3, "simulated") == simulated;
+        };
+        QVERIFY(nothingMoreComes());
         // A click sends it again, now to device 3.
         QTest::mouseClick(window->ToggleButton(), Qt::LeftButton);
         QCOMPARE(window->ToggleButton()->text(), QStringLiteral("Off"));
@@ -419,10 +442,7 @@ class SimulationWindowTest : public QObject {
         // Inserted and removed before the thread takes either message.
         insert(QStringLiteral("301"));
         QTest::mouseClick(window->RemoveButton(), Qt::LeftButton);
-        QTest::qWait(500);  // replies on their way
-        states.clear();
-        QTest::qWait(1000);
-        QCOMPARE(states.count(), 0);
+        QVERIFY(nothingMoreComes());
         QTest::mouseClick(window->LeaveButton(), Qt::LeftButton);
         QTRY_VERIFY(!p.Frame().SimulationWindow());
         QVERIFY(p.Frame().close());

@@ -102,8 +102,11 @@ class VokSynRoadTest : public QObject {
                                 kBound))
                 QTest::mouseClick(d->StopButton(), Qt::LeftButton);
             stopped = WaitForText(*d, QStringLiteral("Synchronisation angehalten"));
-            QTest::qWait(300);
-            afterStop = p.Status();
+            // The polling goes on after the stop: a few more requests answered.
+            const auto asked = [&] { return plant.Requests(1) + plant.Requests(2); };
+            const long before = asked();
+            if (QTest::qWaitFor([&] { return asked() >= before + 5; }, kBound))
+                afterStop = p.Status();
             // The connection goes on: the next run completes.
             (void)plant.Ask("slow 1 0");
             SynchroniseDevices(*d, {1});

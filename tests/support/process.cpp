@@ -192,6 +192,7 @@ int ChildProcess::Stop() {
 }
 
 bool SimProcess::Start(const std::vector<std::string>& args, std::chrono::milliseconds within) {
+    startLines_.clear();
     std::vector<std::string> all = args;
     all.push_back("--stdin");
     if (!child_.Start("trovana-sim", all)) return false;
@@ -214,9 +215,11 @@ std::optional<std::string> SimProcess::Command(const std::string& line,
 uint16_t FreeUdpPort() {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return 0;
+    // On every address: the simulator binds the port on several loopback addresses and the
+    // program on one more, so a port some program holds on any of them is no use.
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_addr.s_addr = htonl(INADDR_ANY);
     socklen_t len = sizeof sa;
     uint16_t port = 0;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&

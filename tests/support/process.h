@@ -72,7 +72,9 @@ class SimProcess {
     std::vector<std::string> startLines_;
 };
 
-// A UDP port free on the loopback address just now.
+// A UDP port no program holds on any address just now (the kernel picks it among its
+// ephemeral ports, so two tests running at once hardly ever get the same). Every test that
+// talks UDP takes its port from here, never a fixed one.
 uint16_t FreeUdpPort();
 
 }  // namespace trovana::testing

@@ -1,10 +1,13 @@
 #include "test_support.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "text/text_source.h"
 
@@ -24,9 +27,10 @@ bool LoadGermanTexts() {
     return Texts().Load(std::filesystem::absolute(BuildDir() / "Dll" / "German.dll"));
 }
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& base) {
     std::random_device rd;
-    const auto base = std::filesystem::temp_directory_path();
     for (int i = 0; i < 100; ++i) {
         auto candidate = base / ("trovana-test-" + std::to_string(rd()));
         if (std::filesystem::create_directory(candidate)) {
@@ -90,10 +94,48 @@ std::set<std::string> AllFiles(const std::filesystem::path& dir) {
     return out;
 }
 
-DemoCopy::DemoCopy() {
+DemoCopy::DemoCopy() : DemoCopy(std::filesystem::temp_directory_path()) {}
+
+DemoCopy::DemoCopy(const std::filesystem::path& base) : dir_(base) {
     std::filesystem::copy(SourceDir() / "data" / "demo", Path(),
                           std::filesystem::copy_options::recursive);
     AgeFiles(Path());
+}
+
+namespace {
+
+// The first folder on the way to dir (dir included) that a user who is neither its owner nor
+// in its group cannot pass; empty when every one lets them through.
+std::filesystem::path ClosedFolderOnTheWay(const std::filesystem::path& dir) {
+    std::error_code ec;
+    auto p = std::filesystem::weakly_canonical(dir, ec);
+    if (ec) return dir;
+    for (;;) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & S_IXOTH) == 0)
+            return p;
+        if (p == p.root_path()) return {};
+        p = p.parent_path();
+    }
+}
+
+}  // namespace
+
+std::filesystem::path FolderOthersCanEnter(std::string* whyNot) {
+    std::vector<std::filesystem::path> candidates;
+    std::error_code ec;
+    const auto temp = std::filesystem::temp_directory_path(ec);
+    if (!ec) candidates.push_back(temp);
+    for (const char* p : {"/tmp", "/var/tmp", "/dev/shm"})
+        candidates.emplace_back(p);
+    std::string closed;
+    for (const auto& c : candidates) {
+        const auto at = ClosedFolderOnTheWay(c);
+        if (at.empty()) return c;
+        closed += (closed.empty() ? "" : ", ") + at.string();
+    }
+    if (whyNot) *whyNot = "no temporary folder that other users may enter (closed: " + closed + ")";
+    return {};
 }
 
 std::string ReadFileBytes(const std::filesystem::path& p) {

@@ -17,6 +17,8 @@ bool LoadGermanTexts();
 class TempDir {
   public:
     TempDir();
+    // The same below the given folder.
+    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -38,6 +40,8 @@ std::set<std::string> AllFiles(const std::filesystem::path& dir);
 class DemoCopy {
   public:
     DemoCopy();
+    // The same below the given folder (see FolderOthersCanEnter).
+    explicit DemoCopy(const std::filesystem::path& base);
     const std::filesystem::path& Path() const { return dir_.Path(); }
     std::string Main() const { return (Path() / "VokCfg.inf").string(); }
     // Files written since the copy, relative to the folder.
@@ -47,6 +51,11 @@ class DemoCopy {
   private:
     TempDir dir_;
 };
+
+// A folder that every user may pass through (each folder on its way searchable by others), for
+// files a test hands to another user: the temporary folder, else /tmp, /var/tmp or /dev/shm.
+// Empty when there is none; whyNot then names the folders that are closed.
+std::filesystem::path FolderOthersCanEnter(std::string* whyNot = nullptr);
 
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
