@@ -7,6 +7,8 @@
 
 namespace trovana {
 
+struct DeviceStanding;
+
 struct SyncProgress {
     unsigned device = 0;     // the device being brought into step
     size_t deviceIndex = 0;  // 1-based place of that device in the run's list
@@ -17,6 +19,8 @@ struct SyncProgress {
     bool finished = false;   // the run has ended (completed or stopped)
     bool stopped = false;    // it ended by a stop
     bool offline = false;    // the device no longer answers (its connection status OFFLINE)
+    // With a report of the device: where its own tables stand (valid during the call only).
+    const DeviceStanding* standing = nullptr;
 };
 
 using SyncProgressObserver = std::function<void(const SyncProgress& progress)>;

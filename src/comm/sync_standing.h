@@ -24,6 +24,8 @@ enum class TableStanding : uint8_t {
     Blocked,
     // Blocked after its retries while it was to be read: the device does not give it.
     NotReadable,
+    // A shared table changed differently inside more than one device: neither copy is taken.
+    Conflict,
 };
 
 struct DifferingTable {
