@@ -66,10 +66,11 @@ const std::vector<Command>& Commands() {
          "shows them. One line per differing value: \"value\", table, vehicle type (- for\n"
          "others), place (segment, module or index), field, PC value and device value,\n"
          "separated by tabs; then one line per table: \"table\", table, vehicle type and\n"
-         "\"equal\", \"differs\" with the count, or \"not readable\" with the reason. Nothing\n"
-         "is written to the device or the project. Waits at most S seconds (default 60). Exit\n"
-         "0 when all are equal, 1 when something differs or could not be read, 2 for usage or\n"
-         "connection errors.",
+         "\"equal\", \"differs\" with the count, \"not readable\" with the reason, or \"not\n"
+         "comparable\" when the open could not take the table's project file, with the\n"
+         "reason. Nothing is written to the device or the project. Waits at most S seconds\n"
+         "(default 60). Exit 0 when all are equal, 1 when something differs or could not be\n"
+         "read or compared, 2 for usage or connection errors.",
          RunDiff},
     };
     return commands;
