@@ -74,6 +74,15 @@ class Standings {
         d.offline = offline;
         return changed;
     }
+    void Late(unsigned device, size_t replies) {
+        std::lock_guard lock(mutex_);
+        devices_[device].lateReplies = replies;
+    }
+    size_t LateReplies(unsigned device) const {
+        std::lock_guard lock(mutex_);
+        const auto it = devices_.find(device);
+        return it != devices_.end() ? it->second.lateReplies : 0;
+    }
     void Told(const DeviceStanding& standing) {
         std::lock_guard lock(mutex_);
         devices_[standing.device].standing = standing;
@@ -104,6 +113,7 @@ class Standings {
   private:
     struct Device {
         bool offline = false;
+        size_t lateReplies = 0;
         Outcome outcome;
         std::optional<DeviceStanding> standing;  // as of its last report
     };
@@ -121,12 +131,18 @@ Outcome Judge(OperatorSession& session, CTrovana3Doc& doc, unsigned device) {
 
 // The last lines: every table of a device not in step, and why it is left.
 void PrintLeft(OperatorSession& session, CTrovana3Doc& doc, Console& console, unsigned device,
-               bool offline, const std::optional<DeviceStanding>& told) {
+               bool offline, const std::optional<DeviceStanding>& told, size_t lateReplies) {
     auto say = [&console](const std::string& line) {
         console.AppendConsoleText(line, kColourCurrent, true);
     };
-    if (offline)
+    if (lateReplies > 0) {
+        say(
+            FormatText("Vok %d: not in step: the device does not answer in time (%u replies "
+                       "came after the reply wait)",
+                       {device, lateReplies}));
+    } else if (offline) {
         say(FormatText("Vok %d: not in step: OFFLINE (the device does not answer)", {device}));
+    }
     if (!session.LastReport(device)) {
         if (!offline)
             say(FormatText("Vok %d: not in step: no checksums read from the device", {device}));
@@ -235,6 +251,7 @@ int RunSync(Args& args) {
     });
     session.SetProgressObserver([&](const SyncProgress& p) {
         if (p.standing) standings.Told(*p.standing);
+        if (p.device != 0) standings.Late(p.device, p.lateReplies);
         const bool changed = p.device != 0 && standings.Offline(p.device, p.offline);
         progress.Show(p);
         if (changed || p.finished) connection.Wake();
@@ -275,7 +292,7 @@ int RunSync(Args& args) {
         const bool ok = outcome[d].inStep || session.InStep(d);
         if (!ok) {
             PrintLeft(session, doc, project.GetConsole(), d, standings.IsOffline(d),
-                      parallel ? standings.StandingOf(d) : std::nullopt);
+                      parallel ? standings.StandingOf(d) : std::nullopt, standings.LateReplies(d));
         }
         inStep = inStep && ok;
     }

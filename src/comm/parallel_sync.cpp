@@ -64,6 +64,8 @@ struct Lane {
     size_t next = 0;
     unsigned writing = 0;
     uint8_t writeFunction = 0;
+    // The request whose reply wait ended without a reply, while its reply may still come.
+    uint8_t missedFunction = 0;
 };
 
 // A shared table that one or more devices report changed inside them. The changed copies are
@@ -527,8 +529,19 @@ void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
     if (c_.socket.CheckSourcePort() && in.port != port_) return;
     const uint8_t named = in.bytes[1];
     for (auto& lane : lanes_) {
-        if (lane->phase != Lane::Phase::Waiting || lane->sentTo != in.address) continue;
-        if (lane->session.telegram.address != named) continue;
+        if (lane->sentTo != in.address || lane->session.telegram.address != named) continue;
+        // A reply after its wait: to a request the lane no longer waits for, or to the one
+        // before the request it waits for now.
+        const uint8_t fn = in.size > 3 ? in.bytes[3] : 0;
+        if (lane->phase != Lane::Phase::Waiting ||
+            (lane->missedFunction != 0 && fn == lane->missedFunction &&
+             fn != lane->session.telegram.function)) {
+            if (lane->phase != Lane::Phase::Done) {
+                ++lane->progress.lateReplies;
+                Tell(lane->progress);
+            }
+            continue;
+        }
         if (!ParseUdpReply(lane->session.telegram, {in.bytes.data(), in.size}, in.truncated))
             return;
         Replied(*lane, now);
@@ -537,6 +550,7 @@ void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
 }
 
 void Engine::Replied(Lane& lane, Clock::time_point now) {
+    lane.missedFunction = 0;
     c_.shared.udpLinkCounter = 5;
     ReplyContext rc{c_.doc, lane.shared, lane.session.state, c_.console, c_.ui, nullptr, nullptr};
     Deliveries later;
@@ -589,6 +603,7 @@ void Engine::Replied(Lane& lane, Clock::time_point now) {
 }
 
 void Engine::NoReply(Lane& lane, Clock::time_point now) {
+    lane.missedFunction = lane.session.telegram.function;
     lane.phase = Lane::Phase::Ready;
     lane.due = now + c_.timing.requestPause;
     if (work_ == ParallelWork::PushTables) {

@@ -19,6 +19,7 @@ struct SyncProgress {
     bool finished = false;   // the run has ended (completed or stopped)
     bool stopped = false;    // it ended by a stop
     bool offline = false;    // the device no longer answers (its connection status OFFLINE)
+    size_t lateReplies = 0;  // replies of the device that came after their reply wait
     // With a report of the device: where its own tables stand (valid during the call only).
     const DeviceStanding* standing = nullptr;
 };

@@ -284,6 +284,29 @@ TEST_F(CommCliTest, ParallelLeavesADeviceSilentInTheMiddleWhileTheOthersFinish) 
     EXPECT_LT(took, std::chrono::seconds(60));
 }
 
+TEST_F(CommCliTest, ParallelNamesOneLateDeviceAndOnlyIt) {
+    auto sim = Sim({"--devices", "1-3", "--address-base", "127.0.0." + std::to_string(kBase)});
+    // Device 2 answers 50 ms after the reply wait.
+    ASSERT_EQ(sim->Command("slow 2 300").value_or("").rfind("OK", 0), 0u);
+    const auto r = RunProgram("trovana-cli",
+                              {"sync", main, "--udp", "--parallel", "--device", "1", "--device",
+                               "2", "--device", "3", "--release", "download", "--seconds", "20"},
+                              std::chrono::seconds(60));
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Vok 2: not in step: the device does not answer in time ("),
+              std::string::npos)
+        << r.out;
+    for (const char* agreed : {"Vok 1: Synctest: Tabellen stimmen \xC3\xBC",
+                               "Vok 3: Synctest: Tabellen stimmen \xC3\xBC"}) {
+        EXPECT_NE(r.out.find(agreed), std::string::npos) << agreed << r.out;
+    }
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": not in step: ") == std::string::npos) continue;
+        EXPECT_EQ(line.rfind("Vok 2: ", 0), 0u) << line;
+    }
+}
+
 TEST_F(CommCliTest, ParallelUsageErrors) {
     const struct {
         std::vector<std::string> args;
