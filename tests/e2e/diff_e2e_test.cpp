@@ -114,6 +114,13 @@ TEST(DiffE2e, NamesExactlyTheValuesChangedInTheDeviceAndChangesNoFile) {
               (std::vector<std::string>{"value\t22\t-\tSegment 16\tPosPkt\t0\t256"}));
     EXPECT_EQ(Lines(r.out, "table").size(), 2u);
 
+    // It has the vehicle type selected again that it had before the reads.
+    const auto status = plant.sim.Command("status").value_or("");
+    EXPECT_EQ(status.rfind("device 1: vehicle type 0", 0), 0u) << status;
+    std::string all = status;
+    while (auto more = plant.sim.ReadLine(200ms))
+        all += "\n" + *more;
+    EXPECT_NE(all.find("device 2: vehicle type 0,"), std::string::npos) << all;
     // The device still holds its changes: nothing was written to it.
     for (const std::string kind : {"write-table", "write-param"}) {
         EXPECT_EQ(plant.sim.Command("requests 2 " + kind).value_or(""),
