@@ -121,7 +121,7 @@ class Engine {
     // The claims on the shared tables changed inside the devices.
     bool Held(size_t table, const Lane& lane) const;
     void SetMarks(ModelAccess& m, Lane& lane, size_t table, JobMarks marks);
-    void NoteChanged(ModelAccess& m, Lane& lane);
+    void NoteChanged(ModelAccess& m, Lane& lane, unsigned list);
     std::vector<size_t> AwaitedReads(ModelAccess& m, const Lane& lane) const;
     void TakeCopies(ModelAccess& m, Lane& lane, const std::vector<size_t>& awaited);
     void Resolve(ModelAccess& m);
@@ -316,14 +316,25 @@ std::optional<uint16_t> Engine::DeviceChecksum(ModelAccess& m, const Lane& lane,
 
 // A device reports a shared table changed inside it: under a release that takes a device's
 // copy, its copy is claimed. A device that is still to receive the table's write does not
-// claim it (the write comes first, as the synchronisation test decides).
-void Engine::NoteChanged(ModelAccess& m, Lane& lane) {
+// claim it (the write comes first, as the synchronisation test decides). Only the tables of
+// the checksum list just read are looked at (list 0: the checksum block; 29..32: the vehicle
+// types of that table); the others' checksums may be older.
+void Engine::NoteChanged(ModelAccess& m, Lane& lane, unsigned list) {
     if (!lane.shared.uploadRelease.load() && !lane.shared.autosyncRelease.load()) return;
     for (size_t i = 0; i < sharedTables_.size(); ++i) {
+        const unsigned t = SplitCatalogueNumber(sharedTables_[i]).table;
+        if ((IsVehicleTypeTable(t) ? t : 0u) != list) continue;
         Claim& claim = claims_[i];
-        if (claim.conflict || claim.IsSource(lane)) continue;
-        if (lane.marks[i].bits & kModeDownload) continue;
-        if (DeviceChecksum(m, lane, i) != kChangedInDevice) continue;
+        if (claim.conflict) continue;
+        const bool changed = DeviceChecksum(m, lane, i) == kChangedInDevice;
+        if (claim.IsSource(lane)) {
+            // A change the device no longer reports before its copy was read is not claimed.
+            if (changed || claim.copies.count(&lane) > 0) continue;
+            claim.sources.erase(std::find(claim.sources.begin(), claim.sources.end(), &lane));
+            if (claim.sources.empty()) claim = Claim{};
+            continue;
+        }
+        if (!changed || (lane.marks[i].bits & kModeDownload)) continue;
         const CTabPrj* tab = m.Table(sharedTables_[i]);
         if (tab == nullptr) continue;
         if (!claim.active) {
@@ -447,8 +458,12 @@ void Engine::CompleteReport(Lane& lane) {
         standing = StandingOf(m, lane.shared, lane.device);
         Remove(m, lane);
     }
-    // A conflict the step machine does not see keeps the device out of step.
-    if (MarkConflicts(standing, lane)) report.differences = true;
+    // A conflict, or a claim still open (its table is hidden from the step machine and goes to
+    // every device at its end), keeps the device out of step.
+    const bool open = std::any_of(claims_.begin(), claims_.end(),
+                                  [](const Claim& c) { return c.active && !c.conflict; });
+    if (MarkConflicts(standing, lane) || open) report.differences = true;
+
     SyncProgress& p = lane.progress;
     // The tables still to be transferred; those the releases leave are not counted.
     const size_t differing = standing.Count(TableStanding::Pending);
@@ -564,7 +579,10 @@ void Engine::Replied(Lane& lane, Clock::time_point now) {
         EvaluateReply(m, rc, lane.session.telegram, later);
         if (work_ == ParallelWork::KeepInStep) {
             TakeCopies(m, lane, awaited);
-            NoteChanged(m, lane);
+            // Only a checksum list just read tells what the device holds now.
+            const auto data = lane.session.telegram.ReplyData();
+            if (lane.session.telegram.replyFunction == kFnReadCrcList && !data.empty())
+                NoteChanged(m, lane, data[0]);
             Resolve(m);
             NoteOwnMarks(m, lane);
         }
