@@ -472,9 +472,9 @@ void Engine::CompleteReport(Lane& lane) {
     p.tablesToDo = std::max(p.tablesToDo, p.tablesDone + differing);
     p.tablesDone = p.tablesToDo - std::min(p.tablesToDo, differing);
     p.table = -1;
-    p.standing = &standing;
+    p.standing = std::make_shared<const DeviceStanding>(std::move(standing));
     Tell(p);
-    p.standing = nullptr;
+    p.standing.reset();
     if (c_.onReport) c_.onReport(report);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace trovana {
 
@@ -20,8 +21,8 @@ struct SyncProgress {
     bool stopped = false;    // it ended by a stop
     bool offline = false;    // the device no longer answers (its connection status OFFLINE)
     size_t lateReplies = 0;  // replies of the device that came after their reply wait
-    // With a report of the device: where its own tables stand (valid during the call only).
-    const DeviceStanding* standing = nullptr;
+    // With a report of the device: where its own tables stand.
+    std::shared_ptr<const DeviceStanding> standing;
 };
 
 using SyncProgressObserver = std::function<void(const SyncProgress& progress)>;
