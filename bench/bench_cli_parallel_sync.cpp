@@ -1,7 +1,7 @@
 // trovana-cli sync --parallel as a whole process: a plant of 1, 20, 40 and 75 empty simulated
 // devices brought into step under the download release over loopback UDP against trovana-sim.
 // Prints the command's wall time and the CPU it used (user + system), and how both grow with
-// the plant against one device.
+// the plant against one device. TROVANA_BENCH_CLI=PATH times another build instead.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -74,7 +74,10 @@ struct Outcome {
 
 Outcome RunCli(const std::vector<std::string>& args) {
     Outcome out;
-    const std::string program = (testing::BuildDir() / "trovana-cli").string();
+    // TROVANA_BENCH_CLI names another build of the program to compare with.
+    const char* other = std::getenv("TROVANA_BENCH_CLI");
+    const std::string program =
+        other != nullptr ? std::string(other) : (testing::BuildDir() / "trovana-cli").string();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
