@@ -6,13 +6,9 @@
 
 namespace trovana::cli {
 
-namespace {
-
 std::string VehicleTypeColumn(const CatalogueKey& k) {
     return IsVehicleTypeTable(k.table) ? std::to_string(k.vehicleType) : "-";
 }
-
-}  // namespace
 
 void PrintLine(const std::vector<std::string>& columns) {
     std::string line;

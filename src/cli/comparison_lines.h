@@ -10,6 +10,8 @@
 
 namespace trovana::cli {
 
+// The vehicle type of a vehicle-type table, "-" for the others.
+std::string VehicleTypeColumn(const CatalogueKey& k);
 void PrintLine(const std::vector<std::string>& columns);
 void PrintComparison(const TableComparison& c);
 

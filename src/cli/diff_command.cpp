@@ -1,5 +1,6 @@
 // diff MAIN --device N: compares the project's tables with the device's, value by value, without
 // changing either.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "cli/project_session.h"
 #include "comm/side_read.h"
 #include "model/table_compare.h"
+#include "storage/table_findings.h"
 
 namespace trovana::cli {
 
@@ -63,12 +65,38 @@ int RunDiff(Args& args) {
     SideReadRequest request;
     request.device = options->device;
     request.id = 1;
+    // Tables whose files the open could not take hold nothing to compare: each is named, used or
+    // not (the open may have left it unused), and not read.
+    std::vector<std::pair<uint16_t, std::string>> notComparable;
     {
         auto m = doc.LockModel();
-        request.tables = TablesToCompare(m, options->device, only);
+        std::vector<unsigned> all;
+        for (unsigned t = 0; t < kDeviceTables; ++t) {
+            if (only.empty() || std::find(only.begin(), only.end(), t) != only.end())
+                all.push_back(t);
+        }
+        for (uint16_t n : TablesToCompare(m, options->device, all)) {
+            if (const FileFinding* f = TableFileFinding(project.Report(), n))
+                notComparable.emplace_back(n, f->problem);
+        }
+        for (uint16_t n : TablesToCompare(m, options->device, only)) {
+            if (TableFileFinding(project.Report(), n) == nullptr) request.tables.push_back(n);
+        }
     }
-    if (request.tables.empty())
+    if (request.tables.empty() && notComparable.empty())
         return UsageError(command, "the project holds none of these tables");
+    const auto printNotComparable = [&notComparable] {
+        for (const auto& [n, why] : notComparable) {
+            const CatalogueKey k = SplitCatalogueNumber(n);
+            PrintLine({"table", std::to_string(k.table), VehicleTypeColumn(k), "not comparable",
+                       "the project file was not taken in full: " + why});
+        }
+        std::fflush(stdout);
+    };
+    if (request.tables.empty()) {
+        printNotComparable();
+        return kExitFindings;
+    }
 
     SideCopy copy(request);
     CliConnection connection(doc, project.GetConsole(), *options);
@@ -108,7 +136,8 @@ int RunDiff(Args& args) {
         PrintComparison(c);
         if (c.outcome != CompareOutcome::Equal) allEqual = false;
     }
-    std::fflush(stdout);
+    printNotComparable();
+    if (!notComparable.empty()) allEqual = false;
     if (!anyRead) {
         std::fprintf(stderr, "trovana-cli diff: device %u could not be read\n", options->device);
         return kExitError;

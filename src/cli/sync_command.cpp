@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/connection.h"
@@ -84,27 +85,68 @@ class ProgressLine {
     std::mutex mutex_;
 };
 
-// What the command knows of each of its devices, told from the communication thread.
-class Standings {
-  public:
-    void Offline(unsigned device, bool offline) {
-        std::lock_guard lock(mutex_);
-        offline_[device] = offline;
-    }
-    bool IsOffline(unsigned device) const {
-        std::lock_guard lock(mutex_);
-        const auto it = offline_.find(device);
-        return it != offline_.end() && it->second;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::map<unsigned, bool> offline_;
-};
-
 struct Outcome {
     bool inStep = false;
     bool settled = false;  // nothing more can change
+};
+
+// What the command knows of each of its devices, told from the communication thread: a device
+// is judged when its own report or status changes, from its own standing.
+class Standings {
+  public:
+    // true when the device's judgement changed.
+    bool Offline(unsigned device, bool offline) {
+        std::lock_guard lock(mutex_);
+        Device& d = devices_[device];
+        const bool changed = d.offline != offline;
+        d.offline = offline;
+        return changed;
+    }
+    void Late(unsigned device, size_t replies) {
+        std::lock_guard lock(mutex_);
+        devices_[device].lateReplies = replies;
+    }
+    size_t LateReplies(unsigned device) const {
+        std::lock_guard lock(mutex_);
+        const auto it = devices_.find(device);
+        return it != devices_.end() ? it->second.lateReplies : 0;
+    }
+    void Told(const DeviceStanding& standing) {
+        std::lock_guard lock(mutex_);
+        devices_[standing.device].standing = standing;
+    }
+    bool Reported(unsigned device, bool inStep) {
+        std::lock_guard lock(mutex_);
+        Device& d = devices_[device];
+        const Outcome before = d.outcome;
+        d.outcome = {inStep, inStep || (d.standing && d.standing->Settled())};
+        return before.inStep != d.outcome.inStep || before.settled != d.outcome.settled;
+    }
+    bool IsOffline(unsigned device) const {
+        std::lock_guard lock(mutex_);
+        const auto it = devices_.find(device);
+        return it != devices_.end() && it->second.offline;
+    }
+    Outcome OutcomeOf(unsigned device) const {
+        std::lock_guard lock(mutex_);
+        const auto it = devices_.find(device);
+        return it != devices_.end() ? it->second.outcome : Outcome{};
+    }
+    std::optional<DeviceStanding> StandingOf(unsigned device) const {
+        std::lock_guard lock(mutex_);
+        const auto it = devices_.find(device);
+        return it != devices_.end() ? it->second.standing : std::nullopt;
+    }
+
+  private:
+    struct Device {
+        bool offline = false;
+        size_t lateReplies = 0;
+        Outcome outcome;
+        std::optional<DeviceStanding> standing;  // as of its last report
+    };
+    mutable std::mutex mutex_;
+    std::map<unsigned, Device> devices_;
 };
 
 Outcome Judge(OperatorSession& session, CTrovana3Doc& doc, unsigned device) {
@@ -117,19 +159,28 @@ Outcome Judge(OperatorSession& session, CTrovana3Doc& doc, unsigned device) {
 
 // The last lines: every table of a device not in step, and why it is left.
 void PrintLeft(OperatorSession& session, CTrovana3Doc& doc, Console& console, unsigned device,
-               bool offline) {
+               bool offline, const std::optional<DeviceStanding>& told, size_t lateReplies) {
     auto say = [&console](const std::string& line) {
         console.AppendConsoleText(line, kColourCurrent, true);
     };
-    if (offline)
+    if (lateReplies > 0) {
+        say(
+            FormatText("Vok %d: not in step: the device does not answer in time (%u replies "
+                       "came after the reply wait)",
+                       {device, lateReplies}));
+    } else if (offline) {
         say(FormatText("Vok %d: not in step: OFFLINE (the device does not answer)", {device}));
+    }
     if (!session.LastReport(device)) {
         if (!offline)
             say(FormatText("Vok %d: not in step: no checksums read from the device", {device}));
         return;
     }
     DeviceStanding standing;
-    {
+    if (told) {
+        // Several devices at once: the standing the device's own lane told.
+        standing = *told;
+    } else {
         auto m = doc.LockModel();
         standing = StandingOf(m, session.Shared(), device);
     }
@@ -229,12 +280,14 @@ int RunSync(Args& args) {
             p.tablesDone = toDo - pending;
             progress.Show(p);
         }
-        connection.Wake();
+        if (!parallel || standings.Reported(r.device, r.InStep())) connection.Wake();
     });
     session.SetProgressObserver([&](const SyncProgress& p) {
-        if (p.device != 0) standings.Offline(p.device, p.offline);
+        if (p.standing) standings.Told(*p.standing);
+        if (p.device != 0) standings.Late(p.device, p.lateReplies);
+        const bool changed = p.device != 0 && standings.Offline(p.device, p.offline);
         progress.Show(p);
-        connection.Wake();
+        if (changed || p.finished) connection.Wake();
     });
     CatchInterrupts();
     session.AfterProjectOpened();
@@ -252,7 +305,7 @@ int RunSync(Args& args) {
         connection.Wait(std::chrono::milliseconds(100));
         size_t settled = 0, silent = 0;
         for (unsigned d : devices) {
-            outcome[d] = Judge(session, doc, d);
+            outcome[d] = parallel ? standings.OutcomeOf(d) : Judge(session, doc, d);
             if (outcome[d].settled) {
                 ++settled;
             } else if (parallel && standings.IsOffline(d)) {
@@ -271,7 +324,10 @@ int RunSync(Args& args) {
     bool inStep = true;
     for (unsigned d : devices) {
         const bool ok = outcome[d].inStep || session.InStep(d);
-        if (!ok) PrintLeft(session, doc, project.GetConsole(), d, standings.IsOffline(d));
+        if (!ok) {
+            PrintLeft(session, doc, project.GetConsole(), d, standings.IsOffline(d),
+                      parallel ? standings.StandingOf(d) : std::nullopt, standings.LateReplies(d));
+        }
         inStep = inStep && ok;
     }
     if (save && !project.SaveAfterSync(inStep)) return kExitError;

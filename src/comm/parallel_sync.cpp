@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -27,6 +28,10 @@ constexpr std::chrono::milliseconds kDispatchPeriod{50};
 constexpr uint8_t kJobBits = kModeDownload | kModeUpload | kModeBlocked;
 constexpr uint8_t kTransferBits = kModeDownload | kModeUpload;
 constexpr std::array<uint8_t, 3> kJobBitList{kModeDownload, kModeUpload, kModeBlocked};
+// The checksum a device reports for a table changed inside it.
+constexpr uint16_t kChangedInDevice = 0xAAAA;
+// The retry budget of a freshly read table's write-back.
+constexpr uint8_t kWriteBackBudget = 3;
 
 struct JobMarks {
     uint8_t bits = 0;
@@ -59,6 +64,24 @@ struct Lane {
     size_t next = 0;
     unsigned writing = 0;
     uint8_t writeFunction = 0;
+    // The request whose reply wait ended without a reply, while its reply may still come.
+    uint8_t missedFunction = 0;
+};
+
+// A shared table that one or more devices report changed inside them. The changed copies are
+// read first, while no other device's transfer of the table goes on; the project keeps its own
+// copy until every changed copy is read. Equal copies then become the project's and go to every
+// device; different copies are a conflict: the project and every device keep what they hold.
+struct Claim {
+    bool active = false;
+    bool conflict = false;
+    std::vector<uint8_t> original;
+    uint16_t originalCrc = kNoChecksum;
+    std::vector<const Lane*> sources;  // in the order they reported the change
+    std::map<const Lane*, std::vector<uint8_t>> copies;
+    bool IsSource(const Lane& lane) const {
+        return std::find(sources.begin(), sources.end(), &lane) != sources.end();
+    }
 };
 
 class Engine {
@@ -85,7 +108,9 @@ class Engine {
     }
     // The shared tables carry the lane's job marks while its step machine works on them; the
     // project sees every lane's marks together.
-    void Install(ModelAccess& m, Lane& lane);
+    // A table held for a claim is hidden from the step machine (hide) or only shown without
+    // the lane's marks (to judge its standing).
+    void Install(ModelAccess& m, Lane& lane, bool hide = true);
     void Remove(ModelAccess& m, Lane& lane);
     // How many lanes hold each job mark of a shared table; the project shows a mark any holds.
     void Count(size_t table, uint8_t before, uint8_t after);
@@ -93,25 +118,40 @@ class Engine {
     void HideOthers(ModelAccess& m, const Lane& lane);
     void ShowOthers(ModelAccess& m);
     void NoteOwnMarks(ModelAccess& m, Lane& lane);
+    // The claims on the shared tables changed inside the devices.
+    bool Held(size_t table, const Lane& lane) const;
+    void SetMarks(ModelAccess& m, Lane& lane, size_t table, JobMarks marks);
+    void NoteChanged(ModelAccess& m, Lane& lane, unsigned list);
+    std::vector<size_t> AwaitedReads(ModelAccess& m, const Lane& lane) const;
+    void TakeCopies(ModelAccess& m, Lane& lane, const std::vector<size_t>& awaited);
+    void Resolve(ModelAccess& m);
+    bool MarkConflicts(DeviceStanding& standing, const Lane& lane) const;
+    std::optional<uint16_t> DeviceChecksum(ModelAccess& m, const Lane& lane, size_t table) const;
 
     ParallelContext& c_;
     ParallelWork work_;
     std::vector<std::unique_ptr<Lane>> lanes_;
     std::vector<unsigned> sharedTables_;
     std::vector<JobMarks> saved_;
+    std::vector<Claim> claims_;
+    std::vector<bool> unused_;  // held tables whose Used bit Install took away
     std::vector<std::array<uint16_t, kJobBitList.size()>> marking_;
     std::vector<std::pair<unsigned, uint8_t>> hidden_;
     uint32_t port_ = 0;
     bool stopped_ = false;
 };
 
-void Engine::Install(ModelAccess& m, Lane& lane) {
+void Engine::Install(ModelAccess& m, Lane& lane, bool hide) {
     for (size_t i = 0; i < sharedTables_.size(); ++i) {
         CTabPrj* tab = m.Table(sharedTables_[i]);
         if (tab == nullptr) continue;
         saved_[i] = JobMarks{static_cast<uint8_t>(tab->mode & kJobBits), tab->retryCounter};
-        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | lane.marks[i].bits);
-        tab->retryCounter = lane.marks[i].retry;
+        const bool held = Held(i, lane);
+        const JobMarks marks = held ? JobMarks{} : lane.marks[i];
+        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | marks.bits);
+        tab->retryCounter = marks.retry;
+        unused_[i] = held && hide && (tab->mode & kModeUsed);
+        if (unused_[i]) tab->mode = static_cast<uint8_t>(tab->mode & ~kModeUsed);
     }
 }
 
@@ -119,9 +159,14 @@ void Engine::Remove(ModelAccess& m, Lane& lane) {
     for (size_t i = 0; i < sharedTables_.size(); ++i) {
         CTabPrj* tab = m.Table(sharedTables_[i]);
         if (tab == nullptr) continue;
+        if (unused_[i]) tab->mode |= kModeUsed;
+        unused_[i] = false;
         const auto bits = static_cast<uint8_t>(tab->mode & kJobBits);
-        Count(i, lane.marks[i].bits, bits);
-        lane.marks[i] = JobMarks{bits, tab->retryCounter};
+        // A held table keeps no marks the step machine set on it meanwhile.
+        if (!Held(i, lane)) {
+            Count(i, lane.marks[i].bits, bits);
+            lane.marks[i] = JobMarks{bits, tab->retryCounter};
+        }
         tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | Marked(i));
         tab->retryCounter = saved_[i].retry;
     }
@@ -157,6 +202,8 @@ void Engine::Setup(const std::vector<uint8_t>& devices) {
         }
     }
     saved_.resize(sharedTables_.size());
+    claims_.resize(sharedTables_.size());
+    unused_.resize(sharedTables_.size());
     marking_.resize(sharedTables_.size());
     size_t index = 0;
     for (uint8_t device : devices) {
@@ -242,16 +289,181 @@ void Engine::NoteOwnMarks(ModelAccess& m, Lane& lane) {
     }
 }
 
+bool Engine::Held(size_t table, const Lane& lane) const {
+    const Claim& claim = claims_[table];
+    if (claim.conflict) return true;
+    if (!claim.active) return false;
+    // Only a changed copy not read yet moves while the claim is open.
+    return !claim.IsSource(lane) || claim.copies.count(&lane) > 0;
+}
+
+void Engine::SetMarks(ModelAccess& m, Lane& lane, size_t table, JobMarks marks) {
+    Count(table, lane.marks[table].bits, marks.bits);
+    lane.marks[table] = marks;
+    if (CTabPrj* tab = m.Table(sharedTables_[table]))
+        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | Marked(table));
+}
+
+std::optional<uint16_t> Engine::DeviceChecksum(ModelAccess& m, const Lane& lane,
+                                               size_t table) const {
+    const CVokPrj* vok = m.Vok(lane.device);
+    if (vok == nullptr) return std::nullopt;
+    const CatalogueKey k = SplitCatalogueNumber(sharedTables_[table]);
+    if (!IsVehicleTypeTable(k.table)) return vok->deviceCrc[k.table];
+    if (k.vehicleType > m.glob().VehicleTypeLoopMax()) return std::nullopt;
+    return vok->VehicleTypeCrc(k.table, k.vehicleType);
+}
+
+// A device reports a shared table changed inside it: under a release that takes a device's
+// copy, its copy is claimed. A device that is still to receive the table's write does not
+// claim it (the write comes first, as the synchronisation test decides). Only the tables of
+// the checksum list just read are looked at (list 0: the checksum block; 29..32: the vehicle
+// types of that table); the others' checksums may be older.
+void Engine::NoteChanged(ModelAccess& m, Lane& lane, unsigned list) {
+    if (!lane.shared.uploadRelease.load() && !lane.shared.autosyncRelease.load()) return;
+    for (size_t i = 0; i < sharedTables_.size(); ++i) {
+        const unsigned t = SplitCatalogueNumber(sharedTables_[i]).table;
+        if ((IsVehicleTypeTable(t) ? t : 0u) != list) continue;
+        Claim& claim = claims_[i];
+        if (claim.conflict) continue;
+        const bool changed = DeviceChecksum(m, lane, i) == kChangedInDevice;
+        if (claim.IsSource(lane)) {
+            // A change the device no longer reports before its copy was read is not claimed.
+            if (changed || claim.copies.count(&lane) > 0) continue;
+            claim.sources.erase(std::find(claim.sources.begin(), claim.sources.end(), &lane));
+            if (claim.sources.empty()) claim = Claim{};
+            continue;
+        }
+        if (!changed || (lane.marks[i].bits & kModeDownload)) continue;
+        const CTabPrj* tab = m.Table(sharedTables_[i]);
+        if (tab == nullptr) continue;
+        if (!claim.active) {
+            claim.active = true;
+            claim.original.assign(tab->Data().begin(), tab->Data().end());
+            claim.originalCrc = tab->pcCrc;
+            // The other devices' transfers of the table wait for the claim's end.
+            for (auto& other : lanes_) {
+                if (other.get() != &lane) SetMarks(m, *other, i, JobMarks{});
+            }
+        }
+        claim.sources.push_back(&lane);
+    }
+}
+
+// The claimed tables the lane is reading just now.
+std::vector<size_t> Engine::AwaitedReads(ModelAccess& m, const Lane& lane) const {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < sharedTables_.size(); ++i) {
+        const Claim& claim = claims_[i];
+        if (!claim.active || !claim.IsSource(lane) || claim.copies.count(&lane) > 0) continue;
+        const CTabPrj* tab = m.Table(sharedTables_[i]);
+        if (tab != nullptr && (tab->mode & kModeUpload)) out.push_back(i);
+    }
+    return out;
+}
+
+void PutBytes(ModelAccess& m, unsigned n, CTabPrj& tab, const std::vector<uint8_t>& bytes) {
+    if (tab.SetTableLength(static_cast<int>(bytes.size()), m.TableClass(n)) == bytes.size())
+        std::copy(bytes.begin(), bytes.end(), tab.Data().begin());
+}
+
+// A changed copy that was read is kept aside; the project keeps its own copy until the claim
+// ends, and the read is not written back on its own.
+void Engine::TakeCopies(ModelAccess& m, Lane& lane, const std::vector<size_t>& awaited) {
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> taken;
+    for (size_t i : awaited) {
+        const unsigned n = sharedTables_[i];
+        CTabPrj* tab = m.Table(n);
+        if (tab == nullptr || (tab->mode & kModeUpload) || !(tab->mode & kModeDownload)) continue;
+        taken.emplace_back(i, std::vector<uint8_t>(tab->Data().begin(), tab->Data().end()));
+        PutBytes(m, n, *tab, claims_[i].original);
+        tab->pcCrc = claims_[i].originalCrc;
+        tab->mode = static_cast<uint8_t>(tab->mode & ~kModeDownload);
+    }
+    Remove(m, lane);
+    if (taken.empty()) return;
+    m.Doc().RefillCrcStore(m);
+    for (auto& [i, bytes] : taken) {
+        SetMarks(m, lane, i, JobMarks{});
+        claims_[i].copies[&lane] = std::move(bytes);
+    }
+}
+
+// A claim ends once every changed copy is read and every device has told its checksums (or
+// does not answer): a device that reports the table changed later would otherwise lose its copy.
+void Engine::Resolve(ModelAccess& m) {
+    const bool allTold = std::all_of(lanes_.begin(), lanes_.end(), [](const auto& l) {
+        return l->reported || l->progress.offline;
+    });
+    if (!allTold) return;
+    for (size_t i = 0; i < sharedTables_.size(); ++i) {
+        Claim& claim = claims_[i];
+        if (!claim.active || claim.conflict || claim.copies.size() < claim.sources.size()) continue;
+        const std::vector<uint8_t>& first = claim.copies.begin()->second;
+        const bool agree = std::all_of(claim.copies.begin(), claim.copies.end(),
+                                       [&first](const auto& c) { return c.second == first; });
+        const unsigned n = sharedTables_[i];
+        if (!agree) {
+            claim.conflict = true;
+            const CatalogueKey k = SplitCatalogueNumber(n);
+            std::string who;
+            for (size_t s = 0; s < claim.sources.size(); ++s) {
+                if (s > 0) who += s + 1 == claim.sources.size() ? " and " : ", ";
+                who += FormatText("Vok %d", {claim.sources[s]->device});
+            }
+            const std::string table = IsVehicleTypeTable(k.table)
+                                          ? FormatText("Index %d tr.[%d]", {k.table, k.vehicleType})
+                                          : FormatText("Index %d", {k.table});
+            Print(table + ": changed differently in " + who + ": nothing taken, nothing written");
+            // Their next visits report the conflict.
+            for (auto& lane : lanes_) {
+                if (claim.IsSource(*lane)) lane->session.reportRequest = true;
+            }
+            continue;
+        }
+        CTabPrj* tab = m.Table(n);
+        if (tab == nullptr) continue;
+        PutBytes(m, n, *tab, first);
+        tab->pcCrc = CTrovana3Doc::ComputeTableCrc(*tab);
+        m.Doc().RefillCrcStore(m);
+        m.Doc().SetModified();
+        claim = Claim{};
+        // The copy goes to every device, those that changed it included.
+        for (auto& lane : lanes_)
+            SetMarks(m, *lane, i, JobMarks{kModeDownload, kWriteBackBudget});
+    }
+}
+
+bool Engine::MarkConflicts(DeviceStanding& standing, const Lane& lane) const {
+    bool any = false;
+    for (DifferingTable& t : standing.tables) {
+        const auto at = std::find(sharedTables_.begin(), sharedTables_.end(), t.catalogue);
+        if (at == sharedTables_.end()) continue;
+        const Claim& claim = claims_[static_cast<size_t>(at - sharedTables_.begin())];
+        if (claim.conflict && claim.IsSource(lane)) {
+            t.standing = TableStanding::Conflict;
+            any = true;
+        }
+    }
+    return any;
+}
+
 void Engine::CompleteReport(Lane& lane) {
-    const SyncReport report = *lane.report;
+    SyncReport report = *lane.report;
     lane.report.reset();
     DeviceStanding standing;
     {
         auto m = c_.doc.LockModel();
-        Install(m, lane);
+        Install(m, lane, false);
         standing = StandingOf(m, lane.shared, lane.device);
         Remove(m, lane);
     }
+    // A conflict, or a claim still open (its table is hidden from the step machine and goes to
+    // every device at its end), keeps the device out of step.
+    const bool open = std::any_of(claims_.begin(), claims_.end(),
+                                  [](const Claim& c) { return c.active && !c.conflict; });
+    if (MarkConflicts(standing, lane) || open) report.differences = true;
+
     SyncProgress& p = lane.progress;
     // The tables still to be transferred; those the releases leave are not counted.
     const size_t differing = standing.Count(TableStanding::Pending);
@@ -260,7 +472,9 @@ void Engine::CompleteReport(Lane& lane) {
     p.tablesToDo = std::max(p.tablesToDo, p.tablesDone + differing);
     p.tablesDone = p.tablesToDo - std::min(p.tablesToDo, differing);
     p.table = -1;
+    p.standing = std::make_shared<const DeviceStanding>(std::move(standing));
     Tell(p);
+    p.standing.reset();
     if (c_.onReport) c_.onReport(report);
 }
 
@@ -327,8 +541,19 @@ void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
     if (c_.socket.CheckSourcePort() && in.port != port_) return;
     const uint8_t named = in.bytes[1];
     for (auto& lane : lanes_) {
-        if (lane->phase != Lane::Phase::Waiting || lane->sentTo != in.address) continue;
-        if (lane->session.telegram.address != named) continue;
+        if (lane->sentTo != in.address || lane->session.telegram.address != named) continue;
+        // A reply after its wait: to a request the lane no longer waits for, or to the one
+        // before the request it waits for now.
+        const uint8_t fn = in.size > 3 ? in.bytes[3] : 0;
+        if (lane->phase != Lane::Phase::Waiting ||
+            (lane->missedFunction != 0 && fn == lane->missedFunction &&
+             fn != lane->session.telegram.function)) {
+            if (lane->phase != Lane::Phase::Done) {
+                ++lane->progress.lateReplies;
+                Tell(lane->progress);
+            }
+            continue;
+        }
         if (!ParseUdpReply(lane->session.telegram, {in.bytes.data(), in.size}, in.truncated))
             return;
         Replied(*lane, now);
@@ -337,15 +562,25 @@ void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
 }
 
 void Engine::Replied(Lane& lane, Clock::time_point now) {
+    lane.missedFunction = 0;
     CountReply(c_.shared.udpLinkCounter);
     ReplyContext rc{c_.doc, lane.shared, lane.session.state, c_.console, c_.ui, nullptr, nullptr};
     Deliveries later;
     {
         auto m = c_.doc.LockModel();
-        if (work_ == ParallelWork::KeepInStep) Install(m, lane);
+        std::vector<size_t> awaited;
+        if (work_ == ParallelWork::KeepInStep) {
+            Install(m, lane);
+            awaited = AwaitedReads(m, lane);
+        }
         EvaluateReply(m, rc, lane.session.telegram, later);
         if (work_ == ParallelWork::KeepInStep) {
-            Remove(m, lane);
+            TakeCopies(m, lane, awaited);
+            // Only a checksum list just read tells what the device holds now.
+            const auto data = lane.session.telegram.ReplyData();
+            if (lane.session.telegram.replyFunction == kFnReadCrcList && !data.empty())
+                NoteChanged(m, lane, data[0]);
+            Resolve(m);
             NoteOwnMarks(m, lane);
         }
     }
@@ -383,6 +618,7 @@ void Engine::Replied(Lane& lane, Clock::time_point now) {
 }
 
 void Engine::NoReply(Lane& lane, Clock::time_point now) {
+    lane.missedFunction = lane.session.telegram.function;
     lane.phase = Lane::Phase::Ready;
     lane.due = now + PauseAfter(c_.timing, LinkOutcome::NoReply);
     if (work_ == ParallelWork::PushTables) {
@@ -399,6 +635,10 @@ void Engine::NoReply(Lane& lane, Clock::time_point now) {
         lane.progress.offline = true;
         lane.progress.table = -1;
         Tell(lane.progress);
+    }
+    if (work_ == ParallelWork::KeepInStep) {
+        auto m = c_.doc.LockModel();
+        Resolve(m);
     }
 }
 

@@ -137,6 +137,10 @@ int CSerialIO::ReceiveReply(CTelegram& telegram) {
     if (checksum != BlockChecksum(header[0], header[1], header[2], {data.data(), count})) {
         return kReplyBad;
     }
+    // The end byte closes the frame: in a frame a byte short, the checksum was read as data and
+    // the end byte as the checksum, which matches whenever the missing byte was 0xFF.
+    uint8_t end = 0;
+    if (Read(&end, 1, noLimit) != 0 || end != kFrameEnd) return kReplyBad;
     std::copy_n(data.begin(), count, telegram.reply.begin());
     telegram.replyAddress = header[0];
     telegram.replyFunction = header[2];

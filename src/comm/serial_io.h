@@ -54,8 +54,9 @@ class CSerialIO {
     // with the frame parity, then the wait for the transmitter. Returns 1 (the result is not
     // used).
     int SendRequest(const CTelegram& telegram, uint8_t protocol);
-    // kReplyOk for a whole reply with a matching checksum (the line is then purged), kReplyBad
-    // for a checksum mismatch, a short read or a length byte outside 4..254, kReplyTimeout when
+    // kReplyOk for a whole reply with a matching checksum and its end byte (the line is then
+    // purged), kReplyBad for a checksum mismatch, a missing end byte, a short read or a length
+    // byte outside 4..254, kReplyTimeout when
     // nothing came within the wait. Only a good reply changes the reply half of the buffer.
     int ReceiveReply(CTelegram& telegram);
 

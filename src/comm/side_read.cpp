@@ -23,6 +23,7 @@ class SideRead {
             if (!stopped_) Table(n, reply);
             Post(reply);
         }
+        PutBackSelection();
         Post(SideReadReply{r_.id, true, 0, SideReadStatus::Read, {}});
     }
 
@@ -52,6 +53,24 @@ class SideRead {
         return false;
     }
 
+    // The checksum list and vehicle type the device has selected, as its checksum list reply
+    // names them, asked once before the first switch to a vehicle type.
+    void NoteSelection() {
+        if (selectionAsked_) return;
+        selectionAsked_ = true;
+        SideReadStatus why{};
+        if (!Ask(kFnReadCrcList, {}, why)) return;
+        const auto data = t_.ReplyData();
+        if (data.size() >= 2) selection_ = std::array<uint8_t, 2>{data[0], data[1]};
+    }
+
+    // A device switched to another vehicle type gets back the selection it had.
+    void PutBackSelection() {
+        if (stopped_ || !switched_ || !selection_) return;
+        SideReadStatus why{};
+        (void)Ask(kFnSelectCrcList, *selection_, why);
+    }
+
     void Table(uint16_t n, SideReadReply& reply) {
         const CatalogueKey k = SplitCatalogueNumber(n);
         if (!IsValidCatalogueNumber(n) || (k.device != 0 && k.device != r_.device)) {
@@ -60,12 +79,18 @@ class SideRead {
         }
         const bool vehicleType = IsVehicleTypeTable(k.table);
         if (vehicleType) {
+            NoteSelection();
+            if (stopped_) {
+                reply.status = SideReadStatus::Stopped;
+                return;
+            }
             const std::array<uint8_t, 2> select{k.table, k.vehicleType};
             if (!Ask(kFnSelectCrcList, select, reply.status)) return;
             if (ReplyStatusWord(t_.ReplyData()) != 0) {
                 reply.status = SideReadStatus::Refused;
                 return;
             }
+            switched_ = true;
         }
         const uint8_t fn =
             k.table == 0 ? kFnReadParam : static_cast<uint8_t>(kFnReadTableBase + k.table);
@@ -93,6 +118,9 @@ class SideRead {
     UiPort* ui_;
     const SideReadRequest& r_;
     bool stopped_ = false;
+    bool selectionAsked_ = false;
+    bool switched_ = false;
+    std::optional<std::array<uint8_t, 2>> selection_;
 };
 
 }  // namespace

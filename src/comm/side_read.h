@@ -65,7 +65,8 @@ class SideReadLink {
 
 // Runs on the communication thread: reads the tables one after the other and posts one reply
 // each, then the end. A vehicle-type table is asked for after the device was switched to its
-// vehicle type; the connection's polling switches the device back on its next pass.
+// vehicle type; the checksum list and vehicle type the device had selected (read from its
+// checksum list reply before the first switch) are selected again at the end.
 void RunSideRead(CommSession& session, SideReadLink& link, UiPort* ui,
                  const SideReadRequest& request);
 // The replies of a request the connection ended before: every table "stopped", then the end.

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace trovana {
+
+struct DeviceStanding;
 
 struct SyncProgress {
     unsigned device = 0;     // the device being brought into step
@@ -17,6 +20,9 @@ struct SyncProgress {
     bool finished = false;   // the run has ended (completed or stopped)
     bool stopped = false;    // it ended by a stop
     bool offline = false;    // the device no longer answers (its connection status OFFLINE)
+    size_t lateReplies = 0;  // replies of the device that came after their reply wait
+    // With a report of the device: where its own tables stand.
+    std::shared_ptr<const DeviceStanding> standing;
 };
 
 using SyncProgressObserver = std::function<void(const SyncProgress& progress)>;

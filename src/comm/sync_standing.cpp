@@ -20,6 +20,8 @@ const char* StandingText(TableStanding s) {
             return "blocked after its retries";
         case TableStanding::NotReadable:
             return "not readable from the device (blocked after its retries)";
+        case TableStanding::Conflict:
+            return "changed differently in another device too (nothing taken, nothing written)";
     }
     return "";
 }

@@ -51,7 +51,10 @@ bool ParseUdpReply(CTelegram& t, std::span<const uint8_t> d, bool truncated) {
     const uint8_t length = d[2];
     if (length < kMinReplyLength || length > kMaxReplyLength) return false;
     const size_t count = length - 4u;
-    if (4 + count > d.size()) return false;
+    // The datagram holds exactly the frame: L bytes and the checksum byte. A byte missing
+    // anywhere would make the checksum pass for data.
+    if (d.size() != 4 + count + 1) return false;
+    if (d[4 + count] != BlockChecksum(d[1], length, d[3], d.subspan(4, count))) return false;
     t.replyAddress = d[1];
     t.replyFunction = d[3];
     // The presence reply's data are not taken over, so none are announced either.

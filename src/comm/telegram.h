@@ -79,9 +79,9 @@ bool BuildRequest(CTelegram& telegram, uint8_t address, uint8_t function,
 size_t UdpRequestDatagram(const CTelegram& telegram, std::span<uint8_t, kTelegramBytes> out);
 
 // Takes a received datagram into the reply half: byte 1 address, byte 2 L, byte 3 code, data
-// from byte 4 (L - 4 bytes; not copied for the presence reply). Rejects a datagram shorter than
-// 4 bytes, a cut-off one, and an L outside 4..254 or announcing more data than it carries; the
-// buffer is then left as it was.
+// from byte 4 (L - 4 bytes; not copied for the presence reply), then the block checksum. Rejects
+// a cut-off datagram, an L outside 4..254, a datagram that is not exactly L + 1 bytes long, and
+// one whose checksum byte does not match; the buffer is then left as it was.
 bool ParseUdpReply(CTelegram& telegram, std::span<const uint8_t> datagram, bool truncated);
 
 }  // namespace trovana

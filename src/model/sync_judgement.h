@@ -37,6 +37,9 @@ enum class TableStanding : uint8_t {
     Blocked,
     // Blocked after its retries while it was to be read: the device does not give it.
     NotReadable,
+    // A shared table changed differently inside more than one device: neither copy is taken
+    // (the parallel run's finding; the judgement of one table never gives it).
+    Conflict,
 };
 
 // How the synchronisation test meets a table.

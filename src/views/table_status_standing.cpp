@@ -18,6 +18,8 @@ QString StandingText(TableStanding standing) {
             return QStringLiteral("Tabelle blockiert");
         case TableStanding::NotReadable:
             return QStringLiteral("Tabelle blockiert, das Vok sendet sie nicht");
+        case TableStanding::Conflict:
+            return QStringLiteral("in mehreren Vok verschieden geändert, keine Kopie wird übernommen");
     }
     return {};
 }

@@ -315,6 +315,29 @@ TEST_F(CommCliTest, ParallelLeavesADeviceSilentInTheMiddleWhileTheOthersFinish) 
     EXPECT_LT(took, std::chrono::seconds(60));
 }
 
+TEST_F(CommCliTest, ParallelNamesOneLateDeviceAndOnlyIt) {
+    auto sim = Sim({"--devices", "1-3", "--address-base", "127.0.0." + std::to_string(kBase)});
+    // Device 2 answers 50 ms after the reply wait.
+    ASSERT_EQ(sim->Command("slow 2 300").value_or("").rfind("OK", 0), 0u);
+    const auto r = RunProgram("trovana-cli",
+                              {"sync", main, "--udp", "--parallel", "--device", "1", "--device",
+                               "2", "--device", "3", "--release", "download", "--seconds", "20"},
+                              std::chrono::seconds(60));
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Vok 2: not in step: the device does not answer in time ("),
+              std::string::npos)
+        << r.out;
+    for (const char* agreed : {"Vok 1: Synctest: Tabellen stimmen \xC3\xBC",
+                               "Vok 3: Synctest: Tabellen stimmen \xC3\xBC"}) {
+        EXPECT_NE(r.out.find(agreed), std::string::npos) << agreed << r.out;
+    }
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": not in step: ") == std::string::npos) continue;
+        EXPECT_EQ(line.rfind("Vok 2: ", 0), 0u) << line;
+    }
+}
+
 TEST_F(CommCliTest, ParallelUsageErrors) {
     const struct {
         std::vector<std::string> args;
@@ -332,6 +355,73 @@ TEST_F(CommCliTest, ParallelUsageErrors) {
         const auto r = RunProgram("trovana-cli", args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+}
+
+// A table shared by all devices, changed inside device 2 (and, for the conflict, differently
+// inside device 3), under the upload release: the change is taken once and goes to the others;
+// two different changes are a named conflict and nothing is overwritten on either side.
+TEST_F(CommCliTest, ASharedTableChangedInOneDeviceGoesToTheOthers) {
+    const struct {
+        bool parallel;
+        bool conflict;
+    } cases[] = {{true, false}, {false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.parallel ? "parallel" : "sequential") +
+                     (c.conflict ? ", conflict" : ""));
+        testing::DemoCopy copy;
+        const std::string project = copy.Main();
+        testing::WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab",
+                                testing::ReadFileBytes(dir.Path() / "Demo.vok" / "IpConfig.tab"));
+        auto sim = Sim({"--project", project});
+        const auto tableOf = [&sim](int device) {
+            const auto answer = sim->Command("table " + std::to_string(device) + " 2").value_or("");
+            return answer.substr(std::min(answer.size(), answer.find(": ")));
+        };
+        const std::string before = tableOf(1);
+        ASSERT_EQ(sim->Command("change 2 2").value_or("").rfind("OK", 0), 0u);
+        // Device 3 changes it back and forth: it reports the table changed, with other bytes.
+        if (c.conflict) {
+            ASSERT_EQ(sim->Command("change 3 2").value_or("").rfind("OK", 0), 0u);
+            ASSERT_EQ(sim->Command("change 3 2").value_or("").rfind("OK", 0), 0u);
+        }
+        const std::string changed = tableOf(2);
+        ASSERT_NE(changed, before);
+        std::vector<std::string> args = {"sync",   project,  "--udp",     "--release",
+                                         "upload", "--save", "--seconds", "60"};
+        for (const char* d :
+             c.parallel ? std::vector<const char*>{"1", "2", "3"} : std::vector<const char*>{"2"}) {
+            args.insert(args.end(), {"--device", d});
+        }
+        if (c.parallel) args.push_back("--parallel");
+        const auto r = RunProgram("trovana-cli", args, std::chrono::seconds(90));
+        const auto crc = RunProgram("trovana-cli", {"crc", project});
+        const std::regex shared(R"((^|\n)77\t2\t0\t0\t[^\t]*\t([0-9A-F]{4}))");
+        std::smatch pc, pcBefore;
+        const std::string crcText = crc.out;
+        ASSERT_TRUE(std::regex_search(crcText, pc, shared)) << crcText;
+        if (c.conflict) {
+            EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+            EXPECT_NE(r.out.find("Index 2: changed differently in Vok 2 and Vok 3"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_EQ(tableOf(1), before);
+            EXPECT_EQ(tableOf(2), changed);
+            EXPECT_NE(tableOf(3), changed);
+            // The project keeps its copy.
+            testing::DemoCopy original;
+            const auto was = RunProgram("trovana-cli", {"crc", original.Main()});
+            const std::string wasText = was.out;
+            ASSERT_TRUE(std::regex_search(wasText, pcBefore, shared));
+            EXPECT_EQ(pc[2], pcBefore[2]);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        for (int d : c.parallel ? std::vector<int>{1, 2, 3} : std::vector<int>{2})
+            EXPECT_EQ(tableOf(d), changed) << "Vok " << d;
+        // The project holds the change: its checksum is device 2's.
+        const auto list = sim->Command("crc 2").value_or("");
+        EXPECT_NE(list.find(pc[2].str()), std::string::npos) << list << crcText;
     }
 }
 

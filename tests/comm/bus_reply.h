@@ -6,7 +6,7 @@
 
 namespace trovana::testing {
 
-// 0x90, address, L, code, data, XOR block checksum (the end byte is not needed to read it).
+// 0x90, address, L, code, data, XOR block checksum, end byte 0xFF.
 inline std::vector<uint8_t> BusReply(uint8_t address, uint8_t fn,
                                      const std::vector<uint8_t>& data) {
     std::vector<uint8_t> b{0x90, address, static_cast<uint8_t>(data.size() + 4), fn};
@@ -15,6 +15,7 @@ inline std::vector<uint8_t> BusReply(uint8_t address, uint8_t fn,
     for (uint8_t x : b)
         c ^= x;
     b.push_back(c);
+    b.push_back(0xFF);
     return b;
 }
 

@@ -195,6 +195,43 @@ TEST_F(ParallelSyncTest, ASharedTableGoesOnlyToTheDevicesWhereItDiffers) {
     EXPECT_EQ(m.Table(29, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), 0);
 }
 
+TEST_F(ParallelSyncTest, ASharedTableChangedInDevicesGoesToEveryDevice) {
+    UdpPlantPeer peer({1, 2, 3}, kBase, port);
+    ASSERT_TRUE(peer.Ok());
+    // Every device holds the project's tables; devices 2 and 3 make the same change to shared
+    // table 5, device 3 changes the vehicle-type table.
+    std::vector<uint8_t> changed5, changed29;
+    peer.WithPlant([&](sim::SimPlant& plant) {
+        for (uint8_t d = 1; d <= 3; ++d) {
+            sim::SimDevice& dev = *plant.Device(d);
+            EXPECT_TRUE(dev.SetTable(0, 0, PcBytes(0, d)));
+            EXPECT_TRUE(dev.SetTable(21, 0, PcBytes(21, d)));
+            EXPECT_TRUE(dev.SetTable(5, 0, PcBytes(5, 0)));
+            EXPECT_TRUE(dev.SetTable(29, 0, PcBytes(29, 0)));
+        }
+        EXPECT_TRUE(plant.Device(2)->ChangeInDevice(5, 0, std::nullopt));
+        EXPECT_TRUE(plant.Device(3)->ChangeInDevice(5, 0, std::nullopt));
+        EXPECT_TRUE(plant.Device(3)->ChangeInDevice(29, 0, std::nullopt));
+        changed5 = plant.Device(2)->Table(5);
+        changed29 = plant.Device(3)->Table(29, 0);
+        return 0;
+    });
+    ASSERT_NE(changed5, PcBytes(5, 0));
+    shared.uploadRelease = true;
+    config.keepInStep = {1, 2, 3};
+    comm.SetConfig(config);
+    ASSERT_TRUE(comm.Start(true));
+    ASSERT_TRUE(told.Wait([&] { return told.Agreed(1) && told.Agreed(2) && told.Agreed(3); }, 60s));
+    comm.Stop(false);
+    EXPECT_EQ(PcBytes(5, 0), changed5);
+    EXPECT_EQ(PcBytes(29, 0), changed29);
+    for (uint8_t d = 1; d <= 3; ++d)
+        ExpectInDevice(peer, d);
+    auto m = doc.LockModel();
+    EXPECT_EQ(m.Table(5, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), 0);
+    EXPECT_EQ(m.Table(29, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), 0);
+}
+
 TEST_F(ParallelSyncTest, ADeviceSilentInTheMiddleTurnsOfflineWhileTheOthersFinish) {
     UdpPlantPeer peer({1, 2, 3}, kBase, port);
     ASSERT_TRUE(peer.Ok());

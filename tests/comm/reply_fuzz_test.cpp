@@ -95,6 +95,24 @@ class Fuzzer {
         return b;
     }
     std::mt19937& Rng() { return rng_; }
+    // A valid reply that lost one data byte, its length byte and checksum kept; the frame's end
+    // byte follows when `bus`.
+    Bytes ByteShort(bool bus) {
+        Bytes b;
+        do {
+            b = seeds_[std::uniform_int_distribution<size_t>(0, seeds_.size() - 1)(rng_)];
+        } while (b.size() < 6);
+        const size_t data = b.size() - 5;
+        const size_t at = 4 + std::uniform_int_distribution<size_t>(0, data - 1)(rng_);
+        // The lost byte is often the one whose loss a checksum does not see on the bus.
+        if (std::uniform_int_distribution<int>(0, 1)(rng_) == 0) {
+            b.back() ^= static_cast<uint8_t>(b[at] ^ 0xFF);
+            b[at] = 0xFF;
+        }
+        b.erase(b.begin() + static_cast<long>(at));
+        if (bus) b.push_back(0xFF);
+        return b;
+    }
 
   private:
     std::mt19937 rng_{20240515};
@@ -178,6 +196,24 @@ TEST(ReplyFuzz, SerialReceivePath) {
     }
 }
 
+TEST(ReplyFuzz, AFrameAByteShortIsNeverTaken) {
+    Fuzzer fuzz;
+    SerialTiming timing;
+    timing.pause = std::chrono::microseconds(0);
+    for (int i = 0; i < kRounds / 10; ++i) {
+        const Bytes udp = fuzz.ByteShort(false);
+        CTelegram t;
+        ASSERT_FALSE(ParseUdpReply(t, udp, false)) << i;
+        testing::FakeSerialLine::Log log;
+        auto line = std::make_unique<testing::FakeSerialLine>(log);
+        line->Receive(fuzz.ByteShort(true));
+        CSerialIO io;
+        io.SetTiming(timing);
+        io.Attach(std::move(line));
+        ASSERT_NE(io.ReceiveReply(t), CSerialIO::kReplyOk) << i;
+    }
+}
+
 TEST(ReplyFuzz, UdpReceivePath) {
     Fuzzer fuzz;
     std::uniform_int_distribution<int> byte(0, 255);
@@ -188,8 +224,10 @@ TEST(ReplyFuzz, UdpReceivePath) {
         CTelegram t;
         const bool taken = ParseUdpReply(t, b, truncated || byte(fuzz.Rng()) == 0);
         if (taken) {
-            ASSERT_GE(b.size(), 4u);
-            ASSERT_LE(4u + t.replyLength, b.size());
+            ASSERT_GE(b.size(), 5u);
+            // Length byte, size and checksum agree.
+            ASSERT_EQ(b.size(), b[2] + 1u);
+            ASSERT_EQ(b.back(), BlockChecksum(b[1], b[2], b[3], {b.data() + 4, b.size() - 5}));
         }
     }
 }

@@ -66,7 +66,13 @@ Bytes Concat(Bytes a, const Bytes& b) {
 TEST(SerialIO, ReceiveFindsTheFrameAndRejectsWhatDoesNotFit) {
     const Bytes good = Reply(3, 0x14, {0, 0});
     Bytes badChecksum = good;
-    badChecksum.back() ^= 1;
+    badChecksum[badChecksum.size() - 2] ^= 1;
+    // The last data byte lost, length byte and checksum kept: with a lost 0xFF the end byte
+    // passes for the checksum.
+    Bytes byteShort = Reply(3, 0x14, {0, 0xFF});
+    byteShort.erase(byteShort.end() - 3);
+    Bytes noEnd = good;
+    noEnd.pop_back();
     struct Case {
         const char* what;
         Bytes bytes;
@@ -78,6 +84,8 @@ TEST(SerialIO, ReceiveFindsTheFrameAndRejectsWhatDoesNotFit) {
         {"0x90 inside the noise starts a frame that fails", Concat({0x90, 0x01}, good),
          CSerialIO::kReplyBad},
         {"checksum mismatch", badChecksum, CSerialIO::kReplyBad},
+        {"a data byte short", byteShort, CSerialIO::kReplyBad},
+        {"no end byte", noEnd, CSerialIO::kReplyBad},
         {"length byte 3", {0x90, 3, 3, 0x14, 0x00}, CSerialIO::kReplyBad},
         {"length byte 255", Concat({0x90, 3, 255, 0x14}, Bytes(252, 0)), CSerialIO::kReplyBad},
         {"data missing", {0x90, 3, 8, 0x14, 1, 2}, CSerialIO::kReplyBad},

@@ -69,6 +69,7 @@ std::optional<Reply> Device2(const Sent& s, uint8_t& vehicleType) {
         if (s.data.size() == 2 && s.data[1] <= 1) vehicleType = s.data[1];
         return Reply{2, s.function, {0, 0}};
     }
+    if (s.function == kFnReadCrcList) return Reply{2, s.function, {0, vehicleType, 0x12, 0x34}};
     if (s.function == kFnReadParam) return Reply{2, s.function, std::vector<uint8_t>(188, 0)};
     const unsigned t = s.function - kFnReadTableBase;
     if (IsVehicleTypeTable(t)) return Reply{2, s.function, {0, vehicleType, uint8_t(t), 7}};
@@ -128,12 +129,17 @@ TEST(SideRead, ReadsEachTableAndSwitchesToTheVehicleTypeFirst) {
     EXPECT_TRUE(r[4].done);
     for (const auto& one : r)
         EXPECT_EQ(one.id, 9);
-    ASSERT_EQ(link.sent.size(), 4u);
+    ASSERT_EQ(link.sent.size(), 6u);
     EXPECT_EQ(link.sent[0].function, kFnReadParam);
     EXPECT_EQ(link.sent[1].function, kFnReadTableBase + 5);
-    EXPECT_EQ(link.sent[2].function, kFnSelectCrcList);
-    EXPECT_EQ(link.sent[2].data, (std::vector<uint8_t>{30, 1}));
-    EXPECT_EQ(link.sent[3].function, kFnReadTableBase + 30);
+    // What the device had selected is asked before the switch and selected again at the end.
+    EXPECT_EQ(link.sent[2].function, kFnReadCrcList);
+    EXPECT_EQ(link.sent[3].function, kFnSelectCrcList);
+    EXPECT_EQ(link.sent[3].data, (std::vector<uint8_t>{30, 1}));
+    EXPECT_EQ(link.sent[4].function, kFnReadTableBase + 30);
+    EXPECT_EQ(link.sent[5].function, kFnSelectCrcList);
+    EXPECT_EQ(link.sent[5].data, (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(vehicleType, 0);
     for (const Sent& s : link.sent)
         EXPECT_EQ(s.device, 2u);
     // The next pass starts afresh.
@@ -172,13 +178,13 @@ TEST(SideRead, TellsWhyATableCouldNotBeRead) {
          [](const Sent& s) {
              return Reply{2, s.function, {0x80, 1}};
          },
-         SideReadStatus::Refused, 1},
+         SideReadStatus::Refused, 2},
         {"the table of another vehicle type", vt,
          [](const Sent& s) {
              if (s.function == kFnSelectCrcList) return Reply{2, s.function, {0, 0}};
              return Reply{2, s.function, {0, 0, 1, 2}};
          },
-         SideReadStatus::Refused, 2},
+         SideReadStatus::Refused, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,6 +65,19 @@ TEST(Telegram, RefusesMoreThan244DataBytes) {
     EXPECT_EQ(Serial(t), (Bytes{0x05, 0x90, 0x04, 0x8E, 0x1F, 0xFF}));
 }
 
+// A reply datagram: 0x90, address, L, code, data, block checksum.
+Bytes Datagram(uint8_t address, uint8_t fn, const Bytes& data) {
+    Bytes b{0x90, address, static_cast<uint8_t>(data.size() + 4), fn};
+    b.insert(b.end(), data.begin(), data.end());
+    b.push_back(BlockChecksum(address, b[2], fn, data));
+    return b;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST(Telegram, UdpRepliesAreCheckedBeforeTheyAreTaken) {
     struct Case {
         const char* what;
@@ -74,14 +87,23 @@ TEST(Telegram, UdpRepliesAreCheckedBeforeTheyAreTaken) {
     };
     Bytes l200(20, 0);
     l200[0] = 0x90, l200[1] = 3, l200[2] = 200, l200[3] = 0x95;
+    const Bytes good = Datagram(3, 0x8E, {0, 2, 0x12, 0x34});
+    Bytes byteShort = good;  // the last data byte lost, length byte and checksum kept
+    byteShort.erase(byteShort.end() - 2);
+    Bytes badChecksum = good;
+    badChecksum.back() ^= 0x40;
     const Case cases[] = {
         {"three bytes", {0x90, 3, 4}, false, false},
         {"L = 200 in 20 bytes", l200, false, false},
         {"L = 3", {0x90, 3, 3, 0x8E, 0}, false, false},
         {"L = 255", Bytes(250, 0xFF), false, false},
-        {"cut off by the buffer", {0x90, 3, 5, 0x8E, 1, 0}, true, false},
-        {"no data, no checksum byte", {0x90, 3, 4, 0x00}, false, true},
-        {"data and checksum", {0x90, 3, 6, 0x00, 0, 0, 0x31}, false, true},
+        {"cut off by the buffer", Datagram(3, 0x8E, {1}), true, false},
+        {"no data, no checksum byte", {0x90, 3, 4, 0x00}, false, false},
+        {"a data byte short", byteShort, false, false},
+        {"a byte more", Concat(good, {0}), false, false},
+        {"checksum mismatch", badChecksum, false, false},
+        {"no data, checksum", Datagram(3, 0x00, {}), false, true},
+        {"data and checksum", good, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,12 +115,12 @@ TEST(Telegram, UdpRepliesAreCheckedBeforeTheyAreTaken) {
         }
     }
     CTelegram t;
-    ASSERT_TRUE(ParseUdpReply(t, Bytes{0x90, 7, 7, 0x10, 0x01, 0x02, 0x03}, false));
+    ASSERT_TRUE(ParseUdpReply(t, Datagram(7, 0x10, {0x01, 0x02, 0x03}), false));
     EXPECT_EQ(t.replyAddress, 7);
     EXPECT_EQ(t.replyFunction, 0x10);
     EXPECT_EQ(Bytes(t.ReplyData().begin(), t.ReplyData().end()), (Bytes{1, 2, 3}));
     // The presence reply's data are not taken over.
-    ASSERT_TRUE(ParseUdpReply(t, Bytes{0x90, 7, 6, 0x01, 0xAA, 0xBB}, false));
+    ASSERT_TRUE(ParseUdpReply(t, Datagram(7, 0x01, {0xAA, 0xBB}), false));
     EXPECT_EQ(t.replyFunction, kFnPresence);
     EXPECT_TRUE(t.ReplyData().empty());
     EXPECT_EQ(t.reply[0], 1);

@@ -60,10 +60,10 @@ class ScriptedSocket final : public platform::DatagramSocket {
     Clock::time_point now_{};
 };
 
-const Bytes kAck{0x90, 3, 6, 0x14, 0, 0, 0x01};
-const Bytes kOther{0x90, 3, 6, 0x14, 0, 9, 0x08};
+const Bytes kAck{0x90, 3, 6, 0x14, 0, 0, 0x81};
+const Bytes kOther{0x90, 3, 6, 0x14, 0, 9, 0x88};
 // Device 1's answer, arriving for a request to device 3.
-const Bytes kDevice1Ack{0x90, 1, 6, 0x14, 0, 0, 0x03};
+const Bytes kDevice1Ack{0x90, 1, 6, 0x14, 0, 0, 0x83};
 
 TEST(UdpSocket, ReplyCountsOnlyFromTheAddressedDeviceWithinTheWait) {
     struct Case {

@@ -114,12 +114,66 @@ TEST(DiffE2e, NamesExactlyTheValuesChangedInTheDeviceAndChangesNoFile) {
               (std::vector<std::string>{"value\t22\t-\tSegment 16\tPosPkt\t0\t256"}));
     EXPECT_EQ(Lines(r.out, "table").size(), 2u);
 
+    // It has the vehicle type selected again that it had before the reads.
+    const auto status = plant.sim.Command("status").value_or("");
+    EXPECT_EQ(status.rfind("device 1: vehicle type 0", 0), 0u) << status;
+    std::string all = status;
+    while (auto more = plant.sim.ReadLine(200ms))
+        all += "\n" + *more;
+    EXPECT_NE(all.find("device 2: vehicle type 0,"), std::string::npos) << all;
     // The device still holds its changes: nothing was written to it.
     for (const std::string kind : {"write-table", "write-param"}) {
         EXPECT_EQ(plant.sim.Command("requests 2 " + kind).value_or(""),
                   "OK device 2 requests " + kind + " 0");
     }
     EXPECT_EQ(plant.Files(), before);
+    EXPECT_EQ(plant.sim.Stop(), 0);
+}
+
+// A table whose file the open could not take is named as not comparable, with the reason, and
+// the comparison does not end as equal; the other tables are compared as ever.
+TEST(DiffE2e, ATableFileTheOpenCouldNotTakeIsNotComparable) {
+    Plant plant;
+    ASSERT_TRUE(plant.Start());
+    const auto dir = plant.copy.Path() / "Demo.vok";
+    std::filesystem::remove(dir / "00_05_00.tab");
+    std::filesystem::create_directory(dir / "00_05_00.tab");
+    std::string noise(300, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 37 + 11) % 256);
+    testing::WriteFileBytes(dir / "00_02_00.tab", noise);
+    const struct {
+        std::vector<std::string> extra;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{},
+         {"table\t2\t-\tnot comparable\tthe project file was not taken in full: ",
+          "table\t5\t-\tnot comparable\tthe project file was not taken in full: the file is not "
+          "a regular file"}},
+        {{"--table", "5"},
+         {"table\t5\t-\tnot comparable\tthe project file was not taken in full: the file is not "
+          "a regular file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.size());
+        testing::ProcessResult r;
+        EXPECT_TRUE(Diff(plant, c.extra, r).empty()) << r.out;
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        std::vector<std::string> notComparable;
+        size_t equal = 0;
+        for (const std::string& line : Lines(r.out, "table")) {
+            if (line.find("\tnot comparable\t") != std::string::npos) {
+                notComparable.push_back(line);
+            } else {
+                EXPECT_NE(line.find("\tequal"), std::string::npos) << line;
+                ++equal;
+            }
+        }
+        ASSERT_EQ(notComparable.size(), c.expected.size()) << r.out;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(notComparable[i].rfind(c.expected[i], 0), 0u) << notComparable[i];
+        EXPECT_EQ(equal > 0, c.extra.empty()) << r.out;
+    }
     EXPECT_EQ(plant.sim.Stop(), 0);
 }
 

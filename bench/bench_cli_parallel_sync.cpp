@@ -1,0 +1,163 @@
+// trovana-cli sync --parallel as a whole process: a plant of 1, 20, 40 and 75 empty simulated
+// devices brought into step under the download release over loopback UDP against trovana-sim.
+// Prints the command's wall time and the CPU it used (user + system), and how both grow with
+// the plant against one device. TROVANA_BENCH_CLI=PATH times another build instead.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "model/ikb_addr_list.h"
+#include "process.h"
+#include "storage/project.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace trovana;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint8_t kBase = 110;  // device n on 127.0.0.(110 + n)
+
+// Devices 1..n with every table used, synchronised automatically and at its largest length,
+// each with bytes of its own, so that each differs from an empty device; saved under dir.
+bool WritePlant(const std::filesystem::path& dir, unsigned devices, uint16_t port) {
+    CTrovana3Doc doc;
+    {
+        auto m = doc.LockModel();
+        if (!doc.CreateAllTables(m)) return false;
+        m.glob().minDevice = 1;
+        m.glob().maxDevice = static_cast<uint8_t>(devices);
+        m.glob().maxVehicleType = 3;
+        m.glob().commType = kCommUdp;
+        for (unsigned t = 0; t <= 32; ++t) {
+            m.glob().tables[t].mode = kModeUsed | kModeAutosync;
+            m.glob().tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
+            m.glob().tables[t].byteCount = t == 0 ? 188 : (IsVehicleTypeTable(t) ? 238 : 240);
+        }
+        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+            const CatalogueKey k = SplitCatalogueNumber(n);
+            if (k.device > devices || (IsVehicleTypeTable(k.table) && k.vehicleType > 3)) continue;
+            CTabPrj& tab = *m.Table(n);
+            tab.mode = kModeUsed | kModeAutosync;
+            tab.SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
+            for (size_t i = 0; i < tab.Data().size(); ++i)
+                tab.Data()[i] = static_cast<uint8_t>(n + 7 * i);
+        }
+        doc.RecalcPcCrc(m, 0, true);
+        m.location().projectName = "Plant";
+        m.location().projectDir = dir / "Plant.vok";
+        m.location().mainFile = "Plant.inf";
+        m.location().selectedDevice = 1;
+    }
+    doc.udpPort = port;
+    for (unsigned d = 1; d <= devices; ++d)
+        doc.ikbAddresses.Append(d, IpFromOctets(127, 0, 0, static_cast<uint8_t>(kBase + d)));
+    std::filesystem::create_directories(dir / "Plant.vok");
+    return SaveProject(doc);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+Outcome RunCli(const std::vector<std::string>& args) {
+    Outcome out;
+    // TROVANA_BENCH_CLI names another build of the program to compare with.
+    const char* other = std::getenv("TROVANA_BENCH_CLI");
+    const std::string program =
+        other != nullptr ? std::string(other) : (testing::BuildDir() / "trovana-cli").string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // What went wrong, if anything, stays on stderr.
+    const auto start = Clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return out;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return out;
+    out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto secs = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    out.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
+    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+Outcome RunPlant(unsigned devices) {
+    const uint16_t port = testing::FreeUdpPort();
+    testing::TempDir dir;
+    if (!WritePlant(dir.Path(), devices, port)) {
+        std::fprintf(stderr, "bench_cli_parallel_sync: the project was not written\n");
+        return {};
+    }
+    testing::SimProcess sim;
+    if (!sim.Start({"--devices", "1-" + std::to_string(devices), "--udp", "--address-base",
+                    "127.0.0." + std::to_string(kBase), "--port", std::to_string(port), "--seconds",
+                    "900"})) {
+        std::fprintf(stderr, "bench_cli_parallel_sync: the simulator did not start\n");
+        return {};
+    }
+    std::vector<std::string> args = {"sync",      (dir.Path() / "Plant.inf").string(),
+                                     "--udp",     "--parallel",
+                                     "--release", "download",
+                                     "--seconds", "600"};
+    for (unsigned d = 1; d <= devices; ++d) {
+        args.push_back("--device");
+        args.push_back(std::to_string(d));
+    }
+    const Outcome out = RunCli(args);
+    sim.Stop();
+    return out;
+}
+
+}  // namespace
+
+// Arguments: the plant sizes (default 1 20 40 75; the first is the reference).
+int main(int argc, char** argv) {
+    std::vector<unsigned> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(static_cast<unsigned>(std::atoi(argv[i])));
+    if (sizes.empty()) sizes = {1, 20, 40, 75};
+    if (!testing::LoadGermanTexts()) {
+        std::fprintf(stderr, "bench_cli_parallel_sync: no text module\n");
+        return 2;
+    }
+    bool ok = true;
+    Outcome first;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const unsigned n = sizes[i];
+        if (n < 1 || n > 75) continue;
+        const Outcome o = RunPlant(n);
+        if (i == 0) first = o;
+        const double perDevice = o.cpuSeconds / n;
+        std::printf(
+            "sync --parallel %2u devices: exit %d, %7.3f s wall (%.3f x %u device%s), CPU %.3f s "
+            "(%.4f s per device)\n",
+            n, o.exitCode, o.seconds, first.seconds > 0 ? o.seconds / first.seconds : 0.0, sizes[0],
+            sizes[0] == 1 ? "" : "s", o.cpuSeconds, perDevice);
+        std::fflush(stdout);
+        ok = ok && o.exitCode == 0;
+    }
+    return ok ? 0 : 1;
+}
