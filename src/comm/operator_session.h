@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comm/comm_handle.h"
 #include "comm/shared_state.h"
@@ -65,6 +66,18 @@ class OperatorSession {
     void SwitchDownloadRelease(const std::function<bool()>& confirm);
     void SwitchUploadRelease();
     void SwitchAutosyncRelease();
+    // The release that is on, as the status bar names it: "Download-Freigabe",
+    // "Upload-Freigabe", "Autosync-Freigabe", or "" with none.
+    std::string ActiveReleaseText() const;
+
+    // --- Edits of stored tables under the releases ------------------------------------------
+    // The upload release is on and its synchronisation would take one of these stored tables
+    // (catalogue numbers) back from the selected device: a commit of an edit of them asks the
+    // person first whether the edit is kept.
+    bool EditNeedsUploadQuestion(const std::vector<unsigned>& catalogues);
+    // The person keeps the edit: the upload release goes off with its usual console line, and
+    // no upload already marked for these tables replaces it.
+    void KeepEditOverUpload(const std::vector<unsigned>& catalogues);
 
     // --- Device selection ------------------------------------------------------------------
     DeviceRange SelectableDevices();
