@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace trovana {
 
@@ -17,6 +18,11 @@ struct SyncProgress {
     bool finished = false;   // the run has ended (completed or stopped)
     bool stopped = false;    // it ended by a stop
     bool offline = false;    // the device no longer answers (its connection status OFFLINE)
+    // At the end of a run that writes the differing tables: the devices it did not reach (no
+    // answer, or no device of the project), and those it reached but left differing (a write
+    // not taken, the device lost on the way). The two lists hold no device twice.
+    std::vector<unsigned> notReached;
+    std::vector<unsigned> notInStep;
 };
 
 using SyncProgressObserver = std::function<void(const SyncProgress& progress)>;
