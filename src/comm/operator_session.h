@@ -109,6 +109,11 @@ class OperatorSession {
     void OnThreadMessage(const UiMessage& message);
     // Posts to the thread when it runs.
     void Post(ThreadMessage message);
+    // The device log was used on the running connection: its step takes the turn of the
+    // online views and the simulated vehicles, which get no records until the next connection.
+    bool DeviceLogHoldsOnlineRecords() const {
+        return ConnectionRunning() && shared_.deviceLogMode.load() != 0;
+    }
 
     // --- In step ---------------------------------------------------------------------------
     // The last synchronisation report of the device since the connection started.

@@ -170,6 +170,7 @@ void CSerialComm::Worker::Run() {
     s_.reportRequest = true;
     s_.state.plainTableReceived = s_.state.paramTableReceived = s_.state.tableWritten = false;
     s_.log.Reset();
+    o_.shared_.deviceLogMode = 0;
     if (!Open()) return;
     EnterLoop();
     if (s_.udp && !o_.config_.keepInStep.empty()) {
@@ -262,10 +263,12 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             }
             s_.log.Start(static_cast<int>(m.first), m.second != 0, Selected(),
                          DeviceLogPath(projectDir));
+            o_.shared_.deviceLogMode = static_cast<uint8_t>(s_.log.Mode());
             return true;
         }
         case Msg::LogOff:
             s_.log.Stop(Selected());
+            o_.shared_.deviceLogMode = static_cast<uint8_t>(s_.log.Mode());
             return true;
         case Msg::SimAdd: {
             std::array<uint8_t, kSimRecordBytes> record{};
