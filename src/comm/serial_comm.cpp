@@ -144,6 +144,14 @@ bool CSerialComm::Worker::Open() {
                   DeviceAddresses(o_.doc_.ikbAddresses));
         error = udp_.OpenError();
     }
+    if (!udp_.IsOpen() && udp_.NoSocket()) {
+        // The system gives no UDP socket at all: the program's message for a network library
+        // that cannot be started, and no UDP connection starts.
+        Print("No Winsock DLL found !!!");
+        Print(error);
+        PostToUi(Msg::ConnectionDown);
+        return false;
+    }
     if (!udp_.IsOpen()) {
         if (!error.empty()) Print(error);
         if (o_.config_.udpOpenFailureEnds) {
