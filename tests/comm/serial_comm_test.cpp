@@ -329,6 +329,11 @@ TEST_F(CommThreadTest, AFailedSerialOpenReportsAndEnds) {
 // console says so in the program's words and no UDP connection starts. Run in a child process,
 // whose descriptor limit goes with it.
 TEST_F(CommThreadTest, NoUdpSocketAtAllIsSaidAndNoConnectionStarts) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's runtime (with its undefined-behaviour checks) reads files of its
+    // own and fails without descriptors.
+    GTEST_SKIP() << "needs file descriptors for the sanitizer runtime";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto child = [this] {
         const rlimit none{0, 0};
