@@ -223,6 +223,7 @@ void CMainFrame::RefreshUi() {
         tcpPane_->SetText(tr("TCP IKB connected              "));
     }
     if (devicePane_->text() != deviceIndicator_) devicePane_->setText(deviceIndicator_);
+    releasePane_->SetText(QString::fromLatin1(session_.ActiveReleaseText()));
 }
 
 QAction* CMainFrame::Action(int command) const {
@@ -242,6 +243,8 @@ QString CMainFrame::PaneText(int pane) const {
             return connectionPane_->Text();
         case 4:
             return scrollLockPane_->text();
+        case 5:
+            return releasePane_->Text();
         default:
             return {};
     }

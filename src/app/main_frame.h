@@ -215,6 +215,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     QLabel* devicePane_ = nullptr;
     StatusPane* tcpPane_ = nullptr;
     StatusPane* connectionPane_ = nullptr;
+    StatusPane* releasePane_ = nullptr;
     QLabel* scrollLockPane_ = nullptr;
     ST_SplitterWnd* splitter_ = nullptr;
     CViewConsole* console_ = nullptr;

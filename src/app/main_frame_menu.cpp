@@ -307,6 +307,11 @@ void CMainFrame::BuildStatusBar() {
     devicePane_->setAccessibleDescription(tr("Vok"));
     devicePane_->setFixedWidth(devicePane_->fontMetrics().horizontalAdvance(device) + 8);
     bar->addPermanentWidget(devicePane_);
+    // The release that is on, named (the toolbar shows it only as an image).
+    releasePane_ = MakeOwned<StatusPane>(bar, tr("Freigabe"), QStringLiteral("Autosync-Freigabe "));
+    releasePane_->setObjectName(QStringLiteral("releasePane"));
+    releasePane_->SetText(QString());
+    bar->addPermanentWidget(releasePane_);
     tcpPane_ = MakeOwned<StatusPane>(bar, tr("TCP IKB"), tr("TCP IKB not connected           "));
     tcpPane_->setObjectName(QStringLiteral("tcpPane"));
     bar->addPermanentWidget(tcpPane_);

@@ -70,6 +70,7 @@ OnlineViewLinks CMainFrame::OnlineLinks() {
         if (!window->ShowHelp(language_->HelpFile(), context)) window->deleteLater();
     };
     links.selectedDevice = [this] { return session_.SelectedDevice(); };
+    links.heldByDeviceLog = [this] { return session_.DeviceLogHoldsOnlineRecords(); };
     links.positionBits = [this] {
         auto m = doc_.LockModel();
         return static_cast<unsigned>(m.glob().positionBits);

@@ -27,6 +27,7 @@ void CMainFrame::OnSimulation() {
         };
         parts.makeView = makeSimulatedView_;
         parts.events = events_.get();
+        parts.heldByDeviceLog = [this] { return session_.DeviceLogHoldsOnlineRecords(); };
         // It deletes itself when it is left; the main window can then make a new one.
         simulation_ = MakeOwned<CFzSimListDlg>(this, std::move(parts));
         simulation_->setAttribute(Qt::WA_DeleteOnClose);

@@ -37,7 +37,7 @@ class FrameStatusHost final : public TableStatusHost {
     void EditTable(unsigned n, uint8_t type) override {
         CParamTabDetail editor(
             doc_, &frame_.Events(), ui_, [this](int level) { return frame_.CheckAccess(level); },
-            type, n, &frame_);
+            type, n, &frame_, &frame_.Session());
         (void)ui_.RunTableEditor(editor);
     }
     void ShowLayoutView() override { frame_.OnCommand(kCmdLayoutView); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/sync_test.h"
 #include "model/document.h"
 #include "text/format.h"
 #include "text/text_source.h"
@@ -90,6 +91,30 @@ void OperatorSession::SwitchAutosyncRelease() {
         s.downloadRelease = false;
         s.autosyncRelease = false;
         Line(5);
+    }
+}
+
+std::string OperatorSession::ActiveReleaseText() const {
+    if (shared_.downloadRelease) return "Download-Freigabe";
+    if (shared_.uploadRelease) return "Upload-Freigabe";
+    if (shared_.autosyncRelease) return "Autosync-Freigabe";
+    return {};
+}
+
+bool OperatorSession::EditNeedsUploadQuestion(const std::vector<unsigned>& catalogues) {
+    if (!shared_.uploadRelease) return false;
+    const unsigned device = shared_.selectedDevice.load();
+    auto m = doc_.LockModel();
+    return std::any_of(catalogues.begin(), catalogues.end(),
+                       [&](unsigned n) { return UploadWouldTake(m, device, n); });
+}
+
+void OperatorSession::KeepEditOverUpload(const std::vector<unsigned>& catalogues) {
+    // Off first: from here on no synchronisation test marks these tables for upload.
+    if (shared_.uploadRelease) SwitchUploadRelease();
+    auto m = doc_.LockModel();
+    for (unsigned n : catalogues) {
+        if (CTabPrj* tab = m.Table(n)) tab->mode &= static_cast<uint8_t>(~kModeUpload);
     }
 }
 

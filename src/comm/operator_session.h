@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comm/comm_handle.h"
 #include "comm/shared_state.h"
@@ -70,6 +71,18 @@ class OperatorSession {
     void SwitchDownloadRelease(const std::function<bool()>& confirm);
     void SwitchUploadRelease();
     void SwitchAutosyncRelease();
+    // The release that is on, as the status bar names it: "Download-Freigabe",
+    // "Upload-Freigabe", "Autosync-Freigabe", or "" with none.
+    std::string ActiveReleaseText() const;
+
+    // --- Edits of stored tables under the releases ------------------------------------------
+    // The upload release is on and its synchronisation would take one of these stored tables
+    // (catalogue numbers) back from the selected device: a commit of an edit of them asks the
+    // person first whether the edit is kept.
+    bool EditNeedsUploadQuestion(const std::vector<unsigned>& catalogues);
+    // The person keeps the edit: the upload release goes off with its usual console line, and
+    // no upload already marked for these tables replaces it.
+    void KeepEditOverUpload(const std::vector<unsigned>& catalogues);
 
     // --- Device selection ------------------------------------------------------------------
     DeviceRange SelectableDevices();
@@ -101,6 +114,11 @@ class OperatorSession {
     void OnThreadMessage(const UiMessage& message);
     // Posts to the thread when it runs.
     void Post(ThreadMessage message);
+    // The device log was used on the running connection: its step takes the turn of the
+    // online views and the simulated vehicles, which get no records until the next connection.
+    bool DeviceLogHoldsOnlineRecords() const {
+        return ConnectionRunning() && shared_.deviceLogMode.load() != 0;
+    }
 
     // --- In step ---------------------------------------------------------------------------
     // The last synchronisation report of the device since the connection started.

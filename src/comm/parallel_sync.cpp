@@ -66,6 +66,8 @@ struct Lane {
     uint8_t writeFunction = 0;
     // The request whose reply wait ended without a reply, while its reply may still come.
     uint8_t missedFunction = 0;
+    // A table was to be written and was not.
+    bool leftDiffering = false;
 };
 
 // A shared table that one or more devices report changed inside them. The changed copies are
@@ -100,6 +102,8 @@ class Engine {
     void NoReply(Lane& lane, Clock::time_point now);
     void Status(Lane& lane);
     void CompleteReport(Lane& lane);
+    // The end of a run that writes the tables: the devices not reached or left differing.
+    void Outcome(const std::vector<uint8_t>& devices, SyncProgress& end);
     void Tell(const SyncProgress& p) const {
         if (c_.onProgress) c_.onProgress(p);
     }
@@ -498,6 +502,8 @@ bool Engine::BuildPushTables(Lane& lane) {
             lane.writeFunction = lane.session.telegram.function;
             return true;
         }
+        // A differing table that cannot be sent stays differing.
+        if (DifferingRunTables(m, lane.device, {n}) > 0) lane.leftDiffering = true;
     }
     lane.phase = Lane::Phase::Done;
     return false;
@@ -596,6 +602,8 @@ void Engine::Replied(Lane& lane, Clock::time_point now) {
             RecordRunWrite(c_.doc, c_.console, lane.device, lane.writing);
             p.table = SplitCatalogueNumber(lane.writing).table;
             ++p.tablesDone;
+        } else if (lane.writing != 0) {
+            lane.leftDiffering = true;
         }
         lane.writing = 0;
         Tell(p);
@@ -626,6 +634,7 @@ void Engine::NoReply(Lane& lane, Clock::time_point now) {
             Print(FormatText("Vok %d is not online", {lane.device}));
             lane.phase = Lane::Phase::Done;
         }
+        if (lane.writing != 0) lane.leftDiffering = true;
         lane.writing = 0;
     }
     Status(lane);
@@ -658,6 +667,18 @@ void Engine::Status(Lane& lane) {
     lane.progress.offline = next == ConnectionStatus::Offline;
     lane.progress.table = -1;
     Tell(lane.progress);
+}
+
+void Engine::Outcome(const std::vector<uint8_t>& devices, SyncProgress& end) {
+    for (uint8_t device : devices) {
+        const auto lane = std::find_if(lanes_.begin(), lanes_.end(),
+                                       [device](const auto& l) { return l->device == device; });
+        if (lane == lanes_.end() || !(*lane)->present) {
+            end.notReached.push_back(device);
+            continue;
+        }
+        if ((*lane)->leftDiffering) end.notInStep.push_back(device);
+    }
 }
 
 void Engine::Run(const std::vector<uint8_t>& devices) {
@@ -708,6 +729,7 @@ void Engine::Run(const std::vector<uint8_t>& devices) {
     end.deviceCount = devices.size();
     end.finished = true;
     end.stopped = stopped_;
+    if (work_ == ParallelWork::PushTables) Outcome(devices, end);
     Tell(end);
 }
 

@@ -182,6 +182,14 @@ bool CSerialComm::Worker::Open() {
                   DeviceAddresses(o_.doc_.ikbAddresses));
         error = udp_.OpenError();
     }
+    if (!udp_.IsOpen() && udp_.NoSocket()) {
+        // The system gives no UDP socket at all: the program's message for a network library
+        // that cannot be started, and no UDP connection starts.
+        Print("No Winsock DLL found !!!");
+        Print(error);
+        PostToUi(Msg::ConnectionDown);
+        return false;
+    }
     if (!udp_.IsOpen()) {
         if (!error.empty()) Print(error);
         if (o_.config_.udpOpenFailureEnds) {
@@ -210,6 +218,7 @@ void CSerialComm::Worker::Run() {
     s_.state.plainTableReceived = s_.state.paramTableReceived = s_.state.tableWritten = false;
     s_.state.layoutTableReceived = false;
     s_.log.Reset();
+    o_.shared_.deviceLogMode = 0;
     if (!Open()) return;
     EnterLoop();
     if (s_.udp && !o_.config_.keepInStep.empty()) {
@@ -303,10 +312,12 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             }
             s_.log.Start(static_cast<int>(m.first), m.second != 0, Selected(),
                          DeviceLogPath(projectDir));
+            o_.shared_.deviceLogMode = static_cast<uint8_t>(s_.log.Mode());
             return true;
         }
         case Msg::LogOff:
             s_.log.Stop(Selected());
+            o_.shared_.deviceLogMode = static_cast<uint8_t>(s_.log.Mode());
             return true;
         case Msg::SimAdd: {
             std::array<uint8_t, kSimRecordBytes> record{};

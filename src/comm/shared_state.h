@@ -33,6 +33,9 @@ struct SharedState {
     // Set to 5 on each UDP reply, counted down per request; 0 = no IKB TCP connection.
     std::atomic<uint8_t> udpLinkCounter{0};
     std::atomic<bool> autoDisconnect{false};
+    // The thread's device log mode (0: none; 1 or 2 once the log was started on this
+    // connection). It stays after the log is stopped, until the next connection.
+    std::atomic<uint8_t> deviceLogMode{0};
 
     void ClearReleases() {
         downloadRelease = false;

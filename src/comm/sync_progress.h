@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace trovana {
 
@@ -23,6 +24,11 @@ struct SyncProgress {
     size_t lateReplies = 0;  // replies of the device that came after their reply wait
     // With a report of the device: where its own tables stand.
     std::shared_ptr<const DeviceStanding> standing;
+    // At the end of a run that writes the differing tables: the devices it did not reach (no
+    // answer, or no device of the project), and those it reached but left differing (a write
+    // not taken, the device lost on the way). The two lists hold no device twice.
+    std::vector<unsigned> notReached;
+    std::vector<unsigned> notInStep;
 };
 
 using SyncProgressObserver = std::function<void(const SyncProgress& progress)>;

@@ -41,6 +41,8 @@ class Run {
     SyncRunContext& c_;
     CommSession& s_;
     SyncProgress progress_;
+    // A table of the device being served was to be written and was not.
+    bool leftDiffering_ = false;
 };
 
 Run::Next Run::Before(unsigned device, unsigned table) {
@@ -57,12 +59,19 @@ Run::Next Run::Table(unsigned device, unsigned n) {
     if (next != Next::GoOn) return next;
     {
         auto m = c_.doc.LockModel();
-        if (!PrepareRunWrite(m, c_.shared, s_, device, n)) return Next::GoOn;
+        if (!PrepareRunWrite(m, c_.shared, s_, device, n)) {
+            // A differing table that cannot be sent stays differing.
+            if (DifferingRunTables(m, device, {n}) > 0) leftDiffering_ = true;
+            return Next::GoOn;
+        }
     }
     const uint8_t function = s_.telegram.function;
-    if (!c_.link.Exchange()) return Next::GoOn;
-    // Only an accepted write counts: a refusal or a presence reply leaves the table differing.
-    if (!RunWriteAccepted(s_.telegram, function, device)) return Next::GoOn;
+    // Only an accepted write counts: no reply, a refusal or a presence reply leaves the table
+    // differing.
+    if (!c_.link.Exchange() || !RunWriteAccepted(s_.telegram, function, device)) {
+        leftDiffering_ = true;
+        return Next::GoOn;
+    }
     RecordRunWrite(c_.doc, c_.console, device, n);
     progress_.table = k.table;
     ++progress_.tablesDone;
@@ -76,6 +85,7 @@ bool Run::Device(unsigned device) {
     BuildRequest(s_.telegram, static_cast<uint8_t>(device), kFnReadCrcList, {});
     if (!c_.link.Exchange()) {
         Print(FormatText("Vok %d is not online", {device}));
+        progress_.notReached.push_back(device);
         return true;
     }
     std::vector<unsigned> tables;
@@ -87,6 +97,7 @@ bool Run::Device(unsigned device) {
     progress_.device = device;
     progress_.table = -1;
     progress_.tablesDone = 0;
+    leftDiffering_ = false;
     Tell();
     for (unsigned n : tables) {
         switch (Table(device, n)) {
@@ -101,6 +112,7 @@ bool Run::Device(unsigned device) {
                 return false;
         }
     }
+    if (leftDiffering_) progress_.notInStep.push_back(device);
     return true;
 }
 
@@ -117,7 +129,10 @@ void Run::Over(const std::vector<uint8_t>& devices) {
             lowest = m.glob().minDevice;
             highest = static_cast<unsigned>(m.glob().DeviceLoopMax());
         }
-        if (device > highest || device < lowest) continue;
+        if (device > highest || device < lowest) {
+            progress_.notReached.push_back(device);
+            continue;
+        }
         // A restart taken while the last device was served ends the run before the next one
         // is selected.
         if (!c_.link.DispatchForRun()) {

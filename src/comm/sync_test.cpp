@@ -73,4 +73,16 @@ void RunSyncTest(ModelAccess& m, const SharedState& shared, SyncReportState& rep
     }
 }
 
+bool UploadWouldTake(ModelAccess& m, unsigned D, unsigned n) {
+    const CVokPrj* vok = m.Vok(D);
+    const CTabPrj* tab = m.Table(n);
+    if (vok == nullptr || D == 0 || tab == nullptr) return false;
+    const CatalogueKey k = SplitCatalogueNumber(n);
+    if (k.device != 0 && k.device != D) return false;
+    if (!(tab->mode & kModeUsed) || (tab->mode & (kModeBlocked | kModeDownload))) return false;
+    if (tab->mode & kModeUpload) return true;
+    if (!(tab->mode & kModeAutosync)) return false;
+    return DeviceTableChecksum(*vok, k, m.glob().VehicleTypeLoopMax()).has_value();
+}
+
 }  // namespace trovana

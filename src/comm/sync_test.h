@@ -38,4 +38,10 @@ void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& 
 void RunSyncTest(ModelAccess& m, const SharedState& shared, SyncReportState& report,
                  Console* console, unsigned device);
 
+// Whether the test for device D under the upload release takes stored table n from the device
+// once the PC's copy differs from the device's (an edit): a used table of D or a shared one
+// that is synchronised and neither blocked nor marked for download, or one already marked for
+// upload. Decides by the table's marks alone, whatever release is on.
+[[nodiscard]] bool UploadWouldTake(ModelAccess& m, unsigned device, unsigned n);
+
 }  // namespace trovana

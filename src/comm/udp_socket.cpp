@@ -41,6 +41,7 @@ int CUDPSocket::Open(uint32_t port, const std::string& bindAddress, uint32_t fir
                      std::span<const uint32_t> deviceAddresses) {
     Close();
     openError_.clear();
+    noSocket_ = false;
     if (port > UINT16_MAX) {
         openError_ = PortRangeError(port);
         return 0;
@@ -62,6 +63,7 @@ int CUDPSocket::Open(uint32_t port, const std::string& bindAddress, uint32_t fir
     platform::UdpOpenResult r = platform::OpenUdpSocket(local, wirePort);
     if (!r.socket) {
         openError_ = r.message;
+        noSocket_ = r.noSocket;
         return 0;
     }
     socket_ = std::move(r.socket);

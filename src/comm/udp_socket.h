@@ -35,6 +35,9 @@ class CUDPSocket {
     bool IsOpen() const { return socket_ != nullptr; }
     void Close();
     const std::string& OpenError() const { return openError_; }
+    // The last Open found no UDP socket to be had at all (socket() failed), not merely a bind
+    // that failed.
+    bool NoSocket() const { return noSocket_; }
     uint32_t BoundAddress() const { return boundAddress_; }
     uint16_t BoundPort() const { return boundPort_; }
 
@@ -72,6 +75,7 @@ class CUDPSocket {
   private:
     std::unique_ptr<platform::DatagramSocket> socket_;
     std::string openError_;
+    bool noSocket_ = false;
     uint32_t boundAddress_ = 0;
     uint16_t boundPort_ = 0;
     Console* console_ = nullptr;

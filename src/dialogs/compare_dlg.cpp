@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
 
@@ -122,6 +123,12 @@ CompareDlg::CompareDlg(CTrovana3Doc& doc, OperatorSession& session, ModelEvents&
     connect(&events_, &ModelEvents::tablesChanged, this, [this] { Compare(); });
     connect(&events_, &ModelEvents::tablesStored, this, [this] { Compare(); });
     connect(&events_, &ModelEvents::projectClosed, this, &QDialog::reject);
+    // A sent table is followed until the thread has its write done.
+    writeWatch_ = MakeOwned<QTimer>(this);
+    writeWatch_->setInterval(200);
+    connect(writeWatch_, &QTimer::timeout, this, [this] { CheckWrite(); });
+    connect(&events_, &ModelEvents::deviceChecksumsChanged, this, [this] { CheckWrite(); });
+    connect(&events_, &ModelEvents::connectionDown, this, [this] { CheckWrite(); });
 
     const CatalogueKey k = SplitCatalogueNumber(catalogue_);
     std::string name;
@@ -145,6 +152,8 @@ void CompareDlg::ShowState(const QString& text) {
 }
 
 void CompareDlg::ReadDevice() {
+    awaitingWrite_ = false;
+    writeWatch_->stop();
     deviceBytes_.reset();
     unreadable_.clear();
     model_->Refill({});
@@ -188,8 +197,9 @@ void CompareDlg::Received(const SideReadReply& reply) {
 }
 
 void CompareDlg::Compare() {
-    // Nothing to show before the device's copy has come.
-    if (pending_) return;
+    // Nothing to show before the device's copy has come, nor while the copy shown is older
+    // than a write under way.
+    if (pending_ || awaitingWrite_) return;
     {
         auto m = doc_.LockModel();
         comparison_ = CompareWithProject(m, catalogue_, deviceBytes_, ToCp1252Lossy(unreadable_));
@@ -275,11 +285,35 @@ void CompareDlg::SendProjectTable() {
         auto m = doc_.LockModel();
         if (CTabPrj* tab = m.Table(catalogue_)) ApplyModeChoice(*tab, kChoiceDownload);
     }
-    events_.TablesChanged(static_cast<int>(device_));
-    ShowState(QStringLiteral("Die Tabelle wird zum Vok %1 gesendet (Download); \"Neu lesen\" "
-                             "zeigt danach den Stand im Vok.")
-                  .arg(device_));
+    awaitingWrite_ = true;
+    take_->setEnabled(false);
     send_->setEnabled(false);
+    ShowState(QStringLiteral("Die Tabelle wird zum Vok %1 gesendet (Download); sobald er sie "
+                             "bestätigt, wird sie neu gelesen …")
+                  .arg(device_));
+    writeWatch_->start();
+    events_.TablesChanged(static_cast<int>(device_));
+}
+
+void CompareDlg::CheckWrite() {
+    if (!awaitingWrite_) return;
+    bool waiting = false;
+    {
+        auto m = doc_.LockModel();
+        const CTabPrj* tab = m.Table(catalogue_);
+        waiting = tab != nullptr && (tab->mode & kModeDownload) && !(tab->mode & kModeBlocked);
+    }
+    if (waiting && session_.ConnectionRunning()) return;
+    if (waiting) {
+        awaitingWrite_ = false;
+        writeWatch_->stop();
+        ShowState(QStringLiteral("Die Verbindung endete, bevor der Vok %1 die Tabelle "
+                                 "bestätigte; \"Neu lesen\" zeigt den Stand im Vok.")
+                      .arg(device_));
+        return;
+    }
+    // Written, refused or given up: what the device holds now is read again.
+    ReadDevice();
 }
 
 }  // namespace trovana

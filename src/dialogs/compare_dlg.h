@@ -18,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace trovana {
 
@@ -44,6 +45,8 @@ class CompareDlg final : public QDialog {
     // The request of the read in flight; nullopt when none is.
     const std::optional<SideReadRequest>& Pending() const { return pending_; }
     const TableComparison& Comparison() const { return comparison_; }
+    // The project's table was sent; the device's copy is read again once it is written.
+    bool AwaitingWrite() const { return awaitingWrite_; }
 
     // Reads the device's table again (the "Neu lesen" button).
     void ReadDevice();
@@ -57,6 +60,9 @@ class CompareDlg final : public QDialog {
     void ShowState(const QString& text);
     void ShowValues();
     void EnableChoices();
+    // While the project's table waits to be written: once the thread has its write done (the
+    // device's reply, or the table blocked), the device's table is read again.
+    void CheckWrite();
 
     CTrovana3Doc& doc_;
     OperatorSession& session_;
@@ -66,6 +72,9 @@ class CompareDlg final : public QDialog {
     const uint16_t catalogue_;
     const unsigned device_;
     std::optional<SideReadRequest> pending_;
+    // The project's table was sent and the device's reply is awaited: the copy shown is old.
+    bool awaitingWrite_ = false;
+    QTimer* writeWatch_ = nullptr;
     std::optional<std::vector<uint8_t>> deviceBytes_;
     QString unreadable_;
     TableComparison comparison_;

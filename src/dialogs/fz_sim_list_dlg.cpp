@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -96,6 +97,22 @@ CFzSimListDlg::CFzSimListDlg(SimulationWindowParts parts, QWidget* parent)
     buttons->addStretch(1);
     layout->addWidget(listGroup, 1);
 
+    heldNotice_ = MakeOwned<QLabel>(
+        this, QStringLiteral("Vok-Log aktiv: die simulierten Fahrzeuge werden bis zur nächsten "
+                             "Verbindung nicht gesendet"));
+    heldNotice_->setObjectName(QStringLiteral("heldNotice"));
+    heldNotice_->setWordWrap(true);
+    heldNotice_->setAccessibleName(heldNotice_->text());
+    heldNotice_->hide();
+    layout->addWidget(heldNotice_);
+    if (parts_.heldByDeviceLog) {
+        auto* watch = MakeOwned<QTimer>(this);
+        watch->setInterval(200);
+        connect(watch, &QTimer::timeout, this,
+                [this] { heldNotice_->setVisible(parts_.heldByDeviceLog()); });
+        watch->start();
+        heldNotice_->setVisible(parts_.heldByDeviceLog());
+    }
     leave_ = Button(this, QStringLiteral("Simulation verlassen"));
     layout->addWidget(leave_, 0, Qt::AlignRight);
     vehicleLabel_->setAccessibleName(QStringLiteral("Fz. Nr."));

@@ -47,6 +47,9 @@ struct SimulationWindowParts {
     // Makes the vehicle view of a new entry; null: entries have no view.
     std::function<std::unique_ptr<SimulatedVehicleView>(uint16_t vehicle)> makeView;
     ModelEvents* events = nullptr;
+    // true while the device log holds the simulated vehicles back (until the next connection);
+    // may be null.
+    std::function<bool()> heldByDeviceLog;
 };
 
 class CFzSimListDlg final : public QDialog {
@@ -90,6 +93,8 @@ class CFzSimListDlg final : public QDialog {
     QPushButton* RemoveButton() const { return remove_; }
     QPushButton* LeaveButton() const { return leave_; }
     QListWidget* List() const { return list_; }
+    // Shown while the device log holds the simulated vehicles back.
+    QLabel* HeldNotice() const { return heldNotice_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -113,6 +118,7 @@ class CFzSimListDlg final : public QDialog {
     std::vector<std::unique_ptr<Entry>> entries_;  // in the order of the list's lines
 
     QLabel* vehicleLabel_ = nullptr;
+    QLabel* heldNotice_ = nullptr;
     QLineEdit* position_ = nullptr;
     QLineEdit* statusA_ = nullptr;
     QLineEdit* statusB_ = nullptr;

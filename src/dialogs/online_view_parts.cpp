@@ -26,10 +26,14 @@ int64_t NextRegistration() {
 
 }  // namespace
 
-RecordAge::RecordAge(QWidget* parent) : QLabel(parent) {
+RecordAge::RecordAge(std::function<bool()> held, QWidget* parent)
+    : QLabel(parent), held_(std::move(held)) {
     setAccessibleName(QStringLiteral("Letzter Datensatz"));
+    setWordWrap(true);
     tick_.setInterval(kAgeTickMs);
     connect(&tick_, &QTimer::timeout, this, &RecordAge::Refresh);
+    // The device log may hold the records back before the first one comes.
+    if (held_) tick_.start();
     Refresh();
 }
 
@@ -40,17 +44,25 @@ void RecordAge::Arrived() {
     Refresh();
 }
 
-QString RecordAge::Text(std::optional<qint64> ms) {
-    if (!ms) return QStringLiteral("noch kein Datensatz");
-    const qint64 tenths = std::max<qint64>(0, *ms) / 100;
-    const QString age = tenths < 100 ? QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10)
-                                     : QString::number(tenths / 10);
-    return QStringLiteral("letzter Datensatz vor %1 s").arg(age);
+QString RecordAge::Text(std::optional<qint64> ms, bool heldByDeviceLog) {
+    QString text;
+    if (!ms) {
+        text = QStringLiteral("noch kein Datensatz");
+    } else {
+        const qint64 tenths = std::max<qint64>(0, *ms) / 100;
+        const QString age = tenths < 100 ? QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10)
+                                         : QString::number(tenths / 10);
+        text = QStringLiteral("letzter Datensatz vor %1 s").arg(age);
+    }
+    if (!heldByDeviceLog) return text;
+    return QStringLiteral("Vok-Log aktiv: keine Datensätze bis zur nächsten Verbindung (%1)")
+        .arg(text);
 }
 
 void RecordAge::Refresh() {
     const QString text =
-        Text(since_.isValid() ? std::optional<qint64>(since_.elapsed()) : std::nullopt);
+        Text(since_.isValid() ? std::optional<qint64>(since_.elapsed()) : std::nullopt,
+             held_ && held_());
     if (text == this->text()) return;
     setText(text);
     setAccessibleDescription(text);
@@ -171,7 +183,7 @@ void COnlineViewDlg::SetField(QLabel* field, const QString& text) {
 }
 
 void COnlineViewDlg::AddFooter() {
-    age_ = MakeOwned<RecordAge>(this);
+    age_ = MakeOwned<RecordAge>(this, links_.heldByDeviceLog);
     layout()->addWidget(age_);
     auto* box = MakeOwned<QDialogButtonBox>(this);
     QPushButton* cancel = box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);

@@ -38,21 +38,27 @@ struct OnlineViewLinks {
     // Read at each record: the side of an IKB link, the position bits of a vehicle.
     std::function<unsigned()> selectedDevice;
     std::function<unsigned()> positionBits;
+    // true while the device log holds the records back (until the next connection).
+    std::function<bool()> heldByDeviceLog;
 };
 
 // "noch kein Datensatz" or "letzter Datensatz vor 0,4 s", so that a frozen value can be told
-// from a steady one; it follows the clock while the view is open.
+// from a steady one; it follows the clock while the view is open. While the device log holds
+// the records back it says so first.
 class RecordAge final : public QLabel {
     Q_OBJECT
   public:
-    explicit RecordAge(QWidget* parent = nullptr);
+    explicit RecordAge(QWidget* parent = nullptr) : RecordAge({}, parent) {}
+    // held: asked at each tick whether the device log holds the records back; may be null.
+    RecordAge(std::function<bool()> held, QWidget* parent);
     void Arrived();
     int Count() const { return count_; }
     // The text for a record that arrived `ms` milliseconds ago; nullopt: none has.
-    static QString Text(std::optional<qint64> ms);
+    static QString Text(std::optional<qint64> ms, bool heldByDeviceLog = false);
 
   private:
     void Refresh();
+    std::function<bool()> held_;
     QElapsedTimer since_;
     QTimer tick_;
     int count_ = 0;

@@ -20,6 +20,7 @@
 #include "guikit/ok_cancel_box.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
+#include "guikit/upload_edit_question.h"
 #include "model/document.h"
 #include "model/table_status.h"
 #include "model/value_codec.h"
@@ -56,9 +57,10 @@ QStringList ToQStrings(const std::vector<std::string>& texts) {
 
 CParamTabDetail::CParamTabDetail(CTrovana3Doc& doc, ModelEvents* events, MessageAsker& ask,
                                  std::function<int(int)> checkAccess, uint8_t type,
-                                 unsigned catalogue, QWidget* parent)
+                                 unsigned catalogue, QWidget* parent, OperatorSession* session)
     : QDialog(parent),
       doc_(doc),
+      session_(session),
       ask_(ask),
       checkAccess_(std::move(checkAccess)),
       type_(type),
@@ -295,6 +297,11 @@ bool CParamTabDetail::MayWrite() {
                                     "überschreiben ?"),
                                  QString(), MsgIcon::Question, MsgButtons::YesNo);
     if (a == MsgAnswer::Yes) return true;
+    ShowStored(now);
+    return false;
+}
+
+void CParamTabDetail::ShowStored(const std::vector<uint8_t>& now) {
     // The stored values replace the ones shown; the descriptions stay as typed.
     table_.stored = now;
     table_.shown = now;
@@ -304,6 +311,20 @@ bool CParamTabDetail::MayWrite() {
     else
         Fill();
     changedNotice_->hide();
+}
+
+bool CParamTabDetail::KeepsEditUnderUpload() {
+    if (ShownOnly(type_)) return true;
+    std::vector<uint8_t> edited = table_.stored;
+    WriteValueTexts(type_, ValueTexts(), hexMode_, edited);
+    if (edited == table_.stored) return true;
+    if (MayCommitEdit(session_, ask_, {catalogue_})) return true;
+    std::vector<uint8_t> now;
+    {
+        auto m = doc_.LockModel();
+        now = StoredTableData(m, catalogue_);
+    }
+    ShowStored(now);
     return false;
 }
 
@@ -319,7 +340,7 @@ void CParamTabDetail::SaveDescriptions() {
 }
 
 bool CParamTabDetail::WriteBack() {
-    if (!MayWrite()) return false;
+    if (!MayWrite() || !KeepsEditUnderUpload()) return false;
     auto m = doc_.LockModel();
     if (!StoreEditorValues(m, catalogue_, type_, ValueTexts(), hexMode_)) return false;
     table_.stored = StoredTableData(m, catalogue_);

@@ -22,15 +22,18 @@ class CParamTabDetailList;
 class CTrovana3Doc;
 class MessageAsker;
 class ModelEvents;
+class OperatorSession;
 class ParamValueModel;
 
 class CParamTabDetail final : public QDialog {
     Q_OBJECT
   public:
     // events may be null (no change events: a change by the thread is found at OK only).
+    // session: whose upload release would take the table back from the device (OK and
+    // "Übernehmen" ask first); null: no release to ask about.
     CParamTabDetail(CTrovana3Doc& doc, ModelEvents* events, MessageAsker& ask,
                     std::function<int(int)> checkAccess, uint8_t type, unsigned catalogue,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, OperatorSession* session = nullptr);
     ~CParamTabDetail() override;
 
     // OK: with access, saves the descriptions when changed, writes the values back, remembers
@@ -64,6 +67,12 @@ class CParamTabDetail final : public QDialog {
     // The stored table changed since it was shown: asks whether to overwrite it; No shows the
     // stored values instead. true when the values may be written.
     bool MayWrite();
+    // Shows the stored data instead of the values typed.
+    void ShowStored(const std::vector<uint8_t>& now);
+    // The values differ from the stored ones and the upload release would take the table back
+    // from the device: asks; a cancelled edit shows the stored values. true when they may be
+    // written.
+    bool KeepsEditUnderUpload();
     void NoticeChange();
     bool WriteBack();
     void SaveDescriptions();
@@ -71,6 +80,7 @@ class CParamTabDetail final : public QDialog {
     QString EditText(size_t slot) const;
 
     CTrovana3Doc& doc_;
+    OperatorSession* session_;
     MessageAsker& ask_;
     std::function<int(int)> checkAccess_;
     uint8_t type_;

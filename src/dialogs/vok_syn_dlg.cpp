@@ -60,12 +60,28 @@ std::string ItemText(const QString& text) {
 
 constexpr int kStepsPerDevice = 100;
 
+// "Vok 3" or "Vok 3, 5".
+QString DeviceList(const std::vector<unsigned>& devices) {
+    QStringList numbers;
+    for (unsigned d : devices)
+        numbers << QString::number(d);
+    return kItemPrefix + numbers.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString SyncProgressText(const SyncProgress& p) {
-    if (p.finished)
-        return p.stopped ? QStringLiteral("Synchronisation angehalten")
-                         : QStringLiteral("Synchronisation beendet");
+    if (p.finished) {
+        QString text = p.stopped ? QStringLiteral("Synchronisation angehalten")
+                                 : QStringLiteral("Synchronisation beendet");
+        QStringList left;
+        if (!p.notReached.empty())
+            left << QStringLiteral("%1 nicht erreicht").arg(DeviceList(p.notReached));
+        if (!p.notInStep.empty())
+            left << QStringLiteral("%1 nicht abgeglichen").arg(DeviceList(p.notInStep));
+        if (!left.isEmpty()) text += QStringLiteral(": ") + left.join(QStringLiteral("; "));
+        return text;
+    }
     const QString device =
         QStringLiteral("Vok %1 (%2 von %3): ").arg(p.device).arg(p.deviceIndex).arg(p.deviceCount);
     // Before its first table: how many of the device's tables differ.
@@ -79,7 +95,11 @@ QString SyncProgressText(const SyncProgress& p) {
 int SyncProgressValue(const SyncProgress& p) {
     const size_t count = std::min<size_t>(p.deviceCount, 255);
     if (count == 0) return 0;
-    if (p.finished && !p.stopped) return static_cast<int>(count) * kStepsPerDevice;
+    if (p.finished && !p.stopped) {
+        // A device not reached or left differing does not count as done.
+        const size_t left = std::min(p.notReached.size() + p.notInStep.size(), count);
+        return static_cast<int>(count - left) * kStepsPerDevice;
+    }
     const size_t before = std::min(p.deviceIndex > 0 ? p.deviceIndex - 1 : 0, count);
     const size_t share =
         p.tablesToDo == 0 ? 0

@@ -21,9 +21,11 @@ namespace trovana {
 class ModelEvents;
 class OperatorSession;
 
-// What the dialog says of a run: the device of how many, the table being written.
+// What the dialog says of a run: the device of how many, the table being written; at its end
+// the devices it did not reach or did not bring into step.
 QString SyncProgressText(const SyncProgress& progress);
-// The bar's place of a run: a hundred steps per device, the written share of its tables.
+// The bar's place of a run: a hundred steps per device, the written share of its tables; at
+// its end a device not reached or left differing adds nothing.
 int SyncProgressValue(const SyncProgress& progress);
 
 // What the dialog asks of the main window.

@@ -59,6 +59,9 @@ void BuildLayoutEdit(CTrovana3Doc& doc, int device, CAnlageTabelleEdit& edit);
 // table, then recomputes all checksums.
 void StoreLayoutEdit(ModelAccess& m, int device);
 void StoreLayoutEdit(CTrovana3Doc& doc, int device);
+// The stored tables (catalogue numbers) StoreLayoutEdit writes for device d: its layout blocks
+// and its parameter table.
+std::vector<unsigned> LayoutStoreTables(ModelAccess& m, int device);
 
 // One value into the edit model by column; 8-bit fields take the low byte, the position point
 // the low 16 bits, begin and end the low 32 bits. Rows or entries outside the model are ignored.

@@ -118,6 +118,18 @@ void StoreLayoutEdit(ModelAccess& m, int device) {
     m.Doc().RecalcPcCrc(m, 0, false);
 }
 
+std::vector<unsigned> LayoutStoreTables(ModelAccess& m, int device) {
+    const unsigned dev = device >= 0 ? static_cast<unsigned>(device) : 0u;
+    std::vector<unsigned> out;
+    const int blocks = m.LayoutBlockCount();
+    for (int t = kFirstLayoutTable; t < kFirstLayoutTable + blocks && t <= 28; ++t) {
+        if (IsLayoutBlockType(m.glob().tables[static_cast<size_t>(t)].type))
+            out.push_back(CatalogueNumber(static_cast<unsigned>(t), dev, 0));
+    }
+    out.push_back(CatalogueNumber(0, dev, 0));
+    return out;
+}
+
 void StoreLayoutEdit(CTrovana3Doc& doc, int device) {
     auto m = doc.LockModel();
     StoreLayoutEdit(m, device);

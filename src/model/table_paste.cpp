@@ -33,10 +33,10 @@ void CopyData(const CTabPrj& from, CTabPrj& to, uint8_t type) {
 
 }  // namespace
 
-PasteResult PasteTable(ModelAccess& m, const CopiedTable& source, uint16_t target,
+PasteResult CheckPaste(ModelAccess& m, const CopiedTable& source, uint16_t target,
                        unsigned targetTable) {
     const CTabPrj* from = m.Table(source.catalogue);
-    CTabPrj* to = m.Table(target);
+    const CTabPrj* to = m.Table(target);
     if (from == nullptr || to == nullptr) return PasteResult::NoTable;
     if (source.catalogue == target) return PasteResult::SameTable;
     const uint8_t type = EffectiveTableType(m.glob(), targetTable);
@@ -44,7 +44,14 @@ PasteResult PasteTable(ModelAccess& m, const CopiedTable& source, uint16_t targe
     if (m.glob().tables[source.table].byteCount != m.glob().tables[targetTable].byteCount ||
         from->Length() != to->Length())
         return PasteResult::LengthsDiffer;
-    CopyData(*from, *to, type);
+    return PasteResult::Copied;
+}
+
+PasteResult PasteTable(ModelAccess& m, const CopiedTable& source, uint16_t target,
+                       unsigned targetTable) {
+    const PasteResult check = CheckPaste(m, source, target, targetTable);
+    if (check != PasteResult::Copied) return check;
+    CopyData(*m.Table(source.catalogue), *m.Table(target), EffectiveTableType(m.glob(), targetTable));
     m.Doc().RecalcPcCrc(m, target, false);
     return PasteResult::Copied;
 }

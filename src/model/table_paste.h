@@ -32,4 +32,8 @@ enum class PasteResult {
 [[nodiscard]] PasteResult PasteTable(ModelAccess& m, const CopiedTable& source, uint16_t target,
                                      unsigned targetTable);
 
+// What PasteTable would do, without copying: Copied when it would copy.
+[[nodiscard]] PasteResult CheckPaste(ModelAccess& m, const CopiedTable& source, uint16_t target,
+                                     unsigned targetTable);
+
 }  // namespace trovana

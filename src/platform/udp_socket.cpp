@@ -115,6 +115,7 @@ UdpOpenResult OpenUdpSocket(uint32_t address, uint16_t port, bool reuseAddress) 
     UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.Valid()) {
         result.message = std::string("Cannot create a UDP socket: ") + std::strerror(errno);
+        result.noSocket = true;
         return result;
     }
     if (reuseAddress) {

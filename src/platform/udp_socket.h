@@ -37,6 +37,8 @@ class DatagramSocket {
 struct UdpOpenResult {
     std::unique_ptr<DatagramSocket> socket;  // null on failure; nothing stays open then
     std::string message;
+    // socket() itself failed: the system gives this program no UDP socket at all.
+    bool noSocket = false;
     uint32_t boundAddress = 0;
     uint16_t boundPort = 0;
 };

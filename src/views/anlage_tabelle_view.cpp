@@ -18,6 +18,7 @@
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
+#include "guikit/upload_edit_question.h"
 #include "model/document.h"
 #include "model/layout_check.h"
 #include "model/layout_edit.h"
@@ -348,6 +349,18 @@ bool CAnlageTabelleView::ApplyChanges(bool ask) {
     if (ask &&
         AskQuestion("GetTextMessageBoxesAnlTabView", 0, MsgIcon::Exclamation) != MsgAnswer::Yes)
         return true;
+    std::vector<unsigned> tables;
+    {
+        auto m = doc_.LockModel();
+        tables = LayoutStoreTables(m, d);
+    }
+    if (!MayCommitEdit(&session_, *host_, tables)) {
+        // Cancelled under the upload release: the lists show the stored layout again.
+        DiscardChanges();
+        LoadLayoutEdit(doc_, d);
+        Fill(true);
+        return true;
+    }
     const LayoutViewState::Flags before = state_.BeginApply();
     WriteListsToEdit();
     const uint16_t findings = TestLayout(doc_, d);

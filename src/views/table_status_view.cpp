@@ -17,6 +17,7 @@
 #include "guikit/model_events.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
+#include "guikit/upload_edit_question.h"
 #include "model/document.h"
 #include "model/mode_choice.h"
 #include "storage/project.h"
@@ -514,9 +515,20 @@ void CTabelleStatus::ShowCopied() {
 void CTabelleStatus::PasteOntoSelectedTable() {
     if (!selection_.any || copied_.catalogue == 0) return;
     if (host_->CheckAccess(kAccessLevelAdmin) == 0) return;
-    const TableStatusRow& row = Parts(selection_.list).model->Row(selection_.row);
+    // A copy: the question below lets the list refill.
+    const TableStatusRow row = Parts(selection_.list).model->Row(selection_.row);
     PasteResult result = PasteResult::NoTable;
     {
+        auto m = doc_.LockModel();
+        result = CheckPaste(m, copied_, row.catalogue, row.table);
+    }
+    // Under the upload release the device's copy would replace the pasted one: asked first;
+    // cancelled, the stored table stays as it is.
+    if (result == PasteResult::Copied && !MayCommitEdit(&session_, *host_, {row.catalogue})) {
+        FocusSelectedList();
+        return;
+    }
+    if (result == PasteResult::Copied) {
         auto m = doc_.LockModel();
         result = PasteTable(m, copied_, row.catalogue, row.table);
     }

@@ -264,6 +264,9 @@ TEST_F(ParallelSyncTest, TheRunWritesEveryDeviceAtOnceAndSkipsOneNotOnline) {
     }();
     EXPECT_FALSE(end.stopped);
     EXPECT_TRUE(Has("Vok 2 is not online"));
+    // Its end names it; the two others are in step.
+    EXPECT_EQ(end.notReached, std::vector<unsigned>{2});
+    EXPECT_TRUE(end.notInStep.empty());
     for (uint8_t d : {1, 3}) {
         const std::string n = std::to_string(d);
         EXPECT_TRUE(Has("Vok " + n + " table [0] uptated")) << n;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <condition_variable>
 
 #include "model/checksum.h"
@@ -321,6 +324,31 @@ TEST_F(CommThreadTest, AFailedSerialOpenReportsAndEnds) {
     EXPECT_EQ(lines[lines.size() - 3], "Invalid serial port!");
     EXPECT_EQ(lines.back(), "Serial Communication aborted on /nonexistent/tty");
     EXPECT_EQ(ui.Count(Msg::ConnectionDown), 1);
+}
+
+// The system gives no UDP socket at all (here: no file descriptor may be opened any more): the
+// console says so in the program's words and no UDP connection starts. Run in a child process,
+// whose descriptor limit goes with it.
+TEST_F(CommThreadTest, NoUdpSocketAtAllIsSaidAndNoConnectionStarts) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's runtime (with its undefined-behaviour checks) reads files of its
+    // own and fails without descriptors.
+    GTEST_SKIP() << "needs file descriptors for the sanitizer runtime";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [this] {
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NOFILE, &none) != 0) std::_Exit(2);
+        if (!comm.Start(true)) std::_Exit(3);
+        if (!Eventually([&] { return !comm.Running(); })) std::_Exit(4);
+        const auto lines = console.Texts();
+        const auto kept = std::find(lines.begin(), lines.end(), "No Winsock DLL found !!!");
+        if (kept == lines.end() || kept + 1 == lines.end()) std::_Exit(5);
+        if (!(kept + 1)->starts_with("Cannot create a UDP socket: ")) std::_Exit(6);
+        if (ui.Count(Msg::ConnectionDown) != 1 || ui.Count(Msg::PortOpen) != 0) std::_Exit(7);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The synchronisation run against a scripted link: which write replies count as written.
+// The synchronisation run against a scripted link: which write replies count as written, what
+// it tells as it goes, and the devices its end names.
 #include "comm/sync_run.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,13 @@ class ScriptedLink final : public CommLink {
     bool acceptAll = false;
     // Stop after this many writes (none: never).
     std::optional<int> stopAfter;
+    // A device that answers nothing.
+    std::optional<uint8_t> silent;
     int writes = 0;
 
     bool Exchange() override {
         CTelegram& t = s_.telegram;
+        if (silent && t.address == *silent) return false;
         if (t.function == kFnReadCrcList) return Answer({t.address, kFnPresence, {}});
         ++writes;
         if (acceptAll) return Answer({t.address, t.function, {0, 0}});
@@ -160,6 +164,53 @@ TEST(SyncRunTest, ProgressTellsEachDeviceEachTableWrittenAndTheEnd) {
         ASSERT_EQ(steps.size(), c.steps.size());
         for (size_t i = 0; i < steps.size(); ++i)
             EXPECT_TRUE(steps[i] == c.steps[i]) << i;
+    }
+}
+
+// A device that never answered, one outside the project and one whose writes were refused are
+// named at the end; the others are not.
+TEST(SyncRunTest, TheEndNamesTheDevicesNotReachedOrLeftDiffering) {
+    ASSERT_TRUE(testing::LoadGermanTexts());
+    struct Case {
+        const char* what;
+        std::optional<uint8_t> silent;
+        bool refused;
+        std::vector<unsigned> notReached, notInStep;
+    };
+    const Case cases[] = {
+        {"all written", std::nullopt, false, {9}, {}},
+        {"device 2 silent", 2, false, {2, 9}, {}},
+        {"device 1's writes refused, device 2 silent", 2, true, {2, 9}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTrovana3Doc doc;
+        ASSERT_TRUE(doc.CreateAllTables());
+        {
+            auto m = doc.LockModel();
+            m.glob().minDevice = 1;
+            m.glob().maxDevice = 2;
+            CTabPrj& tab = *m.Table(5, 0, 0);
+            tab.SetTableLength(4, kClassPlain);
+            tab.mode = kModeUsed | kModeAutosync;
+            tab.pcCrc = 0x1234;
+        }
+        SharedState shared;
+        CollectingConsole console;
+        CommSession session(&console);
+        ScriptedLink link(session);
+        link.silent = c.silent;
+        link.acceptAll = !c.refused;
+        link.writeReply = Reply{1, 0x14, {0, 1}};
+        std::optional<SyncProgress> end;
+        SyncRunContext ctx{doc, shared, session, &console, link, [&](const SyncProgress& p) {
+                               if (p.finished) end = p;
+                           }};
+        RunSynchronisation(ctx, {1, 2, 9});
+        ASSERT_TRUE(end.has_value());
+        EXPECT_FALSE(end->stopped);
+        EXPECT_EQ(end->notReached, c.notReached);
+        EXPECT_EQ(end->notInStep, c.notInStep);
     }
 }
 

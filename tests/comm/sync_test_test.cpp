@@ -144,6 +144,46 @@ TEST_F(SyncTest, BlockedTablesGetTheirBudgetBackAndStayBlocked) {
     EXPECT_EQ(tab.mode & (kModeBlocked | kModeDownload), kModeBlocked);
 }
 
+// What an edit would meet under the upload release: the tables the test marks for upload once
+// the PC's copy differs are exactly those UploadWouldTake names.
+TEST_F(SyncTest, UploadWouldTakeNamesWhatTheTestMarksForUpload) {
+    struct Case {
+        const char* name;
+        unsigned table, device, vehicleType;
+        uint8_t mode;
+        bool takes;
+    };
+    constexpr uint8_t kSynced = kModeUsed | kModeAutosync;
+    const Case cases[] = {
+        {"own table", 22, 4, 0, kSynced, true},
+        {"shared table", 5, 0, 0, kSynced, true},
+        {"another device's", 22, 3, 0, kSynced, false},
+        {"not synchronised", 22, 4, 0, kModeUsed, false},
+        {"not used", 22, 4, 0, kModeAutosync, false},
+        {"blocked", 22, 4, 0, kSynced | kModeBlocked, false},
+        {"marked for download", 22, 4, 0, kSynced | kModeDownload, false},
+        {"marked for upload", 22, 4, 0, kModeUsed | kModeUpload, true},
+        {"vehicle type beyond the project's", 29, 0, 3, kSynced, false},
+    };
+    shared.uploadRelease = true;
+    for (const auto& c : cases) {
+        const unsigned n = CatalogueNumber(c.table, c.device, c.vehicleType);
+        {
+            auto m = doc.LockModel();
+            CTabPrj& tab = *m.Table(n);
+            tab.mode = c.mode;
+            tab.pcCrc = 0x1234;
+            m.Vok(4)->deviceCrc[c.table] = 0x9999;
+            EXPECT_EQ(UploadWouldTake(m, 4, n), c.takes) << c.name;
+            EXPECT_FALSE(UploadWouldTake(m, 0, n)) << c.name;  // broadcast: no test runs
+        }
+        Run();
+        auto m = Model();
+        EXPECT_EQ((m.Table(n)->mode & kModeUpload) != 0, c.takes) << c.name;
+        m.Table(n)->mode = 0;
+    }
+}
+
 TEST_F(SyncTest, OtherDevicesAreLeftAlone) {
     Plain(22, 3, 0x9999);
     shared.downloadRelease = true;

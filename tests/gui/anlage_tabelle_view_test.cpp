@@ -1,7 +1,8 @@
 // The layout table view on a project in memory: its three lists, cell validation, row
 // insertion and deletion, copy and paste, the calculator drop, the value fields, the related
 // rows, applying the lists to the device tables byte for byte, and edits that are kept while
-// new layout data arrives or the user cancels on the test's findings.
+// new layout data arrives or the user cancels on the test's findings, and an apply the upload
+// release would replace.
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 #include "gui_test_support.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_text.h"
+#include "guikit/upload_edit_question.h"
 #include "model/anl_tab.h"
 #include "model/document.h"
 #include "model/param_tab.h"
@@ -667,6 +669,45 @@ class AnlageTabelleViewTest : public QObject {
         p.view->Rebuild(2);
         QVERIFY(!p.view->HasUnappliedChanges());
         QCOMPARE(p.Seg(0, 1), QStringLiteral("21"));
+    }
+
+    // Under the upload release the device's blocks would replace the applied lists: OK asks
+    // after "Änderungen Übernehmen ?". "Ja" stores them and switches the release off, "Nein"
+    // shows the stored layout again; another release asks nothing.
+    void okUnderTheUploadReleaseAsksFirst() {
+        const struct {
+            const char* name;
+            bool upload;
+            MsgAnswer answer;
+        } cases[] = {
+            {"kept", true, MsgAnswer::Yes},
+            {"cancelled", true, MsgAnswer::No},
+            {"autosync release", false, MsgAnswer::No},
+        };
+        const QString apply = QStringLiteral("Änderungen Übernehmen und neue Tabellen erzeugen ?");
+        for (const auto& c : cases) {
+            Plant p;
+            if (c.upload)
+                p.session.SwitchUploadRelease();
+            else
+                p.session.SwitchAutosyncRelease();
+            const std::vector<uint8_t> before = p.Stored(21, 1);
+            p.Type(LayoutList::Segments, 0, 3, "1100");
+            p.host->asked.clear();
+            p.host->answers = {MsgAnswer::Yes, c.answer};
+            QTest::mouseClick(p.view->OkButton(), Qt::LeftButton);
+            QStringList expected(apply);
+            if (c.upload) expected << UploadEditQuestion();
+            QVERIFY2(p.host->asked.mid(0, expected.size()) == expected, c.name);
+            const bool kept = !c.upload || c.answer == MsgAnswer::Yes;
+            const std::vector<uint8_t> after = p.Stored(21, 1);
+            QVERIFY2((after[11] == 0x4C) == kept, c.name);  // 1100 = 00 04 4C
+            if (!kept) QVERIFY2(after == before, c.name);
+            const QString end = kept ? QStringLiteral("1100") : QStringLiteral("1000");
+            QVERIFY2(p.Seg(0, 3) == end, c.name);
+            QVERIFY2(!p.view->HasUnappliedChanges(), c.name);
+            QVERIFY2(p.session.Shared().uploadRelease == (c.upload && !kept), c.name);
+        }
     }
 
     // Seven layout blocks: 90 rows shown, and the stored rows beyond them survive an apply.

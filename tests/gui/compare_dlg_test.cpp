@@ -1,6 +1,7 @@
 // "Vergleichen": the status view offers it on a differing row only; the dialog asks the thread
 // for a side copy, shows both sides with the differing values marked, ignores replies of other
-// reads, and changes a side only after one explicit click and a "Yes".
+// reads, changes a side only after one explicit click and a "Yes", and reads the device again
+// once a sent table is written.
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -255,6 +256,55 @@ class CompareDlgTest : public QObject {
         QVERIFY(f.Mode(kTable5) & kModeDownload);
         QCOMPARE(f.Data(kTable5), (std::vector<uint8_t>{0, 7, 0, 0}));
         QVERIFY(!dlg->SendButton()->isEnabled());
+    }
+
+    // After "Projekt-Tabelle zum Vok senden" the old device copy is not shown as the device's:
+    // the dialog says it waits, and once the thread has the write done (the device's reply
+    // clears the mark) it reads the device again; a connection that ends first is said.
+    void aSentTableIsReadAgainOnceWritten() {
+        for (const bool byEvent : {true, false}) {
+            Fixture f;
+            auto dlg = f.Open(kTable5);
+            f.Reply(*dlg, SideReadStatus::Read, {0, 8, 0, 0});
+            QCOMPARE(dlg->State()->text(), QStringLiteral("1 Wert unterscheidet sich (markiert)."));
+            f.asker.answers = {MsgAnswer::Yes};
+            QTest::mouseClick(dlg->SendButton(), Qt::LeftButton);
+            QVERIFY(dlg->AwaitingWrite());
+            const QString waiting = dlg->State()->text();
+            QVERIFY2(waiting.contains(QStringLiteral("sobald er sie bestätigt")),
+                     qPrintable(waiting));
+            // The project side is refreshed meanwhile: the old copy is not compared again.
+            f.events.TablesChanged(1);
+            QCOMPARE(dlg->State()->text(), waiting);
+            QVERIFY(!dlg->TakeButton()->isEnabled());
+            QVERIFY(!dlg->SendButton()->isEnabled());
+            const size_t reads = f.comm.posted.size();
+
+            {
+                auto m = f.doc.LockModel();
+                m.Table(kTable5)->mode &= static_cast<uint8_t>(~kModeDownload);
+                m.Vok(1)->deviceCrc[5] = m.Table(kTable5)->pcCrc;
+            }
+            if (byEvent)
+                f.events.Dispatch(RefreshMessage(RefreshWhat::DeviceChecksums, 1));
+            QTRY_COMPARE(f.comm.posted.size(), reads + 1);
+            QCOMPARE(f.comm.posted.back().id, Msg::SideRead);
+            QVERIFY(!dlg->AwaitingWrite());
+            f.Reply(*dlg, SideReadStatus::Read, {0, 7, 0, 0});
+            QCOMPARE(dlg->State()->text(), QStringLiteral("PC und Vok 1 haben dieselben Werte."));
+            QVERIFY(!dlg->SendButton()->isEnabled());
+        }
+
+        Fixture f;
+        auto dlg = f.Open(kTable5);
+        f.Reply(*dlg, SideReadStatus::Read, {0, 8, 0, 0});
+        f.asker.answers = {MsgAnswer::Yes};
+        QTest::mouseClick(dlg->SendButton(), Qt::LeftButton);
+        f.comm.running = false;
+        f.events.Dispatch(UiMessage{Msg::ConnectionDown, 0, 0, {}});
+        QVERIFY(!dlg->AwaitingWrite());
+        QVERIFY2(dlg->State()->text().contains(QStringLiteral("Verbindung endete")),
+                 qPrintable(dlg->State()->text()));
     }
 
     void saysWhyNothingCanBeCompared() {

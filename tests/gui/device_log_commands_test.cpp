@@ -1,16 +1,21 @@
 // The device log on the main window: logging on and off with its dialog, the log parameter
 // dialog and its command, sending and reading the parameters; and the whole road against
-// trovana-sim: records in "VokLog.log" and on the console, parameters sent and read back.
+// trovana-sim: records in "VokLog.log" and on the console, parameters sent and read back, and
+// the online views saying why no records come once the log was used.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QtTest>
 
+#include "dialogs/lmod_view_dlg.h"
 #include "dialogs/log_param_dlg.h"
+#include "dialogs/number_input_dlgs.h"
 #include "dialogs/vok_log_dlg.h"
 #include "loopback_plant.h"
 #include "model/document.h"
+#include "when_modal.h"
 
 using namespace trovana;
 using namespace trovana::testing;
@@ -52,6 +57,24 @@ LogParamValues All(uint8_t v) {
     return values;
 }
 
+// Opens the power module view of module 1 and gives back what its record line says once
+// `until` holds for it (or the bound is over), and how many records it showed.
+std::pair<QString, int> ModuleViewAge(CMainFrame& frame,
+                                      std::function<bool(const QString&)> until) {
+    std::pair<QString, int> seen{QString(), -1};
+    WhenModal<CEingabeMdlNr>([&](CEingabeMdlNr& d) {
+        d.Field(0)->setText(QStringLiteral("1"));
+        WhenModal<CLModViewDlg>([&](CLModViewDlg& v) {
+            (void)QTest::qWaitFor([&] { return until(v.Age()->text()); }, kBound);
+            seen = {v.Age()->text(), v.Age()->Count()};
+            QTest::keyClick(&v, Qt::Key_Escape);
+        });
+        d.accept();
+    });
+    frame.OnCommand(kCmdModuleView);
+    return seen;
+}
+
 int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -65,6 +88,40 @@ class DeviceLogCommandsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void initTestCase() { QVERIFY(LoadGerman()); }
+
+    // Once the log was used on a connection, its step takes the online views' turn until the
+    // next connection: the view says so instead of only waiting for a first record.
+    void afterTheLogTheOnlineViewsSayWhyNoRecordsCome() {
+        LoopbackPlant plant(225);
+        QVERIFY(plant.Start());
+        LoopbackProgram p;
+        QVERIFY(p.OpenOnDevice2(plant.copy.Main()));
+        QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+        const auto recordShown = [](const QString& t) { return t.startsWith("letzter"); };
+        QCOMPARE(ModuleViewAge(p.Frame(), recordShown).first.left(21),
+                 QStringLiteral("letzter Datensatz vor"));
+
+        p.ui.logStarts.push_back(FrameUi::LogStart{true, false});
+        p.Frame().OnCommand(kCmdDeviceLog);
+        p.Frame().OnCommand(kCmdDeviceLog);
+        const std::filesystem::path logFile = plant.copy.Path() / "VokLog.log";
+        QTRY_VERIFY_WITH_TIMEOUT(Count(ReadFileBytes(logFile), "- STOP ") == 1, kBound);
+        const auto held = ModuleViewAge(p.Frame(), [](const QString& t) {
+            return t.startsWith(QStringLiteral("Vok-Log aktiv"));
+        });
+        QCOMPARE(held.first,
+                 QStringLiteral("Vok-Log aktiv: keine Datensätze bis zur nächsten Verbindung "
+                                "(noch kein Datensatz)"));
+        QCOMPARE(held.second, 0);
+
+        // A new connection: records come again, and nothing is said of the log.
+        p.Frame().OnCommand(kCmdConnection);
+        p.Frame().OnCommand(kCmdConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+        QCOMPARE(ModuleViewAge(p.Frame(), recordShown).first.left(21),
+                 QStringLiteral("letzter Datensatz vor"));
+        QVERIFY(p.Frame().close());
+    }
 
     void theLogStartDialogPresetsANewFileShownOnTheConsole() {
         CVokLogDlg d;

@@ -312,6 +312,13 @@ class MainFrameTest : public QObject {
         QCOMPARE(h.Frame().ToolbarImage(5), image5);
         QCOMPARE(h.Frame().ToolbarImage(7), image7);
         QCOMPARE(h.Frame().Action(kCmdToolbarDownload)->isChecked(), released == "dl");
+        // The status bar names the release that is on.
+        h.Frame().RefreshUi();
+        const QString named = released == "dl"   ? QStringLiteral("Download-Freigabe")
+                              : released == "ul" ? QStringLiteral("Upload-Freigabe")
+                              : released == "as" ? QStringLiteral("Autosync-Freigabe")
+                                                 : QString();
+        QCOMPARE(h.Frame().PaneText(5), named);
         for (const auto& a : h.ui.asked) {
             QCOMPARE(a.text, QStringLiteral("Daten zum Vok senden ?"));
             QCOMPARE(a.caption, QString(""));
@@ -574,8 +581,8 @@ class MainFrameTest : public QObject {
     }
 
     void statusBarAccessible() {
-        // The device, TCP and connection panes are read by the value they show, before and
-        // after it changes; the caption is the description.
+        // The device, release, TCP and connection panes are read by the value they show,
+        // before and after it changes; the caption is the description.
         Harness h;
         h.files.selectedDevice = 1;
         const struct {
@@ -584,6 +591,7 @@ class MainFrameTest : public QObject {
             QString after;
             QString description;
         } panes[] = {{"devicePane", "", "Vok : 1", "Vok"},
+                     {"releasePane", "", "Upload-Freigabe", "Freigabe"},
                      {"tcpPane", "TCP IKB not connected", "TCP IKB connected", "TCP IKB"},
                      {"connectionPane", "OFFLINE", "ONLINE", "Verbindung"}};
         auto access = [&h](const char* pane) {
@@ -599,6 +607,7 @@ class MainFrameTest : public QObject {
         h.Open();
         h.Online();
         h.Shared().udpLinkCounter = 5;
+        h.Frame().OnCommand(kCmdUploadRelease);
         h.Frame().RefreshUi();
         for (const auto& p : panes)
             QCOMPARE(access(p.pane)->text(QAccessible::Name), p.after);

@@ -295,14 +295,25 @@ class OnlineViewsTest : public QObject {
         struct Case {
             std::optional<qint64> ms;
             const char* text;
+            bool held = false;  // the device log holds the records back
         };
         const Case cases[] = {
-            {std::nullopt, "noch kein Datensatz"}, {0, "letzter Datensatz vor 0,0 s"},
-            {449, "letzter Datensatz vor 0,4 s"},  {9999, "letzter Datensatz vor 9,9 s"},
+            {std::nullopt, "noch kein Datensatz"},
+            {0, "letzter Datensatz vor 0,0 s"},
+            {449, "letzter Datensatz vor 0,4 s"},
+            {9999, "letzter Datensatz vor 9,9 s"},
             {12345, "letzter Datensatz vor 12 s"},
+            {std::nullopt,
+             "Vok-Log aktiv: keine Datensätze bis zur nächsten Verbindung (noch kein "
+             "Datensatz)",
+             true},
+            {12345,
+             "Vok-Log aktiv: keine Datensätze bis zur nächsten Verbindung (letzter "
+             "Datensatz vor 12 s)",
+             true},
         };
         for (const Case& c : cases)
-            QCOMPARE(RecordAge::Text(c.ms), QString::fromLatin1(c.text));
+            QCOMPARE(RecordAge::Text(c.ms, c.held), QString::fromUtf8(c.text));
         // The age follows the clock while no record comes.
         Links links;
         CLModViewDlg view(links.Make(), 1);

@@ -1,6 +1,7 @@
 // The parameter table editor on a project in memory: labels and rows by type, the display mode,
 // OK, "Übernehmen" and "Abbrechen" with access, the ".txd" descriptions, the list's keys and
-// copy buffer, and a table that changes while the editor is open.
+// copy buffer, a table that changes while the editor is open, and an edit the upload release
+// would replace.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,12 +9,14 @@
 #include <QtTest>
 #include <memory>
 
+#include "comm/operator_session.h"
 #include "dialogs/param_tab_detail.h"
 #include "dialogs/param_tab_detail_list.h"
 #include "dialogs/param_value_model.h"
 #include "gui_test_support.h"
 #include "guikit/message_asker.h"
 #include "guikit/model_events.h"
+#include "guikit/upload_edit_question.h"
 #include "model/document.h"
 #include "queued_asker.h"
 #include "test_support.h"
@@ -29,6 +32,7 @@ struct Project {
     TempDir dir;
     CollectingConsole console;
     CTrovana3Doc doc;
+    OperatorSession session{doc, nullptr};
     ModelEvents events;
     Asker asker;
     std::vector<int> levels;
@@ -62,7 +66,7 @@ struct Project {
                 levels.push_back(level);
                 return grant;
             },
-            type, n);
+            type, n, nullptr, &session);
         d->show();
         return d;
     }
@@ -327,6 +331,57 @@ class ParamTabDetailTest : public QObject {
         Q_EMIT p.events.projectClosed();
         QCOMPARE(open->result(), int(QDialog::Rejected));
         QVERIFY(!open->isVisible());
+    }
+
+    // Under the upload release the device's copy would replace an edit of a table that device 2
+    // synchronises: OK and "Übernehmen" ask first. "Ja" writes the values, switches the release
+    // off and drops the upload already marked; "Nein" shows the stored values again.
+    void anEditUnderTheUploadReleaseAsksFirst() {
+        const struct {
+            const char* name;
+            bool upload;
+            bool apply;
+            bool typed;
+            MsgAnswer answer;
+        } cases[] = {
+            {"OK, kept", true, false, true, MsgAnswer::Yes},
+            {"OK, cancelled", true, false, true, MsgAnswer::No},
+            {"Übernehmen, kept", true, true, true, MsgAnswer::Yes},
+            {"Übernehmen, cancelled", true, true, true, MsgAnswer::No},
+            {"nothing changed", true, true, false, MsgAnswer::No},
+            {"download release", false, false, true, MsgAnswer::No},
+        };
+        for (const auto& c : cases) {
+            Project p;
+            {
+                auto m = p.doc.LockModel();
+                m.Table(80)->mode = kModeUsed | kModeAutosync | kModeUpload;
+            }
+            p.session.Shared().selectedDevice = 2;
+            if (c.upload)
+                p.session.SwitchUploadRelease();
+            else
+                p.session.SwitchDownloadRelease(nullptr);
+            auto d = p.Open(4, 80);
+            if (c.typed) TypeInto(d->List(), 0, kParamColumnValue, QStringLiteral("300"));
+            p.console.Clear();
+            p.asker.answers = {c.answer};
+            QTest::mouseClick(c.apply ? d->ApplyButton() : d->OkButton(), Qt::LeftButton);
+            const bool asks = c.upload && c.typed;
+            QVERIFY2(p.asker.asked == (asks ? QStringList{UploadEditQuestion()} : QStringList{}),
+                     c.name);
+            const bool kept = c.typed && (!asks || c.answer == MsgAnswer::Yes);
+            QVERIFY2((p.Data(80)[1] == 0x2C) == kept, c.name);  // 300 = 0x012C
+            if (asks) QVERIFY2(Value(*d, 0) == (kept ? "300" : "4660"), c.name);
+            QVERIFY2(d->isVisible() == (c.apply || (asks && !kept)), c.name);
+            QVERIFY2(p.session.Shared().uploadRelease == (c.upload && !(asks && kept)), c.name);
+            const bool markDropped = asks && kept;
+            auto m = p.doc.LockModel();
+            QVERIFY2(((m.Table(80)->mode & kModeUpload) == 0) == markDropped, c.name);
+            const bool offLine = !p.console.Texts().empty() &&
+                                 p.console.Texts().front() == "VOK-Upload gesperrt ...";
+            QVERIFY2(offLine == markDropped, c.name);
+        }
     }
 };
 

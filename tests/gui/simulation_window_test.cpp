@@ -58,6 +58,7 @@ struct Window {
     std::deque<Values> inserts;
     int dialogRuns = 0;
     unsigned positionBits = 18;
+    bool heldByDeviceLog = false;
     std::map<uint16_t, ViewLog> views;
     ModelEvents events;
     std::unique_ptr<CFzSimListDlg> dlg;
@@ -85,6 +86,7 @@ struct Window {
             return std::make_unique<FakeView>(views[vehicle]);
         };
         parts.events = &events;
+        parts.heldByDeviceLog = [this] { return heldByDeviceLog; };
         dlg = std::make_unique<CFzSimListDlg>(std::move(parts));
         dlg->show();
     }
@@ -310,6 +312,19 @@ class SimulationWindowTest : public QObject {
         QCOMPARE(w.posted.back().id, Msg::SimUpdate);
         QCOMPARE(w.views[1].destroyed + w.views[2].destroyed, 2);
         QCOMPARE(w.dlg->EntryCount(), 0);
+    }
+
+    // While the device log holds the simulated vehicles back, the window says why they get
+    // no answers; the notice goes with a new connection.
+    void theWindowSaysWhenTheDeviceLogHoldsTheVehiclesBack() {
+        Window w;
+        w.Insert(1);
+        QVERIFY(!w.dlg->HeldNotice()->isVisible());
+        w.heldByDeviceLog = true;
+        QTRY_VERIFY(w.dlg->HeldNotice()->isVisible());
+        QVERIFY(w.dlg->HeldNotice()->text().startsWith(QStringLiteral("Vok-Log aktiv: ")));
+        w.heldByDeviceLog = false;
+        QTRY_VERIFY(!w.dlg->HeldNotice()->isVisible());
     }
 
     void theMainWindowOpensTheWindowAndStaysWhileItExists() {

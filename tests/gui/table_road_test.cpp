@@ -1,8 +1,8 @@
 // The road of one table, as a person walks it in the main window, with the real communication
 // thread against trovana-sim over loopback UDP: the demo plant, device 2, the status view, a
 // value changed in the editor and downloaded, saved and read again; a table changed inside the
-// device and taken back under the upload release; and an upload that arrives while the editor
-// is open.
+// device and taken back under the upload release; an upload that arrives while the editor
+// is open; and an edit under the upload release that the person keeps.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +22,7 @@
 #include "dialogs/param_tab_detail_list.h"
 #include "dialogs/param_value_model.h"
 #include "gui_test_support.h"
+#include "guikit/upload_edit_question.h"
 #include "loopback_plant.h"
 #include "process.h"
 #include "test_support.h"
@@ -213,6 +214,40 @@ class TableRoadTest : public QObject {
         QVERIFY(shownAfterNo != typed);  // the device's value is shown instead
         QTRY_VERIFY_WITH_TIMEOUT(p.InStep(), kBound);
         QVERIFY(!plant.DeviceTable(2, 5).contains(QStringLiteral(": 10 E1 ")));  // 4321
+    }
+
+    // The device's older table no longer replaces an edit silently: OK asks, and the kept edit
+    // outlasts the following visits of the synchronisation test.
+    void anEditUnderTheUploadReleaseIsKeptWhenThePersonSaysSo() {
+        Plant plant;
+        QVERIFY(plant.Start());
+        Program p;
+        p.OpenOnDevice2(plant.copy.Main());
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(p.InStep(), kBound);
+        p.Frame().OnCommand(kCmdUploadRelease);
+        QVERIFY(p.app->Shared().uploadRelease);
+        const QString device = p.Cell(kStatusColumnDeviceCrc);
+        p.ui.answers = {MsgAnswer::Yes};
+        p.EditTable5([](CParamTabDetail& editor) {
+            TypeValue(editor, 0, QStringLiteral("1234"));
+            QTest::mouseClick(editor.OkButton(), Qt::LeftButton);
+            return editor.result() == QDialog::Accepted;
+        });
+        QVERIFY(!p.ui.asked.empty());
+        QCOMPARE(p.ui.asked.back().text, UploadEditQuestion());
+        QVERIFY(!p.app->Shared().uploadRelease);
+        // Before, the device's table came back within a second, and PC and device agreed.
+        QVERIFY(!QTest::qWaitFor([&p] { return p.InStep(); }, 3000));
+        QString kept;
+        p.EditTable5([&kept](CParamTabDetail& editor) {
+            kept = editor.Values()->Value(0);
+            editor.reject();
+            return false;
+        });
+        QCOMPARE(kept, QStringLiteral("1234"));
+        QCOMPARE(p.Cell(kStatusColumnDeviceCrc), device);  // nothing was written either
+        QVERIFY(!p.InStep());
     }
 };
 

@@ -1,5 +1,6 @@
 // The table status view on a project in memory: its rows, opening a table by type, copy and
-// paste with their refusals, the mode selector, the device choice and the live checksums.
+// paste with their refusals and under the upload release, the mode selector, the device choice
+// and the live checksums.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "gui_test_support.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_text.h"
+#include "guikit/upload_edit_question.h"
 #include "model/document.h"
 #include "test_support.h"
 #include "text/text_source.h"
@@ -282,6 +284,37 @@ class TableStatusViewTest : public QObject {
         auto m = v.doc.LockModel();
         QCOMPARE(m.Table(28, 2, 0)->Data()[0], uint8_t(0x55));
         QCOMPARE(m.Table(28, 2, 0)->pcCrc, m.Table(5, 0, 0)->pcCrc);
+    }
+
+    // Under the upload release device 2 would take the pasted table back: the paste asks
+    // first; "Ja" pastes and switches the release off, "Nein" leaves the stored table.
+    void pasteUnderTheUploadReleaseAsksFirst() {
+        const struct {
+            const char* name;
+            bool upload;
+            MsgAnswer answer;
+        } cases[] = {
+            {"kept", true, MsgAnswer::Yes},
+            {"cancelled", true, MsgAnswer::No},
+            {"no release", false, MsgAnswer::No},
+        };
+        for (const auto& c : cases) {
+            View v;
+            if (c.upload) v.session.SwitchUploadRelease();
+            v.Select(StatusList::Global, 4);
+            QTest::keyClick(v.view->List(StatusList::Global), Qt::Key_C, Qt::ControlModifier);
+            v.Click(StatusList::Device, 8, 1);  // table 28 of device 2
+            v.host->asked.clear();
+            v.host->answers = {c.answer};
+            QTest::mouseClick(v.view->PasteButton(), Qt::LeftButton);
+            QVERIFY2(
+                v.host->asked == (c.upload ? QStringList{UploadEditQuestion()} : QStringList{}),
+                c.name);
+            const bool kept = !c.upload || c.answer == MsgAnswer::Yes;
+            QVERIFY2(v.session.Shared().uploadRelease == (c.upload && !kept), c.name);
+            auto m = v.doc.LockModel();
+            QVERIFY2((m.Table(28, 2, 0)->Data()[0] == 0x55) == kept, c.name);
+        }
     }
 
     void copyRecordsDeviceAndVehicleType() {

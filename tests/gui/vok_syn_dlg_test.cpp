@@ -242,6 +242,10 @@ class VokSynDlgTest : public QObject {
         stopped.finished = stopped.stopped = true;
         SyncProgress complete = at(5, 2, 21, 3, 3);
         complete.finished = true;
+        SyncProgress unreached = complete;
+        unreached.notReached = {3};
+        SyncProgress left = unreached;
+        left.notInStep = {5};
         const struct {
             SyncProgress progress;
             const char* text;
@@ -253,6 +257,8 @@ class VokSynDlgTest : public QObject {
             {at(5, 2, -1, 0, 0), "Vok 5 (2 von 2): 0 Tabellen zu senden", 100},
             {stopped, "Synchronisation angehalten", 133},
             {complete, "Synchronisation beendet", 200},
+            {unreached, "Synchronisation beendet: Vok 3 nicht erreicht", 100},
+            {left, "Synchronisation beendet: Vok 3 nicht erreicht; Vok 5 nicht abgeglichen", 0},
         };
         for (const auto& step : steps) {
             events.Progress(step.progress);

@@ -1,9 +1,11 @@
 // The synchronisation dialog against trovana-sim over loopback UDP with the real communication
 // thread: a run over two devices whose tables differ brings both into step and tells its
 // progress in the dialog; a stop in the middle of a run ends it, and the connection goes on and
-// takes the next run.
+// takes the next run; a silent device is named at the end, in both kinds of run.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -126,6 +128,44 @@ class VokSynRoadTest : public QObject {
         QCOMPARE(plant.Table(2, 5), table5);
         QCOMPARE(plant.Table(2, 10), table10);
         QCOMPARE(plant.Table(1, 12), plant.Table(2, 12));
+        QVERIFY(p.Frame().close());
+    }
+
+    // Device 3 answers nothing: the end of the run names it and the bar stays short of full,
+    // one device after the other and all at once alike.
+    void aSilentDeviceIsNamedAtTheEnd() {
+        Plant plant;
+        QVERIFY(plant.Start());
+        Program p;
+        QVERIFY(p.Frame().OpenProjectFile(plant.copy.Main()));
+        QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+        QVERIFY(plant.Change(2, 5));
+        QVERIFY(plant.Ask("silent 3 on").starts_with("OK"));
+        const QString expected = QStringLiteral("Synchronisation beendet: Vok 3 nicht erreicht");
+        QStringList ends;
+        QList<int> values;
+        int maximum = 0;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<CVokSyn*>(QApplication::activeModalWidget());
+            if (d == nullptr) return;
+            for (const bool parallel : {false, true}) {
+                if (d->ParallelSwitch()->isChecked() != parallel)
+                    QTest::mouseClick(d->ParallelSwitch(), Qt::LeftButton);
+                d->ProgressLabel()->clear();
+                SynchroniseDevices(*d, {2, 3});
+                (void)QTest::qWaitFor(
+                    [&] { return d->ProgressLabel()->text().startsWith("Synchronisation"); },
+                    kBound);
+                ends << d->ProgressLabel()->text();
+                values << d->ProgressBar()->value();
+                maximum = d->ProgressBar()->maximum();
+            }
+            d->reject();
+        });
+        p.Frame().OnCommand(kCmdSync);
+        QCOMPARE(ends, (QStringList{expected, expected}));
+        QCOMPARE(maximum, 200);
+        QCOMPARE(values, (QList<int>{100, 100}));
         QVERIFY(p.Frame().close());
     }
 };
