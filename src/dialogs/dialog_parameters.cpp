@@ -144,7 +144,9 @@ void CListCtrlGlobalParam::RefreshRow(int r) {
         QStandardItem* item = model_.itemFromIndex(model_.index(r, c));
         item->setText(texts[c]);
         item->setData(value, kItemValueRole);
-        item->setEditable(c == kColName || c == kColLength || c == kColHeader);
+        // The list opens the editors itself (edit field or selector) where its cells allow one.
+        item->setEditable(c == kColName || c == kColLength || c == kColHeader || c == kColMode ||
+                          (c == kColType && RowCellEditable(r)));
         if (c == kColRelease) {
             if (row.Grey()) {
                 item->setData(QVariant(), Qt::CheckStateRole);
