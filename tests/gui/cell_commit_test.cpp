@@ -12,10 +12,12 @@
 #include "comm/operator_session.h"
 #include "dialogs/dialog_parameters.h"
 #include "dialogs/param_tab_detail.h"
+#include "dialogs/password_dlg.h"
 #include "dialogs/param_tab_detail_list.h"
 #include "dialogs/param_value_model.h"
 #include "gui_test_support.h"
 #include "guikit/model_events.h"
+#include "guikit/type_ahead.h"
 #include "model/anl_tab.h"
 #include "model/document.h"
 #include "model/param_tab.h"
@@ -61,7 +63,17 @@ struct ModalLayoutHost final : AnlageTabelleHost {
         asked << ShowModal(text);
         return MsgAnswer::Ok;
     }
-    int CheckAccess(int) override { return 1; }
+    // With a password set: the program's password dialog until "geheim" is given.
+    bool passwordSet = false;
+    QStringList passwords;
+    int CheckAccess(int) override {
+        if (!passwordSet) return 1;
+        CPasswordDlg prompt(QStringLiteral("Administrator"));
+        if (prompt.exec() != QDialog::Accepted) return 0;
+        passwords << prompt.Password();
+        passwordSet = prompt.Password() != QStringLiteral("geheim");
+        return passwordSet ? 0 : 1;
+    }
     QString EditFlags(const QString& text, QWidget*) override { return text; }
     void ShowHelp() override {}
 };
@@ -219,6 +231,36 @@ class CellCommitTest : public QObject {
         // The list goes on taking keys.
         QTest::keyClicks(list, QStringLiteral("7"));
         QVERIFY(list->CellEditor());
+    }
+
+    // Digits typed on after the first one opened the password dialog go to the cell; the
+    // password typed after a pause goes to the dialog.
+    void typingOnWhileThePasswordIsAsked() {
+        Layout l;
+        l.host->passwordSet = true;
+        Activate(l.view.get());
+        CListTabelleAnlage* list = l.view->List(LayoutList::Segments);
+        list->setFocus();
+        list->PlaceCursor(0, kColBegin);
+        QString openedWith;
+        WhenModal<CPasswordDlg>([&openedWith](CPasswordDlg& prompt) {
+            QApplication::setActiveWindow(&prompt);
+            QVERIFY(QTest::qWaitForWindowActive(&prompt));
+            // Where the desktop delivers the keys typed on: the dialog's focused field.
+            QWidget* field = QApplication::focusWidget();
+            QVERIFY(field);
+            QTest::keyClicks(field, QStringLiteral("711"));
+            openedWith = prompt.Password();
+            QTest::qWait(TypeAheadCatcher::kPauseMs + 100);
+            QTest::keyClicks(field, QStringLiteral("geheim"));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        QTest::keyClick(list, Qt::Key_4);
+        QCOMPARE(openedWith, QString());
+        QCOMPARE(l.host->passwords, QStringList{QStringLiteral("geheim")});
+        auto* field = qobject_cast<QLineEdit*>(list->CellEditor());
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("4711"));
     }
 
     void everyWayOfCommitting_data() {
