@@ -202,7 +202,8 @@ void CListCtrlBasis::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     editor_ = nullptr;
     editorIndex_ = QPersistentModelIndex();
     // The list moves its cursor itself; the view does not open the next cell's editor.
-    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem)
         hint = QAbstractItemDelegate::NoHint;
     QTableView::closeEditor(editor, hint);
 }
@@ -232,7 +233,8 @@ bool CListCtrlBasis::EditorKey(QWidget* editor, QKeyEvent* event) {
     const int key = event->key();
     const bool field = qobject_cast<QLineEdit*>(editor) != nullptr;
     // A drop-down list keeps its arrows and Enter; Tab leaves it as it leaves an edit field.
-    const bool passes = field ? IsEditorPassKey(key) : (key == Qt::Key_Tab || key == Qt::Key_Backtab);
+    const bool passes =
+        field ? IsEditorPassKey(key) : (key == Qt::Key_Tab || key == Qt::Key_Backtab);
     if (!passes) return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const QPointer<CListCtrlBasis> self(this);

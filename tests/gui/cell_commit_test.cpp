@@ -12,9 +12,9 @@
 #include "comm/operator_session.h"
 #include "dialogs/dialog_parameters.h"
 #include "dialogs/param_tab_detail.h"
-#include "dialogs/password_dlg.h"
 #include "dialogs/param_tab_detail_list.h"
 #include "dialogs/param_value_model.h"
+#include "dialogs/password_dlg.h"
 #include "gui_test_support.h"
 #include "guikit/model_events.h"
 #include "guikit/type_ahead.h"
@@ -155,8 +155,8 @@ struct Editor {
             m.Table(5, 0, 0)->mode = kModeUsed;
         }
         // Table 5 of no particular device is catalogue number 80.
-        dialog = std::make_unique<CParamTabDetail>(doc, &events, asker, [](int) { return 1; }, 4,
-                                                   80);
+        dialog = std::make_unique<CParamTabDetail>(
+            doc, &events, asker, [](int) { return 1; }, 4, 80);
     }
 };
 
@@ -276,12 +276,18 @@ class CellCommitTest : public QObject {
             bool message;
         };
         const Case cases[] = {
-            {"layout", kColPosPkt, "9999", true}, {"layout", kColBegin, "20000000", true},
-            {"layout", kColEnd, "20000000", true}, {"layout", kColH, "239", true},
-            {"layout", kColD, "16", true},        {"layout", kColA, "16", true},
-            {"layout", kColVf, "16", true},       {"layout", kColVh, "4", true},
-            {"layout", kColVd, "4", true},        {"settings", 1, "Tab[1]", false},
-            {"settings", 3, "999", false},        {"settings", 5, "99", false},
+            {"layout", kColPosPkt, "9999", true},
+            {"layout", kColBegin, "20000000", true},
+            {"layout", kColEnd, "20000000", true},
+            {"layout", kColH, "239", true},
+            {"layout", kColD, "16", true},
+            {"layout", kColA, "16", true},
+            {"layout", kColVf, "16", true},
+            {"layout", kColVh, "4", true},
+            {"layout", kColVd, "4", true},
+            {"settings", 1, "Tab[1]", false},
+            {"settings", 3, "999", false},
+            {"settings", 5, "99", false},
             {"editor", kParamColumnValue, "70000", false},
             {"editor", kParamColumnDescription, "Weg", false},
         };
@@ -336,8 +342,7 @@ class CellCommitTest : public QObject {
         }
         if (QTest::currentTestFailed()) return;
         QPointer<QWidget> field = grid->CellEditor();
-        if (message)
-            WhenModal<QMessageBox>(AnswerWithEnter);
+        if (message) WhenModal<QMessageBox>(AnswerWithEnter);
         Leave(grid, static_cast<Way>(way), 0, column == 1 ? 2 : 1);
         QCOMPARE(asked->size(), message ? 1 : 0);
         QTRY_VERIFY(!field);
