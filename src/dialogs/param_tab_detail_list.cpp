@@ -132,7 +132,9 @@ void CParamTabDetailList::PasteRequested() {
 }
 
 void CParamTabDetailList::CommitText(const QModelIndex& index, const QString& text) {
-    if (index.column() != kParamColumnRow) values_.setData(index, text, Qt::EditRole);
+    const bool value = index.column() == kParamColumnValue && keep_;
+    if (index.column() != kParamColumnRow)
+        values_.setData(index, value ? keep_(text) : text, Qt::EditRole);
     scrollTo(index);
     Q_EMIT committed(index.row(), index.column());
 }

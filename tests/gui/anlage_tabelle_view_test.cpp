@@ -287,7 +287,12 @@ class AnlageTabelleViewTest : public QObject {
             << "Warning! Wert zu groß (Max: 3)\n\nIndex Hubgeschwindigkeit korrigiert auf 0" << "";
         QTest::newRow("Vd 4") << 9 << "4" << "0"
             << "Warning! Wert zu groß (Max: 3)\n\nIndex Drehgeschwindigkeit korrigiert auf 0" << "";
-        QTest::newRow("P1 not checked") << 11 << "300" << "300" << "" << "";
+        // A number the field cannot hold is shown as the field keeps it, and said once.
+        QTest::newRow("P1 300") << 11 << "300" << "44" << "" << "Warning: 300 stored as 44";
+        QTest::newRow("A -1") << 6 << "-1" << "255" << "" << "Warning: -1 stored as 255";
+        QTest::newRow("N2 12a") << 14 << "12a" << "12" << "" << "";
+        QTest::newRow("point 70000") << 1 << "70000" << "4464" << ""
+                                     << "Warning: 70000 stored as 4464";
         QTest::newRow("description without brackets") << 15 << "Weiche [3]/a\\b"
                                                       << "Weiche 3ab" << "" << "";
         // clang-format on
