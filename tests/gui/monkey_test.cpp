@@ -269,9 +269,7 @@ class MonkeyTest : public QObject {
         // Random layout edits may well give findings; the project must open and be checked.
         QVERIFY2(check.exitCode == kCheckOk || check.exitCode == kCheckFindings,
                  (repeat + " " + QByteArray::fromStdString(check.out + check.err)).constData());
-        const size_t done = check.out.rfind("Done");
-        qInfo("monkey: trovana-cli check: %s",
-              done == std::string::npos ? check.out.c_str() : check.out.substr(done).c_str());
+        qInfo("monkey: trovana-cli check: %s", check.out.c_str());
     }
 };
 
