@@ -514,6 +514,25 @@ class AnlageTabelleViewTest : public QObject {
 
     // Change a length, insert a segment, delete one, edit a coupling, test and apply: the
     // device's block and parameter table hold exactly the encoding worked out by hand.
+    // What a reduced cell shows once committed is what OK stores and what the view shows after.
+    void aReducedCellShowsWhatOkStores() {
+        Plant p;
+        p.console.Clear();
+        p.Type(LayoutList::Segments, 1, 11, "300");
+        p.Type(LayoutList::Couplings, 0, 1, "-1");
+        QCOMPARE(p.Seg(1, 11), QStringLiteral("44"));
+        QCOMPARE(p.Cell(LayoutList::Couplings, 0, 1), QStringLiteral("255"));
+        QCOMPARE(p.ConsoleLines(),
+                 (QStringList{"Warning: 300 stored as 44", "Warning: -1 stored as 255"}));
+        p.host->answers = {MsgAnswer::Yes, MsgAnswer::No};
+        QVERIFY(p.view->ApplyChanges(true));
+        QCOMPARE(p.Stored(21, 1)[16 + 12], uint8_t{44});  // P1 of row 2
+        QCOMPARE(p.Stored(0, 1)[108], uint8_t{255});      // coupling 1's address
+        p.view->Rebuild(1);
+        QCOMPARE(p.Seg(1, 11), QStringLiteral("44"));
+        QCOMPARE(p.Cell(LayoutList::Couplings, 0, 1), QStringLiteral("255"));
+    }
+
     void applyWritesTheLayoutEncoding() {
         Plant p;
         p.Type(LayoutList::Segments, 0, 3, "1100");
