@@ -8,6 +8,7 @@
 // repeated.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -183,9 +184,13 @@ class Monkey : public QObject {
         targets << window;
         QWidget* target = targets[Pick(int(targets.size()))];
         const QPoint at(Pick(target->width()), Pick(target->height()));
-        const int what = Pick(10);
+        const int what = Pick(11);
         if (what < 5) {
             QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        } else if (what == 10) {
+            // A context menu: its entries are worked like a menu's on the next steps.
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &menu);
         } else if (what == 5) {
             QTest::mouseDClick(target, Qt::LeftButton, {}, at);
         } else {
