@@ -1,5 +1,6 @@
 // The main window's menu tree, toolbar and status bar.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -143,7 +144,15 @@ QAction* CMainFrame::MakeAction(int command, const QString& text, const QString&
     action->setStatusTip(prompt);
     action->setCheckable(Checkable(command));
     action->setEnabled(false);
-    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    connect(action, &QAction::triggered, this, [this, action, command](bool checked) {
+        // The accessibility bus can trigger a menu entry or a toolbar button past an open modal
+        // dialog: no command runs then, and a checkable entry keeps its state.
+        if (QApplication::activeModalWidget() != nullptr) {
+            if (action->isCheckable()) action->setChecked(!checked);
+            return;
+        }
+        OnCommand(command);
+    });
     // Keys reach the action wherever the focus is in the window.
     addAction(action);
     actions_[command] = action;
@@ -191,7 +200,9 @@ void CMainFrame::BuildActions() {
     auto key = [this](const QKeySequence& seq, std::function<void()> run) {
         auto* action = MakeOwned<QAction>(this);
         action->setShortcut(seq);
-        connect(action, &QAction::triggered, this, std::move(run));
+        connect(action, &QAction::triggered, this, [run = std::move(run)] {
+            if (QApplication::activeModalWidget() == nullptr) run();
+        });
         addAction(action);
     };
     key(QKeySequence(Qt::Key_F1), [this] { OnCommand(kCmdHelp); });

@@ -87,8 +87,31 @@ CListCtrlGlobalParam::CListCtrlGlobalParam(ProjectSettingsForm& form, QWidget* p
         SetColumnEditable(c, false);
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { ClickCell(index.row(), index.column()); });
+    // A double click on a cell whose first click opened nothing opens it too.
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!CellEditor()) ClickCell(index.row(), index.column());
+    });
     connect(this, &CListCtrlBasis::choiceMade, this, &CListCtrlGlobalParam::Chosen);
     RefreshAll();
+}
+
+void CListCtrlGlobalParam::keyPressEvent(QKeyEvent* event) {
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (plain && CursorRow() >= 0) {
+                ClickCell(CursorRow(), CursorColumn());
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    CListCtrlBasis::keyPressEvent(event);
 }
 
 void CListCtrlGlobalParam::RelabelHeaders() {
@@ -144,7 +167,9 @@ void CListCtrlGlobalParam::RefreshRow(int r) {
         QStandardItem* item = model_.itemFromIndex(model_.index(r, c));
         item->setText(texts[c]);
         item->setData(value, kItemValueRole);
-        item->setEditable(c == kColName || c == kColLength || c == kColHeader);
+        // The list opens the editors itself (edit field or selector) where its cells allow one.
+        item->setEditable(c == kColName || c == kColLength || c == kColHeader || c == kColMode ||
+                          (c == kColType && RowCellEditable(r)));
         if (c == kColRelease) {
             if (row.Grey()) {
                 item->setData(QVariant(), Qt::CheckStateRole);

@@ -54,6 +54,8 @@ class CListCtrlGlobalParam final : public CListCtrlBasis {
   protected:
     void CommitText(const QModelIndex& index, const QString& text) override;
     void CharacterTyped(const QString&) override {}
+    // Space, F2 and Enter open the cursor cell's editor as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
     QWidget* CreateCellEditor(QWidget* parent, const QModelIndex& index,
                               const EditorRequest& request) override;
 

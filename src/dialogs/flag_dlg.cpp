@@ -18,8 +18,6 @@ namespace trovana {
 namespace {
 
 constexpr size_t kFlagDlgTextSlots = 3;
-// The platform read the descriptions with a buffer of 255 characters.
-constexpr int kDescriptionMax = 254;
 
 QString BoxCaption(int bit) {
     // The first caption carries a trailing blank.
@@ -45,16 +43,18 @@ CFlagDialog::CFlagDialog(const QString& flagsText, std::filesystem::path project
     grid->addWidget(value_, 0, 1);
 
     const uint8_t initial = ReadFlagsText(ToCp1252Lossy(flagsText_));
-    const FlagDescriptions texts = LoadFlagDescriptions(projectDir_);
+    read_ = LoadFlagDescriptions(projectDir_);
+    const FlagDescriptions& texts = read_;
     for (int bit = 0; bit < kFlagBits; ++bit) {
         const auto i = static_cast<size_t>(bit);
         bits_[i] = MakeOwned<QCheckBox>(group, BoxCaption(bit));
         bits_[i]->setObjectName(QStringLiteral("bit%1").arg(bit));
         bits_[i]->setChecked((initial >> bit) & 1);
-        connect(bits_[i], &QCheckBox::clicked, this, [this] { ShowCheckedValue(); });
+        // Every way of changing a box: the mouse, Space, an accessibility action.
+        connect(bits_[i], &QCheckBox::toggled, this, [this] { ShowCheckedValue(); });
         descriptions_[i] = MakeOwned<QLineEdit>(group, FromCp1252(texts[i]));
         descriptions_[i]->setObjectName(QStringLiteral("description%1").arg(bit));
-        descriptions_[i]->setMaxLength(kDescriptionMax);
+        // A description of any length is kept whole (the line edit's own limit is 32767).
         descriptions_[i]->setMinimumWidth(220);
         grid->addWidget(bits_[i], bit + 1, 0);
         grid->addWidget(descriptions_[i], bit + 1, 1);
@@ -87,11 +87,14 @@ void CFlagDialog::ShowCheckedValue() {
 void CFlagDialog::accept() {
     QDialog::accept();
     if (value_->text() != flagsText_) flagsText_ = value_->text();
-    FlagDescriptions texts;
-    for (size_t i = 0; i < texts.size(); ++i)
-        texts[i] = ToCp1252Lossy(descriptions_[i]->text());
+    // A description left as it was shown keeps its bytes as they were read.
+    FlagDescriptions texts = read_;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (descriptions_[i]->text() != FromCp1252(read_[i]))
+            texts[i] = ToCp1252Lossy(descriptions_[i]->text());
+    }
     // A file that cannot be written is passed over without a message.
-    (void)SaveFlagDescriptions(projectDir_, texts);
+    (void)SaveChangedFlagDescriptions(projectDir_, read_, texts);
 }
 
 }  // namespace trovana

@@ -30,6 +30,7 @@ class CFlagDialog final : public QDialog {
 
     QString flagsText_;
     std::filesystem::path projectDir_;
+    FlagDescriptions read_;
     QLineEdit* value_ = nullptr;
     std::array<QCheckBox*, kFlagBits> bits_{};
     std::array<QLineEdit*, kFlagBits> descriptions_{};

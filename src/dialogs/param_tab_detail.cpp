@@ -136,6 +136,18 @@ void CParamTabDetail::BuildLayout() {
     connect(apply_, &QPushButton::clicked, this, [this] { Apply(); });
     connect(hex_, &QRadioButton::toggled, this, [this](bool on) { SwitchMode(on); });
     connect(list_, &CParamTabDetailList::committed, this, [this] { descriptionsChanged_ = true; });
+    // A committed value shows what is stored; a reduction that changed the number is told once.
+    list_->SetValueKeeper([this](const QString& typed) {
+        if (ShownOnly(type_)) return typed;
+        const std::string text = ToCp1252Lossy(typed);
+        const std::string stored = StoredValueText(type_, text, hexMode_);
+        const auto number = [this](const std::string& t) {
+            return hexMode_ ? int64_t{ReadHexText(t)} : int64_t{ReadDecimalText(t)};
+        };
+        if (number(text) != number(stored))
+            doc_.AddConsoleLine(FormatText("Warning: %s stored as %s", {text, stored}), kColourRed);
+        return FromCp1252(stored);
+    });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         list_->SetCursor(index.row(), index.column());
         list_->EditWithAccess();

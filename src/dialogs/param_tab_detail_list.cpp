@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialogs/param_value_model.h"
+#include "guikit/type_ahead.h"
 #include "model/table_status.h"
 
 namespace trovana {
@@ -25,8 +26,19 @@ CParamTabDetailList::CParamTabDetailList(ParamValueModel& values,
 
 void CParamTabDetailList::EditWithAccess(const QString& typed) {
     if (CursorRow() < 0 || CursorColumn() == kParamColumnRow) return;
-    if (checkAccess_(kAccessLevelAdmin) == 0) return;
-    EditCursorCell(typed);
+    if (typed.isEmpty()) {
+        if (checkAccess_(kAccessLevelAdmin) == 0) return;
+        EditCursorCell();
+        return;
+    }
+    // The access check may ask for the password: what is typed on meanwhile goes to the cell.
+    QString text;
+    {
+        const TypeAheadCatcher catcher(typed);
+        if (checkAccess_(kAccessLevelAdmin) == 0) return;
+        text = catcher.Text();
+    }
+    EditCursorCell(text);
 }
 
 void CParamTabDetailList::NextCell(int direction) {
@@ -120,7 +132,9 @@ void CParamTabDetailList::PasteRequested() {
 }
 
 void CParamTabDetailList::CommitText(const QModelIndex& index, const QString& text) {
-    if (index.column() != kParamColumnRow) values_.setData(index, text, Qt::EditRole);
+    const bool value = index.column() == kParamColumnValue && keep_;
+    if (index.column() != kParamColumnRow)
+        values_.setData(index, value ? keep_(text) : text, Qt::EditRole);
     scrollTo(index);
     Q_EMIT committed(index.row(), index.column());
 }

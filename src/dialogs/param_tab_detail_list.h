@@ -26,6 +26,8 @@ class CParamTabDetailList final : public CListCtrlBasis {
     QString CopiedDescription() const { return copyDescription_; }
     QString CopiedValue() const { return copyValue_; }
     QString EditorText() const { return editorText_; }
+    // How a committed value cell is kept: the text it then shows.
+    void SetValueKeeper(std::function<QString(const QString&)> keep) { keep_ = std::move(keep); }
 
   Q_SIGNALS:
     // A cell was committed through its edit field.
@@ -48,6 +50,7 @@ class CParamTabDetailList final : public CListCtrlBasis {
     QString copyDescription_;
     QString copyValue_;
     QString editorText_;
+    std::function<QString(const QString&)> keep_;
 };
 
 }  // namespace trovana

@@ -77,9 +77,13 @@ void CGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
 
 bool CGridDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
-    if (editor && event->type() == QEvent::KeyPress &&
+    if (!editor) return QStyledItemDelegate::eventFilter(object, event);
+    // The list commits and closes its editors itself, and may show a message box meanwhile: the
+    // editor may be freed when these return, so the event goes no further.
+    if (event->type() == QEvent::KeyPress &&
         list_->EditorKey(editor, static_cast<QKeyEvent*>(event)))
         return true;
+    if (event->type() == QEvent::FocusOut && list_->EditorFocusLost(editor)) return true;
     return QStyledItemDelegate::eventFilter(object, event);
 }
 

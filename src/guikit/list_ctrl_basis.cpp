@@ -1,5 +1,6 @@
 #include "guikit/list_ctrl_basis.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -121,8 +122,14 @@ void CListCtrlBasis::ChooseAtCursor(const QStringList& entries, int preselected)
     auto* box = qobject_cast<QComboBox*>(editor_.data());
     if (!box) return;
     const QPersistentModelIndex index = editorIndex_;
-    connect(box, &QComboBox::activated, this, [this, index](int entry) {
-        if (index.isValid()) Q_EMIT choiceMade(index.row(), index.column(), entry);
+    connect(box, &QComboBox::activated, this, [this, box, index](int entry) {
+        if (box == editor_.data()) CloseCellEditor();
+        // The choice is handed on once the drop-down list has finished with the event: what it
+        // starts (a message box, a refill) must not run inside the drop-down list's code. Closing
+        // the editor hands it on at once, so a dialog's OK never misses it.
+        choiceIndex_ = index;
+        choiceEntry_ = entry;
+        QTimer::singleShot(0, this, [this] { DeliverChoice(); });
     });
     // The list drops down at once, after the editor is in place.
     QTimer::singleShot(0, box, [box] {
@@ -144,30 +151,60 @@ void CListCtrlBasis::OpenEditor(const EditorRequest& request) {
     editor_ = indexWidget(index);
 }
 
+void CListCtrlBasis::DeliverChoice() {
+    if (choiceEntry_ < 0) return;
+    const QPersistentModelIndex index = choiceIndex_;
+    const int entry = choiceEntry_;
+    choiceIndex_ = QPersistentModelIndex();
+    choiceEntry_ = -1;
+    if (index.isValid()) Q_EMIT choiceMade(index.row(), index.column(), entry);
+}
+
 void CListCtrlBasis::CloseCellEditor() {
-    QWidget* editor = editor_;
+    DeliverChoice();
+    const QPointer<QWidget> editor = editor_;
     if (!editor) return;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The editor is taken out of the list before its text is committed: the commit may show a
+    // message box, ask for a password or refill the list, and the editor may be gone when it
+    // returns. Nothing after this line touches the editor.
+    const QPersistentModelIndex index = editorIndex_;
+    const QString before = editorBefore_;
+    auto* field = qobject_cast<QLineEdit*>(editor.data());
+    const QString text = field ? field->text() : QString();
+    editor_ = nullptr;
+    editorIndex_ = QPersistentModelIndex();
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (field && index.isValid()) EditFieldClosed(index, before, text);
+}
+
+bool CListCtrlBasis::EditorFocusLost(QWidget* editor) {
+    if (editor != editor_.data()) return false;
+    // Focus that went to a part of the editor (its drop-down list) stays in it.
+    if (editor->isActiveWindow() && QApplication::focusWidget() == editor) return false;
+    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == editor) return false;
+    const QPointer<CListCtrlBasis> self(this);
+    CloseCellEditor();
+    // Focus that left the program goes back to the list when the program is active again.
+    if (self && QApplication::focusWidget() == nullptr) setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void CListCtrlBasis::commitData(QWidget* editor) {
-    if (editor != editor_ || !editorIndex_.isValid()) return;
-    if (auto* field = qobject_cast<QLineEdit*>(editor)) {
-        const QModelIndex index = editorIndex_;
-        const QString before = editorBefore_;
-        // Committing can refill the model; the editor is not committed twice.
-        editorIndex_ = QPersistentModelIndex();
-        EditFieldClosed(index, before, field->text());
-        editorIndex_ = index;
-    }
+    // Only the open editor, and only through the one way that takes it out first.
+    if (editor && editor == editor_.data()) CloseCellEditor();
 }
 
 void CListCtrlBasis::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    if (editor == editor_) {
-        editor_ = nullptr;
-        editorIndex_ = QPersistentModelIndex();
-    }
+    // A request for an editor that is no longer open (closed by a commit, or freed while a
+    // message box ran) is dropped: the pointer may be dangling.
+    if (!editor || editor != editor_.data()) return;
+    editor_ = nullptr;
+    editorIndex_ = QPersistentModelIndex();
+    // The list moves its cursor itself; the view does not open the next cell's editor.
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem)
+        hint = QAbstractItemDelegate::NoHint;
     QTableView::closeEditor(editor, hint);
 }
 
@@ -193,10 +230,16 @@ void CListCtrlBasis::CommitText(const QModelIndex& index, const QString& text) {
 }
 
 bool CListCtrlBasis::EditorKey(QWidget* editor, QKeyEvent* event) {
-    if (!qobject_cast<QLineEdit*>(editor) || !IsEditorPassKey(event->key())) return false;
     const int key = event->key();
+    const bool field = qobject_cast<QLineEdit*>(editor) != nullptr;
+    // A drop-down list keeps its arrows and Enter; Tab leaves it as it leaves an edit field.
+    const bool passes =
+        field ? IsEditorPassKey(key) : (key == Qt::Key_Tab || key == Qt::Key_Backtab);
+    if (!passes) return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const QPointer<CListCtrlBasis> self(this);
     CloseCellEditor();
+    if (!self) return true;
     setFocus(Qt::OtherFocusReason);
     MoveCursorByKey(key, modifiers);
     return true;

@@ -50,7 +50,7 @@ class CListCtrlBasis : public QTableView {
     // Opens a drop-down list over the cursor cell; each choice is reported by choiceMade.
     void ChooseAtCursor(const QStringList& entries, int preselected);
     QWidget* CellEditor() const { return editor_; }
-    // Closes the open editor as losing the focus does: it commits.
+    // Closes the open editor as losing the focus does: it commits (also a choice that waits).
     void CloseCellEditor();
 
   Q_SIGNALS:
@@ -81,6 +81,8 @@ class CListCtrlBasis : public QTableView {
     // A key typed into the open editor before it sees it; true when taken. The movement keys
     // close the edit field and move the list's cursor.
     virtual bool EditorKey(QWidget* editor, QKeyEvent* event);
+    // The open editor lost the focus: true when it left the editor, which then commits.
+    bool EditorFocusLost(QWidget* editor);
 
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
@@ -90,6 +92,8 @@ class CListCtrlBasis : public QTableView {
   private:
     friend class CGridDelegate;
     void OpenEditor(const EditorRequest& request);
+    // Hands on a choice made in the drop-down list, if one waits.
+    void DeliverChoice();
 
     int kind_;
     std::set<int> notEditable_;
@@ -99,6 +103,8 @@ class CListCtrlBasis : public QTableView {
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
     QString editorBefore_;
+    QPersistentModelIndex choiceIndex_;
+    int choiceEntry_ = -1;
 };
 
 }  // namespace trovana

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/anlage_tabelle_edit.h"
@@ -78,6 +79,9 @@ std::string SegmentLengthText(const std::string& begin, const std::string& end, 
 struct CellCommit {
     std::optional<uint32_t> warning;
     std::optional<int> beginEndError;
+    // A number the cell's field cannot hold: what was typed and what the field keeps (and the
+    // cell now shows).
+    std::optional<std::pair<std::string, std::string>> reduced;
 };
 // A changed text for segment row r (0-based), column c: validated, related cells filled, and
 // the segment number of edit row r + 1 set from the position point.
@@ -85,7 +89,7 @@ CellCommit CommitSegmentCell(LayoutSheet& sheet, CAnlageTabelleEdit& edit, int r
                              std::string text);
 // A changed text for a power-module or coupling cell (not validated); a new module address
 // moves the plant address with it.
-void CommitSideCell(LayoutSheet& sheet, LayoutList list, int r, int c, std::string text);
+CellCommit CommitSideCell(LayoutSheet& sheet, LayoutList list, int r, int c, std::string text);
 // The offset field changed from `before` to its current text: every plant address follows.
 void OffsetChanged(LayoutSheet& sheet, const std::string& before);
 // A type code above 8191 becomes "8191"; true when the text was replaced.

@@ -67,6 +67,21 @@ CellCommit PutPosition(SegmentRowTexts& row, CAnlageTabelleEdit& edit, int r, in
     return out;
 }
 
+// A decimal cell as its field keeps it: the number read from the text, reduced to the field's
+// width. The text becomes what the field holds; a reduction that changed the number is noted.
+void KeepAsStored(std::string& text, int bits, CellCommit& out) {
+    const int64_t typed = Number(text);
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    const std::string stored = std::to_string(static_cast<uint64_t>(typed) & mask);
+    if (stored == text) return;
+    if (std::to_string(typed) != stored) out.reduced = std::make_pair(text, stored);
+    text = stored;
+}
+
+bool ByteColumn(int c) {
+    return (c >= kColH && c <= kColVd) || (c >= kColP1 && c <= kColN2);
+}
+
 bool ValidRow(const LayoutSheet& sheet, int r) {
     return r >= 0 && r < static_cast<int>(sheet.segments.size());
 }
@@ -101,14 +116,22 @@ CellCommit CommitSegmentCell(LayoutSheet& sheet, CAnlageTabelleEdit& edit, int r
                 text = "0";
             }
         }
+        if (ByteColumn(c)) KeepAsStored(text, 8, out);
     }
+    if (c == kColPosPkt && text != kNoSegmentCell) KeepAsStored(text, 16, out);
     row[static_cast<size_t>(c)] = std::move(text);
     if (c == kColBegin || c == kColEnd) RecomputeLength(row);
     return out;
 }
 
-void CommitSideCell(LayoutSheet& sheet, LayoutList list, int r, int c, std::string text) {
-    if (r < 0 || c < 0 || c >= kSideColumns) return;
+CellCommit CommitSideCell(LayoutSheet& sheet, LayoutList list, int r, int c, std::string text) {
+    CellCommit out;
+    if (r < 0 || c < 0 || c >= kSideColumns) return out;
+    // The decimal byte fields: a module's address and segment, every field of a coupling.
+    const bool byteField = list == LayoutList::Couplings
+                               ? c >= 1 && c <= 4
+                               : c == kModColAddress || c == kModColSegment;
+    if (byteField) KeepAsStored(text, 8, out);
     if (list == LayoutList::PowerModules && r < kPowerModules) {
         SideRowTexts& row = sheet.modules[static_cast<size_t>(r)];
         if (c == kModColAddress)
@@ -118,6 +141,7 @@ void CommitSideCell(LayoutSheet& sheet, LayoutList list, int r, int c, std::stri
     } else if (list == LayoutList::Couplings && r < kIkbCouplings) {
         sheet.couplings[static_cast<size_t>(r)][static_cast<size_t>(c)] = std::move(text);
     }
+    return out;
 }
 
 void OffsetChanged(LayoutSheet& sheet, const std::string& before) {

@@ -1,5 +1,7 @@
 #include "model/value_codec.h"
 
+#include <array>
+
 #include <algorithm>
 #include <climits>
 
@@ -159,6 +161,13 @@ uint32_t ReadHexText(std::string_view s) {
         v = v << 4 | static_cast<uint32_t>(d);
     }
     return v;
+}
+
+std::string StoredValueText(uint8_t type, std::string_view text, bool hex) {
+    if (ValueWidth(type) == 0) return std::string(text);
+    std::array<uint8_t, 3> bytes{};
+    StoreValue(type, CellValue(type, text, hex), bytes);
+    return ValueText(type, bytes, hex);
 }
 
 }  // namespace trovana

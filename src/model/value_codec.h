@@ -32,6 +32,10 @@ uint32_t CellValue(uint8_t type, std::string_view text, bool hex);
 // Stores a value into the bytes of its row in the type's byte order; bits beyond its width are
 // dropped.
 void StoreValue(uint8_t type, uint32_t value, std::span<uint8_t> bytes);
+// A cell's text as its value is stored: read as the mode shows it, reduced to the type's width
+// and shown again (70000 in a two-byte cell is 4464, "12a" is 12). A type without values keeps
+// the text.
+std::string StoredValueText(uint8_t type, std::string_view text, bool hex);
 // Writes the cells back into the data, row by row while the data has room for a whole value.
 void WriteValueTexts(uint8_t type, const std::vector<std::string>& texts, bool hex,
                      std::span<uint8_t> data);

@@ -1,6 +1,7 @@
 #include "storage/flag_description_file.h"
 
 #include <system_error>
+#include <vector>
 
 #include "platform/files.h"
 #include "storage/export_common.h"
@@ -97,6 +98,64 @@ FlagDescriptions LoadFlagDescriptions(const std::filesystem::path& projectDir) {
     if (!platform::ReplaceFile(path, FlagDescriptionText(defaults, platform::NowLocal())))
         return {};
     return defaults;
+}
+
+std::string ChangedFlagDescriptionText(std::string_view fileText, const FlagDescriptions& read,
+                                       const FlagDescriptions& edited,
+                                       const platform::LocalDateTime& when) {
+    // The lines with their own line ends; the last line that gives a bit its text.
+    std::vector<std::string> lines;
+    std::array<int, kFlagBits> giving{};
+    giving.fill(-1);
+    for (std::string_view rest = fileText; !rest.empty();) {
+        const size_t end = rest.find('\n');
+        const size_t take = end == std::string_view::npos ? rest.size() : end + 1;
+        lines.emplace_back(rest.substr(0, take));
+        rest.remove_prefix(take);
+    }
+    const auto body = [](std::string_view line) {
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    };
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string_view line = body(lines[n]);
+        for (int bit = 0; bit < kFlagBits; ++bit)
+            if (line.substr(0, kCodeLength) == FlagBitCode(bit))
+                giving[static_cast<size_t>(bit)] = static_cast<int>(n);
+    }
+    const std::string_view savedTag = "# Seved: ";
+    for (std::string& line : lines) {
+        if (body(line).substr(0, savedTag.size()) == savedTag)
+            line = std::string(savedTag) + SavedDate(when) + line.substr(body(line).size());
+    }
+    for (int bit = 0; bit < kFlagBits; ++bit) {
+        const auto i = static_cast<size_t>(bit);
+        if (edited[i] == read[i]) continue;
+        const std::string text = FlagBitCode(bit) + " " + edited[i];
+        if (giving[i] >= 0) {
+            std::string& line = lines[static_cast<size_t>(giving[i])];
+            line = text + line.substr(body(line).size());
+        } else {
+            if (!lines.empty() && lines.back().back() != '\n') lines.back() += "\r\n";
+            lines.push_back(text + "\r\n");
+        }
+    }
+    std::string out;
+    for (const std::string& line : lines)
+        out += line;
+    return out;
+}
+
+bool SaveChangedFlagDescriptions(const std::filesystem::path& projectDir,
+                                 const FlagDescriptions& read, const FlagDescriptions& edited) {
+    if (edited == read) return true;
+    const auto path = platform::ResolveCaseInsensitive(projectDir, std::string(kFlagFileName));
+    const auto text = platform::ReadWholeFile(path);
+    const std::string updated =
+        text ? ChangedFlagDescriptionText(*text, read, edited, platform::NowLocal())
+             : FlagDescriptionText(edited, platform::NowLocal());
+    return platform::ReplaceFile(path, updated);
 }
 
 bool SaveFlagDescriptions(const std::filesystem::path& projectDir,

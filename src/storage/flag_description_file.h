@@ -39,4 +39,16 @@ FlagDescriptions LoadFlagDescriptions(const std::filesystem::path& projectDir);
 [[nodiscard]] bool SaveFlagDescriptions(const std::filesystem::path& projectDir,
                                         const FlagDescriptions& descriptions);
 
+// The file's text with only the descriptions that differ from `read` rewritten (the line that
+// gave the bit its text, or a new line at the end) and the saved date renewed; every other line
+// stays byte for byte.
+std::string ChangedFlagDescriptionText(std::string_view fileText, const FlagDescriptions& read,
+                                       const FlagDescriptions& edited,
+                                       const platform::LocalDateTime& when);
+// Writes the descriptions that differ from `read` into the file of the project folder, keeping
+// the rest of it; nothing is written when none differs. False when writing failed.
+[[nodiscard]] bool SaveChangedFlagDescriptions(const std::filesystem::path& projectDir,
+                                               const FlagDescriptions& read,
+                                               const FlagDescriptions& edited);
+
 }  // namespace trovana

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "guikit/type_ahead.h"
+
 namespace trovana {
 
 namespace {
@@ -119,8 +121,14 @@ void CListTabelleAnlage::MoveCursorByKey(int key, Qt::KeyboardModifiers modifier
 void CListTabelleAnlage::CharacterTyped(const QString& text) {
     const int column = CursorColumn();
     if (column < 0 || !ColumnEditable(column)) return;
-    if (!Granted()) return;
-    EditCursorCell(text);
+    // The access check may ask for the password: what is typed on meanwhile goes to the cell.
+    QString typed;
+    {
+        const TypeAheadCatcher catcher(text);
+        if (!Granted()) return;
+        typed = catcher.Text();
+    }
+    EditCursorCell(typed);
 }
 
 void CListTabelleAnlage::CommitText(const QModelIndex& index, const QString& text) {

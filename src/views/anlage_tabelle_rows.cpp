@@ -39,6 +39,11 @@ void CAnlageTabelleView::ShowCommit(const CellCommit& commit) {
             FormatText("Warning: Segment:%d Begin/End Error", {*commit.beginEndError}), kColourRed);
         List(LayoutList::Segments)->setFocus(Qt::OtherFocusReason);
     }
+    // The cell shows what its field keeps; once, the console says that it is not what was typed.
+    if (commit.reduced)
+        doc_.AddConsoleLine(FormatText("Warning: %s stored as %s",
+                                       {commit.reduced->first, commit.reduced->second}),
+                            kColourRed);
 }
 
 void CAnlageTabelleView::CellCommitted(LayoutList list, int row, int column, const QString& text) {
@@ -52,7 +57,7 @@ void CAnlageTabelleView::CellCommitted(LayoutList list, int row, int column, con
         }
         ShowCommit(commit);
     } else {
-        CommitSideCell(sheet_, list, row, column, std::move(value));
+        ShowCommit(CommitSideCell(sheet_, list, row, column, std::move(value)));
     }
     Model(list)->RowChanged(row);
     CouplingLengthsFollow();

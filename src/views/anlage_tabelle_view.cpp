@@ -107,7 +107,12 @@ CAnlageTabelleView::CAnlageTabelleView(CTrovana3Doc& doc, OperatorSession& sessi
     SetLabels();
 }
 
-CAnlageTabelleView::~CAnlageTabelleView() = default;
+CAnlageTabelleView::~CAnlageTabelleView() {
+    // The lists still ask their models while the widget base hides them, after the sheet the
+    // models show is gone: they let go of their models first.
+    for (CListTabelleAnlage* list : lists_)
+        if (list) list->setModel(nullptr);
+}
 
 void CAnlageTabelleView::BuildLists() {
     for (LayoutList which : kLists) {

@@ -311,7 +311,12 @@ class AnlageTabelleViewTest : public QObject {
             << "Warning! Wert zu groß (Max: 3)\n\nIndex Hubgeschwindigkeit korrigiert auf 0" << "";
         QTest::newRow("Vd 4") << 9 << "4" << "0"
             << "Warning! Wert zu groß (Max: 3)\n\nIndex Drehgeschwindigkeit korrigiert auf 0" << "";
-        QTest::newRow("P1 not checked") << 11 << "300" << "300" << "" << "";
+        // A number the field cannot hold is shown as the field keeps it, and said once.
+        QTest::newRow("P1 300") << 11 << "300" << "44" << "" << "Warning: 300 stored as 44";
+        QTest::newRow("A -1") << 6 << "-1" << "255" << "" << "Warning: -1 stored as 255";
+        QTest::newRow("N2 12a") << 14 << "12a" << "12" << "" << "";
+        QTest::newRow("point 70000") << 1 << "70000" << "4464" << ""
+                                     << "Warning: 70000 stored as 4464";
         QTest::newRow("description without brackets") << 15 << "Weiche [3]/a\\b"
                                                       << "Weiche 3ab" << "" << "";
         // clang-format on
@@ -533,6 +538,25 @@ class AnlageTabelleViewTest : public QObject {
 
     // Change a length, insert a segment, delete one, edit a coupling, test and apply: the
     // device's block and parameter table hold exactly the encoding worked out by hand.
+    // What a reduced cell shows once committed is what OK stores and what the view shows after.
+    void aReducedCellShowsWhatOkStores() {
+        Plant p;
+        p.console.Clear();
+        p.Type(LayoutList::Segments, 1, 11, "300");
+        p.Type(LayoutList::Couplings, 0, 1, "-1");
+        QCOMPARE(p.Seg(1, 11), QStringLiteral("44"));
+        QCOMPARE(p.Cell(LayoutList::Couplings, 0, 1), QStringLiteral("255"));
+        QCOMPARE(p.ConsoleLines(),
+                 (QStringList{"Warning: 300 stored as 44", "Warning: -1 stored as 255"}));
+        p.host->answers = {MsgAnswer::Yes, MsgAnswer::No};
+        QVERIFY(p.view->ApplyChanges(true));
+        QCOMPARE(p.Stored(21, 1)[16 + 12], uint8_t{44});  // P1 of row 2
+        QCOMPARE(p.Stored(0, 1)[108], uint8_t{255});      // coupling 1's address
+        p.view->Rebuild(1);
+        QCOMPARE(p.Seg(1, 11), QStringLiteral("44"));
+        QCOMPARE(p.Cell(LayoutList::Couplings, 0, 1), QStringLiteral("255"));
+    }
+
     void applyWritesTheLayoutEncoding() {
         Plant p;
         p.Type(LayoutList::Segments, 0, 3, "1100");

@@ -145,6 +145,54 @@ class DialogParametersTest : public QObject {
         QCOMPARE(Cell(d, 24, kColType), QStringLiteral("Anlagen-Tabelle"));
     }
 
+    // The Mode and TabellenTyp cells drop their selector down on every way a person opens a
+    // cell; a fixed row's type stays shut.
+    void selectorsOpenByMouseAndKeys_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("way");
+        const char* const ways[] = {"click", "double click", "Space", "F2", "Enter"};
+        for (int column : {int(kColMode), int(kColType)})
+            for (int way = 0; way < 5; ++way)
+                QTest::addRow("%s %s", column == kColMode ? "Mode" : "TabellenTyp", ways[way])
+                    << column << way;
+    }
+    void selectorsOpenByMouseAndKeys() {
+        QFETCH(int, column);
+        QFETCH(int, way);
+        CTrovana3Doc doc;
+        Asker asker;
+        CDialogParameters d(doc, asker, true);
+        d.show();
+        CListCtrlGlobalParam& list = d.List();
+        const QModelIndex cell = list.model()->index(26, column);
+        list.scrollTo(cell);
+        const QPoint at = list.visualRect(cell).center();
+        if (way == 0) {
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+        } else if (way == 1) {
+            // The second press of a double click lands on what the first one opened there.
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+            QWidget* opened = list.CellEditor();
+            QVERIFY(opened);
+            QTest::mouseDClick(opened, Qt::LeftButton, {}, opened->rect().center());
+        } else {
+            list.SetCursor(26, column);
+            list.setFocus();
+            const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_F2, Qt::Key_Return};
+            QTest::keyClick(&list, keys[way - 2]);
+        }
+        auto* box = qobject_cast<QComboBox*>(list.CellEditor());
+        QVERIFY(box);
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        list.CloseCellEditor();
+        if (column == kColType) {
+            list.SetCursor(21, column);  // a layout block: its type is fixed
+            QTest::keyClick(&list, Qt::Key_F2);
+            QVERIFY(list.CellEditor() == nullptr);
+        }
+    }
+
     void okReportsRangesAndKeepsARenamedProjectOpenable() {
         Project p;
         CDialogParameters d(p.doc, p.asker, false);

@@ -1,4 +1,7 @@
-// The flags dialog: the bits of the cell, the value shown as boxes are clicked, OK and Cancel.
+// The flags dialog: the bits of the cell, the value shown as boxes are changed (mouse, Space, an
+// accessibility action), OK and Cancel, and the description file kept as it was read.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +81,67 @@ class FlagDlgTest : public QObject {
         QVERIFY(text.find("\r\n0x08h Halt\r\n") != std::string::npos);
         QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cancel"))->text(),
                  QStringLiteral("Abbrechen"));
+    }
+
+    void everyWayOfChangingABoxReachesOk_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("mouse") << 0;
+        QTest::newRow("Space") << 1;
+        QTest::newRow("accessibility action") << 2;
+    }
+    void everyWayOfChangingABoxReachesOk() {
+        QFETCH(int, way);
+        trovana::testing::TempDir dir;
+        CFlagDialog dlg(QStringLiteral("05h"), dir.Path());
+        dlg.show();
+        QCheckBox* box = Bit(dlg, 3);
+        switch (way) {
+            case 0:
+                QTest::mouseClick(box, Qt::LeftButton);
+                break;
+            case 1:
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+                break;
+            default: {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+                QVERIFY(a && a->actionInterface());
+                QVERIFY(a->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::toggleAction()));
+                a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                break;
+            }
+        }
+        QVERIFY(box->isChecked());
+        QCOMPARE(Field(dlg, QStringLiteral("value"))->text(), QStringLiteral("0Dh"));
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        QCOMPARE(dlg.FlagsText(), QStringLiteral("0Dh"));
+    }
+
+    // A description longer than 254 characters is shown and kept whole; OK rewrites only the
+    // line of the description that was changed, and nothing when none was.
+    void descriptionsAndLinesStayAsTheyWereRead() {
+        trovana::testing::TempDir dir;
+        const fs::path file = dir.Path() / "AnlagenFlags.txd";
+        const std::string longText(300, 'w');
+        const std::string original =
+            "# eigene Datei\r\n0x01h " + longText + "\r\n0x02h Weiche\xE4\r\n0x02h Weiche\r\n";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << original;
+        }
+        {
+            CFlagDialog dlg(QStringLiteral("00h"), dir.Path());
+            QCOMPARE(Field(dlg, QStringLiteral("description0"))->text().size(), 300);
+            dlg.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            QCOMPARE(ReadAll(file), original);
+        }
+        CFlagDialog dlg(QStringLiteral("00h"), dir.Path());
+        QLineEdit* third = Field(dlg, QStringLiteral("description2"));
+        third->setFocus();
+        QTest::keyClicks(third, QStringLiteral("Halt"));
+        dlg.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        QCOMPARE(ReadAll(file), original + "0x04h Halt\r\n");
     }
 };
 

@@ -209,7 +209,7 @@ class ListCtrlBasisTest : public QObject {
         QVERIFY(box);
         QCOMPARE(box->currentIndex(), 1);
         Q_EMIT box->activated(0);
-        QCOMPARE(chosen.count(), 1);
+        QTRY_COMPARE(chosen.count(), 1);
         QCOMPARE(chosen.at(0).at(0).toInt(), 3);
         QCOMPARE(chosen.at(0).at(2).toInt(), 0);
         g.list->CloseCellEditor();

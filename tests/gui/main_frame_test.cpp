@@ -3,9 +3,11 @@
 // the thread's messages and the shutdown with and without a running connection.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
@@ -611,6 +613,38 @@ class MainFrameTest : public QObject {
         h.Frame().RefreshUi();
         for (const auto& p : panes)
             QCOMPARE(access(p.pane)->text(QAccessible::Name), p.after);
+    }
+
+    // A menu entry pressed through the accessibility bus while a modal dialog is open runs no
+    // command; with the dialog closed it does.
+    void noCommandPastAModalDialog() {
+        Harness h;
+        h.Open();
+        h.Frame().RefreshUi();
+        QAction* action = h.Frame().Action(kCmdProjectSettings);
+        QVERIFY(action && action->isEnabled());
+        QAccessibleInterface* entry = nullptr;
+        for (QObject* o : action->associatedObjects()) {
+            QAccessibleInterface* menu =
+                qobject_cast<QMenu*>(o) ? QAccessible::queryAccessibleInterface(o) : nullptr;
+            for (int i = 0; menu && i < menu->childCount(); ++i)
+                if (menu->child(i)->object() == action) entry = menu->child(i);
+        }
+        QVERIFY(entry && entry->actionInterface());
+        const auto press = [entry] {
+            entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        QDialog modal(&h.Frame());
+        int during = -1;
+        WhenModal([&](QWidget*) {
+            press();
+            during = h.ui.settingsRuns;
+            modal.reject();
+        });
+        modal.exec();
+        QCOMPARE(during, 0);
+        press();
+        QCOMPARE(h.ui.settingsRuns, 1);
     }
 
     void threadMessages() {

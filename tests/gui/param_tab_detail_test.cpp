@@ -181,6 +181,42 @@ class ParamTabDetailTest : public QObject {
         QVERIFY(QFile::exists(QString::fromStdString((p.dir.Path() / "00_05_00.txd").string())));
     }
 
+    // A typed number the two-byte value cannot hold shows as stored once committed, also after
+    // "Übernehmen"; a reduction that changed the number is told once on the console.
+    void aReducedValueShowsAsStored_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("70000") << "70000"
+                               << "4464" << 4464 << true;
+        QTest::newRow("-1") << "-1"
+                            << "65535" << 65535 << true;
+        QTest::newRow("12a") << "12a"
+                             << "12" << 12 << false;
+        QTest::newRow("300") << "300"
+                             << "300" << 300 << false;
+    }
+    void aReducedValueShowsAsStored() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, stored);
+        QFETCH(bool, told);
+        Project p;
+        auto d = p.Open(4, 80);
+        p.console.Clear();
+        TypeInto(d->List(), 1, kParamColumnValue, typed);
+        QCOMPARE(Value(*d, 1), shown);
+        QTest::mouseClick(d->ApplyButton(), Qt::LeftButton);
+        QCOMPARE(Value(*d, 1), shown);
+        const auto data = p.Data(80);
+        QCOMPARE(data[2] << 8 | data[3], stored);
+        int lines = 0;
+        for (const auto& t : p.console.Texts())
+            lines += t.find("stored as") != std::string::npos;
+        QCOMPARE(lines, told ? 1 : 0);
+    }
+
     void applyCancelAndRefusedAccess() {
         Project p;
         auto d = p.Open(4, 80);

@@ -3,6 +3,7 @@
 // editor, saved, opened again after a restart and accepted by trovana-cli; and table definitions
 // of the open demo plant changed in the settings, reaching every stored table of the definition
 // and surviving a save and a new opening.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -57,25 +58,86 @@ struct Program {
     }
 };
 
+// Clicks cell (row, column) of the table definitions.
+void ClickOn(CListCtrlGlobalParam& list, int row, int column) {
+    const QModelIndex index = list.model()->index(row, column);
+    list.scrollTo(index);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(index).center());
+}
+
 // A cell typed as a person types it: click, text, Enter.
 void TypeCell(CListCtrlGlobalParam& list, int row, int column, const QString& text) {
-    list.ClickCell(row, column);
+    ClickOn(list, row, column);
     auto* field = qobject_cast<QLineEdit*>(list.CellEditor());
-    if (field == nullptr) return;
+    QVERIFY(field);
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-int ModeChoice(const char* text) {
+int ModeEntry(const char* text) {
     for (size_t i = 0; i < kModeChoices.size(); ++i)
         if (QString(kModeChoices[i].text) == text) return static_cast<int>(i);
     return -1;
 }
 
+// The selector of the cell the list just opened, once its list has dropped down.
+QAbstractItemView* DroppedDown(CListCtrlGlobalParam& list) {
+    auto* box = qobject_cast<QComboBox*>(list.CellEditor());
+    if (box == nullptr) return nullptr;
+    if (!QTest::qWaitFor([box] { return box->view()->isVisible(); })) return nullptr;
+    return box->view();
+}
+
+// Opens the selector of a cell with a click and clicks entry `entry` of its list.
+void ChooseWithMouse(CListCtrlGlobalParam& list, int row, int column, int entry) {
+    ClickOn(list, row, column);
+    QAbstractItemView* entries = DroppedDown(list);
+    QVERIFY(entries);
+    const QRect r = entries->visualRect(entries->model()->index(entry, 0));
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, r.center());
+    QTRY_VERIFY(!list.CellEditor());
+}
+
 void ChooseMode(CListCtrlGlobalParam& list, int table, const char* mode) {
-    list.ClickCell(table - 1, kColMode);
-    Q_EMIT list.choiceMade(table - 1, kColMode, ModeChoice(mode));
+    ChooseWithMouse(list, table - 1, kColMode, ModeEntry(mode));
+}
+
+// The list's cursor moved to (row, column) with the arrow keys.
+void ArrowsTo(CListCtrlGlobalParam& list, int row, int column) {
+    list.setFocus(Qt::TabFocusReason);
+    if (list.CursorRow() < 0) QTest::keyClick(&list, Qt::Key_Down);
+    for (int guard = 0; guard < 200 && list.CursorRow() != row; ++guard)
+        QTest::keyClick(&list, list.CursorRow() < row ? Qt::Key_Down : Qt::Key_Up);
+    for (int guard = 0; guard < 20 && list.CursorColumn() != column; ++guard)
+        QTest::keyClick(&list, list.CursorColumn() < column ? Qt::Key_Right : Qt::Key_Left);
+    QCOMPARE(list.CursorRow(), row);
+    QCOMPARE(list.CursorColumn(), column);
+}
+
+// Opens the selector with `open` (Space, F2 or Enter), goes to the entry with the arrow keys and
+// takes it with Enter.
+void ChooseWithKeys(CListCtrlGlobalParam& list, int row, int column, int entry, Qt::Key open) {
+    ArrowsTo(list, row, column);
+    QTest::keyClick(&list, open);
+    QAbstractItemView* entries = DroppedDown(list);
+    QVERIFY(entries);
+    QTest::keyClick(entries, Qt::Key_Home);
+    for (int i = 0; i < entry; ++i)
+        QTest::keyClick(entries, Qt::Key_Down);
+    QTest::keyClick(entries, Qt::Key_Return);
+    QTRY_VERIFY(!list.CellEditor());
+}
+
+// Types a cell with the keys alone: arrows to it, F2, the text, Enter.
+void TypeCellWithKeys(CListCtrlGlobalParam& list, int row, int column, const QString& text) {
+    ArrowsTo(list, row, column);
+    QTest::keyClick(&list, Qt::Key_F2);
+    QWidget* field = list.CellEditor();
+    QVERIFY(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // One stored table of the project as the test looks at it.
@@ -103,12 +165,18 @@ class SettingsRoadTest : public QObject {
   private Q_SLOTS:
     void initTestCase() { QVERIFY(LoadGerman()); }
 
+    void aNewProjectMadeInTheWindowOpensAgain_data() {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("keys") << true;
+    }
     void aNewProjectMadeInTheWindowOpensAgain() {
+        QFETCH(bool, keys);
         TempDir dir;
         const fs::path main = dir.Path() / "VokCfg.inf";
         {
             Program p;
-            p.OnSettings([](CDialogParameters& d) {
+            p.OnSettings([keys](CDialogParameters& d) {
                 d.nameField->setText(QStringLiteral("Anlage"));
                 d.maxDeviceField->setText(QStringLiteral("2"));
                 d.maxTypeField->setText(QStringLiteral("1"));
@@ -116,11 +184,18 @@ class SettingsRoadTest : public QObject {
                 d.commList->setCurrentIndex(1);
                 // Table 27 becomes a plain table of every device: 16 bytes, two per value.
                 CListCtrlGlobalParam& list = d.List();
-                ChooseMode(list, 27, "Used");
-                list.ClickCell(26, kColType);
-                Q_EMIT list.choiceMade(26, kColType, 4);
-                TypeCell(list, 26, kColName, QStringLiteral("Weichen"));
-                TypeCell(list, 26, kColLength, QStringLiteral("16"));
+                if (keys) {
+                    ChooseWithKeys(list, 26, kColMode, ModeEntry("Used"), Qt::Key_Space);
+                    ChooseWithKeys(list, 26, kColType, 4, Qt::Key_F2);
+                    TypeCellWithKeys(list, 26, kColName, QStringLiteral("Weichen"));
+                    TypeCellWithKeys(list, 26, kColLength, QStringLiteral("16"));
+                } else {
+                    ChooseMode(list, 27, "Used");
+                    ChooseWithMouse(list, 26, kColType, 4);
+                    TypeCell(list, 26, kColName, QStringLiteral("Weichen"));
+                    TypeCell(list, 26, kColLength, QStringLiteral("16"));
+                }
+                QCOMPARE(d.Form().rows[26].type, uint8_t{4});
             });
             p.ui.files = {main};
             p.Frame().OnCommand(kCmdNewProject);
@@ -221,10 +296,7 @@ class SettingsRoadTest : public QObject {
             CListCtrlGlobalParam& list = d.List();
             for (const Case& c : cases) {
                 if (c.mode) ChooseMode(list, c.table, c.mode);
-                if (c.type >= 0) {
-                    list.ClickCell(c.table - 1, kColType);
-                    Q_EMIT list.choiceMade(c.table - 1, kColType, c.type);
-                }
+                if (c.type >= 0) ChooseWithMouse(list, c.table - 1, kColType, c.type);
                 if (c.length) TypeCell(list, c.table - 1, kColLength, QString(c.length));
             }
         });

@@ -350,7 +350,7 @@ class TableStatusViewTest : public QObject {
         box->hidePopup();
         box->setCurrentIndex(2);
         Q_EMIT box->activated(2);
-        QCOMPARE(v.Mode(28, 2, 0), uint8_t(0x07));
+        QTRY_COMPARE(v.Mode(28, 2, 0), uint8_t(0x07));
         QCOMPARE(v.Cell(StatusList::Device, 8, kStatusColumnMode), QStringLiteral("Blocked"));
         v.view->List(StatusList::Device)->CloseCellEditor();
         v.view->OnUpdate(true, 0);

@@ -82,5 +82,32 @@ TEST(FlagTexts, MissingFileIsCreatedWithTheDefaultAndSavedAsGiven) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// Only the descriptions that changed are rewritten: a long one, foreign lines, a bit given twice
+// and the lines' own ends stay as they were read.
+TEST(FlagTexts, ChangedDescriptionsOnlyRewriteTheirLines) {
+    const std::string longText(300, 'x');
+    const std::string file =
+        "# Generated\r\n# Seved: Monday, May 01, 2000\r\n\r\nFlags\r\n"
+        "# eigene Zeile\r\n0x01h " +
+        longText +
+        "\r\n0x02h alt\r\n"
+        "0x02h neuer\n0x04h Halt\xE4\r\n";
+    const FlagDescriptions read = ParseFlagDescriptions(file);
+    EXPECT_EQ(read[0], longText);
+    EXPECT_EQ(read[1], "neuer");
+    const platform::LocalDateTime when{2027, 1, 3, 8, 0, 0, 0, 0};
+    FlagDescriptions edited = read;
+    edited[1] = "zwei";
+    edited[5] = "neu";
+    const std::string out = ChangedFlagDescriptionText(file, read, edited, when);
+    EXPECT_EQ(out,
+              "# Generated\r\n# Seved: Sunday, January 03, 2027\r\n\r\nFlags\r\n"
+              "# eigene Zeile\r\n0x01h " +
+                  longText +
+                  "\r\n0x02h alt\r\n"
+                  "0x02h zwei\n0x04h Halt\xE4\r\n0x20h neu\r\n");
+    EXPECT_EQ(ParseFlagDescriptions(out), edited);
+}
+
 }  // namespace
 }  // namespace trovana
