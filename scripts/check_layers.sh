@@ -364,7 +364,7 @@ self_test() {
 
 case "${1:-}" in
   --self-test) self_test ;;
-  -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' ;;
+  -h | --help) sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//' ;;
   *)
     root="${1:-$here/../src}"
     if check "$root"; then
