@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMetaObject>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
@@ -152,13 +151,12 @@ void CMainFrame::SetRecordHandler(Msg id, std::function<void(const UiMessage&)> 
 }
 
 void CMainFrame::SetTitle(const std::string& title) {
-    const QString text = FromCp1252(title);
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { setWindowTitle(text); }, Qt::QueuedConnection);
+        // Only the core's string crosses; the Qt text is made on this thread.
+        port_->Call([this, title] { setWindowTitle(FromCp1252(title)); });
         return;
     }
-    setWindowTitle(text);
+    setWindowTitle(FromCp1252(title));
 }
 
 void CMainFrame::ConsoleLine(const QString& text) {

@@ -201,8 +201,9 @@ void OperatorSession::StopConnection() {
 
 void OperatorSession::SwitchConnection() {
     if (!ConnectionRunning()) {
-        if (doc_.TablesCreated()) StartConnection();
+        // OFFLINE before the thread starts: from then on the thread alone raises it to ONLINE.
         shared_.connection = ConnectionStatus::Offline;
+        if (doc_.TablesCreated()) StartConnection();
     } else {
         StopConnection();
         shared_.connection = ConnectionStatus::NotConnected;
@@ -221,9 +222,13 @@ void OperatorSession::OnThreadMessage(const UiMessage& message) {
         case Msg::ConnectionDown:
             shared_.connection = ConnectionStatus::NotConnected;
             break;
-        case Msg::PortOpen:
-            shared_.connection = ConnectionStatus::Offline;
+        case Msg::PortOpen: {
+            // The port is open: OFFLINE until a device answers. The message may be taken after
+            // the thread has already raised the status to ONLINE; that stays.
+            ConnectionStatus down = ConnectionStatus::NotConnected;
+            shared_.connection.compare_exchange_strong(down, ConnectionStatus::Offline);
             break;
+        }
         // The automatic disconnection: the thread has ended its UDP loop after its report and
         // asks to be stopped.
         case Msg::EndUdp:

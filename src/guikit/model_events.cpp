@@ -1,13 +1,13 @@
 #include "guikit/model_events.h"
 
-#include <QMetaObject>
 #include <QThread>
 
 #include "comm/serial_comm.h"
+#include "guikit/thread_calls.h"
 
 namespace trovana {
 
-ModelEvents::ModelEvents(QObject* parent) : QObject(parent) {
+ModelEvents::ModelEvents(QObject* parent) : QObject(parent), calls_(new ThreadCalls(this)) {
     qRegisterMetaType<SyncReport>();
     qRegisterMetaType<SyncProgress>();
     qRegisterMetaType<VehicleStateRecord>();
@@ -20,9 +20,7 @@ ModelEvents::ModelEvents(QObject* parent) : QObject(parent) {
 void ModelEvents::UpdateAllViews(int hint, const void* object) {
     const bool fromDocument = object != nullptr;
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, hint, fromDocument] { Deliver(hint, fromDocument); },
-            Qt::QueuedConnection);
+        calls_->Post([this, hint, fromDocument] { Deliver(hint, fromDocument); });
         return;
     }
     Deliver(hint, fromDocument);
@@ -88,13 +86,11 @@ void ModelEvents::Dispatch(const UiMessage& m) {
 }
 
 void ModelEvents::Report(const SyncReport& report) {
-    QMetaObject::invokeMethod(
-        this, [this, report] { Q_EMIT syncReport(report); }, Qt::QueuedConnection);
+    calls_->Post([this, report] { Q_EMIT syncReport(report); });
 }
 
 void ModelEvents::Progress(const SyncProgress& progress) {
-    QMetaObject::invokeMethod(
-        this, [this, progress] { Q_EMIT syncProgress(progress); }, Qt::QueuedConnection);
+    calls_->Post([this, progress] { Q_EMIT syncProgress(progress); });
 }
 
 }  // namespace trovana

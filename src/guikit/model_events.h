@@ -15,6 +15,8 @@
 
 namespace trovana {
 
+class ThreadCalls;
+
 class ModelEvents final : public QObject, public ViewUpdater {
     Q_OBJECT
   public:
@@ -68,6 +70,8 @@ class ModelEvents final : public QObject, public ViewUpdater {
 
   private:
     void Deliver(int hint, bool fromDocument);
+
+    ThreadCalls* calls_;  // a child: hands the other threads' calls to this one
 };
 
 }  // namespace trovana

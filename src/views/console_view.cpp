@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QMarginsF>
-#include <QMetaObject>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QScrollBar>
@@ -12,12 +11,13 @@
 #include <QtMath>
 
 #include "guikit/qt_text.h"
+#include "guikit/thread_calls.h"
 #include "model/document.h"
 
 namespace trovana {
 
 CViewConsole::CViewConsole(ConsoleChannel& channel, const CTrovana3Doc& doc, QWidget* parent)
-    : QPlainTextEdit(parent), channel_(channel), doc_(doc) {
+    : QPlainTextEdit(parent), channel_(channel), doc_(doc), calls_(new ThreadCalls(this)) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setObjectName(QStringLiteral("console"));
@@ -92,8 +92,7 @@ void CViewConsole::AppendConsoleText(std::string_view text, int colour, bool lin
         }
     }
     if (queue)
-        QMetaObject::invokeMethod(
-            this, [this] { Flush(); }, Qt::QueuedConnection);
+        calls_->Post([this] { Flush(); });
     else if (QThread::currentThread() == thread())
         Flush();
 }

@@ -14,6 +14,7 @@ class QPrinter;
 namespace trovana {
 
 class CTrovana3Doc;
+class ThreadCalls;
 
 class CViewConsole final : public QPlainTextEdit, public Console {
     Q_OBJECT
@@ -62,6 +63,7 @@ class CViewConsole final : public QPlainTextEdit, public Console {
     bool flushQueued_ = false;
     bool shownOnce_ = false;
     bool following_ = true;
+    ThreadCalls* calls_;  // a child: wakes this thread for the lines of another
 };
 
 }  // namespace trovana

@@ -403,6 +403,10 @@ class SimulationWindowTest : public QObject {
         LoopbackProgram p;
         QVERIFY(p.OpenOnDevice2(plant.copy.Main()));
         QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+        // The status is the thread's own; its window messages of the opening (PortOpen, which
+        // empties the window's list) were posted before it and are taken now, as the event loop
+        // takes them before any click of a person's.
+        QCoreApplication::sendPostedEvents();
         p.Frame().RefreshUi();
         p.Frame().OnCommand(kCmdSimulation);
         CFzSimListDlg* window = p.Frame().SimulationWindow();
