@@ -1,8 +1,6 @@
 // The project's history on the full project (75 devices, 899 tables): a save with the history
 // against the same save without it, in the process and as a whole `trovana-cli resave`, and the
 // history's growth over 100 saves that each change one table.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "full_project.h"
 #include "storage/project_history.h"
-
-extern char** environ;
 
 namespace {
 
@@ -67,22 +64,14 @@ fs::path Cli() {
 double ResaveMs(const fs::path& mainFile, bool keepVersions) {
     std::vector<std::string> args = {Cli().string(), "resave", mainFile.string()};
     if (!keepVersions) args.push_back("--no-history");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    const pid_t pid = bench::SpawnQuiet(args);
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
     } else {
         std::fprintf(stderr, "trovana-cli did not start\n");
     }
-    posix_spawn_file_actions_destroy(&actions);
     return Ms(Clock::now() - start);
 }
 
@@ -120,9 +109,10 @@ int main() {
 
     const double on = MeanSaveMs(with.mainFile, true, kRounds);
     const double off = MeanSaveMs(without.mainFile, false, kRounds);
-    std::printf("save after one changed table, in the process: %.1f ms with the history, %.1f ms "
-                "without (%.2fx)\n",
-                on, off, on / off);
+    std::printf(
+        "save after one changed table, in the process: %.1f ms with the history, %.1f ms "
+        "without (%.2fx)\n",
+        on, off, on / off);
 
     double procOn = 0;
     double procOff = 0;
@@ -132,9 +122,10 @@ int main() {
         ChangeTableFile(without.dir / "Voll.vok", r);
         procOff += ResaveMs(without.mainFile, false);
     }
-    std::printf("trovana-cli resave, whole process: %.1f ms with the history, %.1f ms without "
-                "(%.2fx; goal at most 1.5x)\n",
-                procOn / 10, procOff / 10, procOn / procOff);
+    std::printf(
+        "trovana-cli resave, whole process: %.1f ms with the history, %.1f ms without "
+        "(%.2fx; goal at most 1.5x)\n",
+        procOn / 10, procOff / 10, procOn / procOff);
 
     CTrovana3Doc doc;
     if (!OpenProject(doc, with.mainFile, nullptr)) std::fprintf(stderr, "open failed\n");
@@ -153,11 +144,12 @@ int main() {
     for (unsigned r = 0; r < kGrowthSaves; ++r)
         ChangeAndSave(doc, 52 + 2 * ((round + r) % 20), round + r);
     const uintmax_t after = FolderBytes(history);
-    std::printf("history growth over %u saves of one changed table each: %.0f bytes a save (a "
-                "table file: %ju bytes; the whole project: %ju bytes; the history now %ju bytes)\n",
-                kGrowthSaves, (static_cast<double>(after) - static_cast<double>(before)) / kGrowthSaves,
-                static_cast<uintmax_t>(fs::file_size(table)),
-                static_cast<uintmax_t>(FolderBytes(with.dir / "Voll.vok") - after), after);
+    std::printf(
+        "history growth over %u saves of one changed table each: %.0f bytes a save (a "
+        "table file: %ju bytes; the whole project: %ju bytes; the history now %ju bytes)\n",
+        kGrowthSaves, (static_cast<double>(after) - static_cast<double>(before)) / kGrowthSaves,
+        static_cast<uintmax_t>(fs::file_size(table)),
+        static_cast<uintmax_t>(FolderBytes(with.dir / "Voll.vok") - after), after);
     std::string error;
     const auto versions = ListProjectVersions(with.dir / "Voll.vok", error);
     std::printf("versions kept: %zu\n", versions ? versions->size() : 0);

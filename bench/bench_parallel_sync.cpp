@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "comm/serial_comm.h"
 #include "model/ikb_addr_list.h"
 #include "process.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace trovana;
+using trovana::bench::ProcessCpuSeconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint16_t kFirstPort = 47710;
@@ -58,12 +60,6 @@ bool FillPlant(CTrovana3Doc& doc, unsigned devices, uint16_t port) {
     for (unsigned d = 1; d <= devices; ++d)
         doc.ikbAddresses.Append(d, IpFromOctets(127, 0, 0, static_cast<uint8_t>(kBase + d)));
     return true;
-}
-
-double ProcessCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 std::string Hex(std::span<const uint8_t> bytes) {

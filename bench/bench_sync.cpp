@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_process.h"
 #include "comm/serial_comm.h"
 #include "model/ikb_addr_list.h"
 #include "platform/module_loader.h"
@@ -26,6 +27,7 @@ extern char** environ;
 namespace {
 
 using namespace trovana;
+using namespace trovana::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint16_t kPort = 24101;
@@ -35,58 +37,6 @@ struct NullPort : UiPort {
     void Post(UiMessage) override {}
 };
 
-// Every table of device 1 and every shared table used, synchronised automatically and at its
-// largest length, so that each differs from an empty device.
-bool FillDevice(CTrovana3Doc& doc) {
-    auto m = doc.LockModel();
-    if (!doc.CreateAllTables(m)) return false;
-    m.glob().maxDevice = 1;
-    m.glob().maxVehicleType = 3;
-    for (unsigned t = 0; t <= 32; ++t) {
-        m.glob().tables[t].mode = kModeUsed | kModeAutosync;
-        m.glob().tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
-        m.glob().tables[t].byteCount = t == 0 ? 188 : (IsVehicleTypeTable(t) ? 238 : 240);
-    }
-    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        const CatalogueKey k = SplitCatalogueNumber(n);
-        if (k.device > 1 || (IsVehicleTypeTable(k.table) && k.vehicleType > 3)) continue;
-        CTabPrj& tab = *m.Table(n);
-        tab.mode = kModeUsed | kModeAutosync;
-        tab.SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
-        for (size_t i = 0; i < tab.Data().size(); ++i)
-            tab.Data()[i] = static_cast<uint8_t>(n + i);
-    }
-    doc.RecalcPcCrc(m, 0, true);
-    doc.udpPort = kPort;
-    doc.ikbAddresses.Append(1, IpFromOctets(127, 0, 0, kDeviceAddress));
-    return true;
-}
-
-pid_t StartSimulator(const std::string& program) {
-    std::vector<std::string> args = {
-        program,  "--devices",           "1",
-        "--udp",  "--address-base",      "127.0.0." + std::to_string(kDeviceAddress - 1),
-        "--port", std::to_string(kPort), "--seconds",
-        "600"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-double ProcessCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 }  // namespace
 
 int main() {
@@ -95,12 +45,13 @@ int main() {
         std::fprintf(stderr, "bench_sync: no text module in %s\n", dir.c_str());
         return 2;
     }
-    const pid_t sim = StartSimulator((dir / "trovana-sim").string());
+    const pid_t sim =
+        StartOneDeviceSimulator((dir / "trovana-sim").string(), kDeviceAddress, kPort, 600);
     if (sim <= 0) return 2;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     CTrovana3Doc doc;
-    if (!FillDevice(doc)) {
+    if (!FillOneDevice(doc, 3, true, kDeviceAddress, kPort)) {
         ::kill(sim, SIGTERM);
         ::waitpid(sim, nullptr, 0);
         return 2;

@@ -11,14 +11,7 @@ namespace trovana::cli {
 MsgAnswer BatchUserInterface::MessageBox(const std::string& text, const std::string&, MsgIcon,
                                          MsgButtons buttons) {
     console_.AppendConsoleText(text, kColourCurrent, true);
-    switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        default:
-            return MsgAnswer::Cancel;
-    }
+    return CautiousAnswer(buttons);
 }
 
 namespace {

@@ -14,7 +14,7 @@
 namespace trovana::cli {
 
 // Answers every dialog without a person: see kDefaultsText.
-class BatchUserInterface final : public UserInterface {
+class BatchUserInterface final : public UnattendedUserInterface {
   public:
     static constexpr const char* kDefaultsText =
         "Without a person to ask, trovana-cli answers message boxes with OK where that is the\n"
@@ -24,14 +24,6 @@ class BatchUserInterface final : public UserInterface {
     explicit BatchUserInterface(Console& console) : console_(console) {}
     MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                          MsgButtons buttons) override;
-    std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override {
-        return std::nullopt;
-    }
-    bool RunProjectSettings(CTrovana3Doc&, bool) override { return false; }
-    void CloseTableEditors() override {}
 
   private:
     Console& console_;

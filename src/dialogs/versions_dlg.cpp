@@ -22,38 +22,15 @@ namespace trovana {
 
 namespace {
 
-// The version is opened without a person: its messages are not the project's, and a question
-// of its opening gets the cautious answer.
+// The version is opened without a person (UnattendedUserInterface): its messages are not the
+// project's, and a question of its opening gets the cautious answer.
 class QuietConsole final : public Console {
   public:
     void AppendConsoleText(std::string_view, int, bool) override {}
 };
 
-class QuietUi final : public UserInterface {
-  public:
-    MsgAnswer MessageBox(const std::string&, const std::string&, MsgIcon,
-                         MsgButtons buttons) override {
-        switch (buttons) {
-            case MsgButtons::Ok:
-                return MsgAnswer::Ok;
-            case MsgButtons::YesNo:
-                return MsgAnswer::No;
-            default:
-                return MsgAnswer::Cancel;
-        }
-    }
-    std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override {
-        return std::nullopt;
-    }
-    bool RunProjectSettings(CTrovana3Doc&, bool) override { return false; }
-    void CloseTableEditors() override {}
-};
-
 QuietConsole quietConsole;
-QuietUi quietUi;
+UnattendedUserInterface quietUi;
 
 QTableView* MakeList(QWidget* parent, const QString& name, const QString& accessible) {
     auto* view = MakeOwned<QTableView>(parent);
@@ -102,10 +79,9 @@ VersionsDlg::VersionsDlg(CTrovana3Doc& doc, ModelEvents& events, MessageAsker& a
     auto* versionsLabel = MakeOwned<QLabel>(this, QStringLiteral("Gespeicherte &Versionen:"));
     layout->addWidget(versionsLabel);
     versionRows_ = MakeOwned<QStandardItemModel>(this, 0, 4);
-    versionRows_->setHorizontalHeaderLabels({QStringLiteral("Version"),
-                                             QStringLiteral("Gespeichert"),
-                                             QStringLiteral("Benutzer"),
-                                             QStringLiteral("Geänderte Dateien")});
+    versionRows_->setHorizontalHeaderLabels(
+        {QStringLiteral("Version"), QStringLiteral("Gespeichert"), QStringLiteral("Benutzer"),
+         QStringLiteral("Geänderte Dateien")});
     versions_ = MakeList(this, QStringLiteral("versionList"), QStringLiteral("Versionen"));
     versions_->setModel(versionRows_);
     versions_->setColumnWidth(0, 110);
@@ -125,8 +101,8 @@ VersionsDlg::VersionsDlg(CTrovana3Doc& doc, ModelEvents& events, MessageAsker& a
     tableRows_->setHorizontalHeaderLabels({QStringLiteral("Tabelle"), QStringLiteral("Vok"),
                                            QStringLiteral("Fz.-Typ"), QStringLiteral("Name"),
                                            QStringLiteral("Unterschiede")});
-    tables_ = MakeList(this, QStringLiteral("versionTables"),
-                       QStringLiteral("Abweichende Tabellen"));
+    tables_ =
+        MakeList(this, QStringLiteral("versionTables"), QStringLiteral("Abweichende Tabellen"));
     tables_->setModel(tableRows_);
     tables_->setColumnWidth(0, 60);
     tables_->setColumnWidth(1, 50);
@@ -273,15 +249,15 @@ void VersionsDlg::Compare() {
     }
     const QString id = QString::fromStdString(list_[static_cast<size_t>(chosen_)].id);
     if (differing_.empty()) {
-        ShowState(QStringLiteral("Version %1: keine Tabelle unterscheidet sich vom Projekt.")
-                      .arg(id));
+        ShowState(
+            QStringLiteral("Version %1: keine Tabelle unterscheidet sich vom Projekt.").arg(id));
     } else {
-        ShowState(differing_.size() == 1
-                      ? QStringLiteral("Version %1: 1 Tabelle unterscheidet sich vom Projekt.")
-                            .arg(id)
-                      : QStringLiteral("Version %1: %2 Tabellen unterscheiden sich vom Projekt.")
-                            .arg(id)
-                            .arg(differing_.size()));
+        ShowState(
+            differing_.size() == 1
+                ? QStringLiteral("Version %1: 1 Tabelle unterscheidet sich vom Projekt.").arg(id)
+                : QStringLiteral("Version %1: %2 Tabellen unterscheiden sich vom Projekt.")
+                      .arg(id)
+                      .arg(differing_.size()));
         tables_->setCurrentIndex(tableRows_->index(0, 0));
     }
 }
@@ -315,17 +291,17 @@ void VersionsDlg::TakeBack() {
     if (IsVehicleTypeTable(c.key.table))
         table += QStringLiteral(" (Fz.-Typ %1)").arg(c.key.vehicleType);
     const ProjectVersion& v = list_[static_cast<size_t>(chosen_)];
-    const MsgAnswer a = ask_.Ask(
-        QStringLiteral("%1 wird im Projekt durch die der Version %2 vom %3 ersetzt.\n"
-                       "Tabelle aus der Version übernehmen ?")
-            .arg(table, QString::fromStdString(v.id), QString::fromStdString(v.when)),
-        QString(), MsgIcon::Question, MsgButtons::YesNo);
+    const MsgAnswer a =
+        ask_.Ask(QStringLiteral("%1 wird im Projekt durch die der Version %2 vom %3 ersetzt.\n"
+                                "Tabelle aus der Version übernehmen ?")
+                     .arg(table, QString::fromStdString(v.id), QString::fromStdString(v.when)),
+                 QString(), MsgIcon::Question, MsgButtons::YesNo);
     if (a != MsgAnswer::Yes) return;
     std::vector<uint8_t> bytes;
     {
         auto b = version_->LockModel();
-        if (const CTabPrj* tab = b.Table(c.catalogue)) bytes.assign(tab->Data().begin(),
-                                                                    tab->Data().end());
+        if (const CTabPrj* tab = b.Table(c.catalogue))
+            bytes.assign(tab->Data().begin(), tab->Data().end());
     }
     AdoptResult result = AdoptResult::NoTable;
     {

@@ -28,8 +28,7 @@ std::vector<StateComparisonBlock> CompareProjectStates(ModelAccess& a, ModelAcce
     const auto blockOf = [&](unsigned device) -> StateComparisonBlock* {
         if (device == 0) return &blocks.front();
         if (!inProject(a, device) && !inProject(b, device)) return nullptr;
-        if (!devices.empty() &&
-            std::find(devices.begin(), devices.end(), device) == devices.end())
+        if (!devices.empty() && std::find(devices.begin(), devices.end(), device) == devices.end())
             return nullptr;
         auto it = std::find_if(blocks.begin() + 1, blocks.end(),
                                [&](const StateComparisonBlock& s) { return s.device == device; });

@@ -171,8 +171,8 @@ std::string ParentFolder(const std::string& path) {
 
 // Writes the nested trees of `files` and returns the root's id. A folder whose files are all
 // as in `before` keeps its tree of the version before.
-bool WriteTrees(git_repository* repo, const FileIds& files, const VersionIds& before,
-                git_oid& root, std::string& error) {
+bool WriteTrees(git_repository* repo, const FileIds& files, const VersionIds& before, git_oid& root,
+                std::string& error) {
     // Folder path -> its entries (files, then the subfolders filled in deepest first).
     std::map<std::string, std::map<std::string, std::pair<git_oid, git_filemode_t>>> dirs;
     dirs[""];
@@ -414,8 +414,8 @@ bool OpenOrCreate(const fs::path& dir, bool create, Repo& repo, std::string& err
         return false;
     } else {
         git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
-        options.flags = GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKDIR |
-                        GIT_REPOSITORY_INIT_NO_REINIT;
+        options.flags =
+            GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKDIR | GIT_REPOSITORY_INIT_NO_REINIT;
         options.initial_head = "versions";
         options.description = "Versions of the project, one for each save";
         if (git_repository_init_ext(&raw, dir.c_str(), &options) != 0) {
@@ -560,10 +560,9 @@ VersionRecordResult RecordProjectVersion(const fs::path& projectDir, const fs::p
         if (stamp && stamp->size > kLargestFile) continue;
         const auto old = before.find(storePath);
         // A file whose size and times are those it had at the last version is that version's.
-        if (const auto c = cache.find(storePath); stamp && settled && c != cache.end() &&
-                                                   c->second.first == *stamp &&
-                                                   old != before.end() &&
-                                                   git_oid_equal(&old->second, &c->second.second)) {
+        if (const auto c = cache.find(storePath);
+            stamp && settled && c != cache.end() && c->second.first == *stamp &&
+            old != before.end() && git_oid_equal(&old->second, &c->second.second)) {
             now[storePath] = old->second;
             seen[storePath] = c->second;
             continue;

@@ -26,11 +26,11 @@ struct VersionAuthor {
 VersionAuthor ThisProcessAuthor();
 
 struct VersionRecordResult {
-    bool recorded = false;              // a new version was written
-    bool unchanged = false;             // the files are those of the newest version: none written
-    std::string id;                     // the new version's id
-    std::vector<std::string> changed;   // files that differ from the version before
-    std::string error;                  // why no version could be written ("" when none)
+    bool recorded = false;             // a new version was written
+    bool unchanged = false;            // the files are those of the newest version: none written
+    std::string id;                    // the new version's id
+    std::vector<std::string> changed;  // files that differ from the version before
+    std::string error;                 // why no version could be written ("" when none)
 };
 
 // Records the project folder's files and the main project file as a new version. Only regular
@@ -40,9 +40,9 @@ VersionRecordResult RecordProjectVersion(const std::filesystem::path& projectDir
                                          const VersionAuthor& author);
 
 struct ProjectVersion {
-    std::string id;     // 12 hexadecimal digits; a unique prefix of it names the version
-    int64_t time = 0;   // seconds since the epoch
-    std::string when;   // local time, "2027-01-03 08:15:02"
+    std::string id;    // 12 hexadecimal digits; a unique prefix of it names the version
+    int64_t time = 0;  // seconds since the epoch
+    std::string when;  // local time, "2027-01-03 08:15:02"
     std::string user;
     std::string program;
     std::vector<std::string> changed;

@@ -17,8 +17,8 @@ void KeepSavedVersion(CTrovana3Doc& doc) {
     }
     const VersionRecordResult r = RecordProjectVersion(dir, mainFile, ThisProcessAuthor());
     if (!r.error.empty())
-        doc.AddConsoleLine(FormatText("History: this save was not kept as a version (%s)",
-                                      {r.error}));
+        doc.AddConsoleLine(
+            FormatText("History: this save was not kept as a version (%s)", {r.error}));
 }
 
 }  // namespace trovana

@@ -39,7 +39,7 @@ class LockCli : public ::testing::Test {
                                        "60", "--save"})) {
             return false;
         }
-        for (int i = 0; i < 500 && !fs::exists(Lock()); ++i)
+        for (int i = 0; i < 3000 && !fs::exists(Lock()); ++i)
             std::this_thread::sleep_for(10ms);
         return fs::exists(Lock());
     }

@@ -44,14 +44,7 @@ MsgAnswer ScriptedUi::Ask(const QString& text, const QString& caption, MsgIcon i
         answers.pop_front();
         return a;
     }
-    switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        default:
-            return MsgAnswer::Cancel;
-    }
+    return CautiousAnswer(buttons);
 }
 
 std::optional<std::filesystem::path> ScriptedUi::ChooseOpenFile(const FileChoice& choice) {

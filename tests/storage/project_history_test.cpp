@@ -77,8 +77,8 @@ TEST_F(History, EverySaveIsAVersionAndAnEarlierOneComparesValueByValue) {
 
     testing::TempDir out;
     std::string error;
-    const auto first = ExtractProjectVersion(Project(), versions[2].id.substr(0, 6), out.Path(),
-                                             error);
+    const auto first =
+        ExtractProjectVersion(Project(), versions[2].id.substr(0, 6), out.Path(), error);
     ASSERT_TRUE(first.has_value()) << error;
     CTrovana3Doc earlier;
     earlier.SetConsole(&console);
