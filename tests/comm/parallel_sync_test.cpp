@@ -361,11 +361,19 @@ TEST_F(ParallelSyncTest, ASaveWhileDevicesHoldTheirMarksWritesWhatTheProjectHold
     ASSERT_TRUE(SaveProject(doc));
     for (size_t i = 0; i < sharedFiles.size(); ++i)
         EXPECT_EQ(testing::ReadFileBytes(folder / sharedFiles[i]), before[i]) << sharedFiles[i];
+    // A mark set on a shared table meanwhile is the project's own and stays.
+    {
+        auto m = doc.LockModel();
+        m.Table(29, 0, 0)->mode |= kModeBlocked;
+    }
     // The run goes on and brings both devices in step.
     ASSERT_TRUE(told.Wait([&] { return told.Agreed(1) && told.Agreed(2); }, 60s));
     comm.Stop(false);
     ExpectInDevice(peer, 1);
     ExpectInDevice(peer, 2);
+    auto m = doc.LockModel();
+    EXPECT_EQ(m.Table(5, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), 0);
+    EXPECT_EQ(m.Table(29, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), kModeBlocked);
 }
 
 }  // namespace
