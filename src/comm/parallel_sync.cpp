@@ -1,9 +1,9 @@
 #include "comm/parallel_sync.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "comm/deliveries.h"
@@ -27,7 +27,6 @@ constexpr std::chrono::milliseconds kDispatchPeriod{50};
 // The job marks a device's step machine keeps on a shared table.
 constexpr uint8_t kJobBits = kModeDownload | kModeUpload | kModeBlocked;
 constexpr uint8_t kTransferBits = kModeDownload | kModeUpload;
-constexpr std::array<uint8_t, 3> kJobBitList{kModeDownload, kModeUpload, kModeBlocked};
 // The checksum a device reports for a table changed inside it.
 constexpr uint16_t kChangedInDevice = 0xAAAA;
 // The retry budget of a freshly read table's write-back.
@@ -110,24 +109,49 @@ class Engine {
     void Print(const std::string& text) const {
         if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, true);
     }
-    // The shared tables carry the lane's job marks while its step machine works on them; the
-    // project sees every lane's marks together.
+    // The shared tables carry the lane's job marks only while its step machine works on them,
+    // within one hold of the model lock; Remove takes them back into the lane and gives the
+    // tables their own marks again, so that a save, the views and every other thread see the
+    // project's marks alone, never a device's.
     // A table held for a claim is hidden from the step machine (hide) or only shown without
     // the lane's marks (to judge its standing).
     void Install(ModelAccess& m, Lane& lane, bool hide = true);
     void Remove(ModelAccess& m, Lane& lane);
-    // How many lanes hold each job mark of a shared table; the project shows a mark any holds.
-    void Count(size_t table, uint8_t before, uint8_t after);
-    uint8_t Marked(size_t table) const;
+    // Install for the time of a scope under the held lock (with the other lanes' transfers
+    // hidden, when asked); the marks are taken back however the scope is left.
+    class LaneView {
+      public:
+        LaneView(Engine& e, ModelAccess& m, Lane& lane, bool hideHeld, bool hideOthers)
+            : e_(e), m_(m), lane_(lane), others_(hideOthers) {
+            e_.Install(m_, lane_, hideHeld);
+            if (others_) e_.HideOthers(m_, lane_);
+        }
+        ~LaneView() { End(); }
+        LaneView(const LaneView&) = delete;
+        LaneView& operator=(const LaneView&) = delete;
+        void End() {
+            if (!on_) return;
+            on_ = false;
+            if (others_) e_.ShowOthers(m_);
+            e_.Remove(m_, lane_);
+        }
+
+      private:
+        Engine& e_;
+        ModelAccess& m_;
+        Lane& lane_;
+        bool others_;
+        bool on_ = true;
+    };
     void HideOthers(ModelAccess& m, const Lane& lane);
     void ShowOthers(ModelAccess& m);
     void NoteOwnMarks(ModelAccess& m, Lane& lane);
     // The claims on the shared tables changed inside the devices.
     bool Held(size_t table, const Lane& lane) const;
-    void SetMarks(ModelAccess& m, Lane& lane, size_t table, JobMarks marks);
+    void SetMarks(Lane& lane, size_t table, JobMarks marks);
     void NoteChanged(ModelAccess& m, Lane& lane, unsigned list);
     std::vector<size_t> AwaitedReads(ModelAccess& m, const Lane& lane) const;
-    void TakeCopies(ModelAccess& m, Lane& lane, const std::vector<size_t>& awaited);
+    void TakeCopies(ModelAccess& m, Lane& lane, LaneView& view, const std::vector<size_t>& awaited);
     void Resolve(ModelAccess& m);
     bool MarkConflicts(DeviceStanding& standing, const Lane& lane) const;
     std::optional<uint16_t> DeviceChecksum(ModelAccess& m, const Lane& lane, size_t table) const;
@@ -139,7 +163,6 @@ class Engine {
     std::vector<JobMarks> saved_;
     std::vector<Claim> claims_;
     std::vector<bool> unused_;  // held tables whose Used bit Install took away
-    std::vector<std::array<uint16_t, kJobBitList.size()>> marking_;
     std::vector<std::pair<unsigned, uint8_t>> hidden_;
     uint32_t port_ = 0;
     bool stopped_ = false;
@@ -167,30 +190,10 @@ void Engine::Remove(ModelAccess& m, Lane& lane) {
         unused_[i] = false;
         const auto bits = static_cast<uint8_t>(tab->mode & kJobBits);
         // A held table keeps no marks the step machine set on it meanwhile.
-        if (!Held(i, lane)) {
-            Count(i, lane.marks[i].bits, bits);
-            lane.marks[i] = JobMarks{bits, tab->retryCounter};
-        }
-        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | Marked(i));
+        if (!Held(i, lane)) lane.marks[i] = JobMarks{bits, tab->retryCounter};
+        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | saved_[i].bits);
         tab->retryCounter = saved_[i].retry;
     }
-}
-
-void Engine::Count(size_t table, uint8_t before, uint8_t after) {
-    if (before == after) return;
-    for (size_t b = 0; b < kJobBitList.size(); ++b) {
-        const uint8_t bit = kJobBitList[b];
-        if ((before & bit) && !(after & bit)) --marking_[table][b];
-        if (!(before & bit) && (after & bit)) ++marking_[table][b];
-    }
-}
-
-uint8_t Engine::Marked(size_t table) const {
-    uint8_t all = 0;
-    for (size_t b = 0; b < kJobBitList.size(); ++b) {
-        if (marking_[table][b] > 0) all |= kJobBitList[b];
-    }
-    return all;
 }
 
 void Engine::Setup(const std::vector<uint8_t>& devices) {
@@ -208,7 +211,6 @@ void Engine::Setup(const std::vector<uint8_t>& devices) {
     saved_.resize(sharedTables_.size());
     claims_.resize(sharedTables_.size());
     unused_.resize(sharedTables_.size());
-    marking_.resize(sharedTables_.size());
     size_t index = 0;
     for (uint8_t device : devices) {
         ++index;
@@ -223,9 +225,9 @@ void Engine::Setup(const std::vector<uint8_t>& devices) {
         lane->session.ResetPolling();
         for (size_t i = 0; i < sharedTables_.size(); ++i) {
             const CTabPrj* tab = m.Table(sharedTables_[i]);
-            const auto bits = static_cast<uint8_t>(tab->mode & kJobBits);
-            lane->marks.push_back(JobMarks{bits, tab->retryCounter});
-            Count(i, 0, bits);
+            // Each device starts from the project's own marks.
+            lane->marks.push_back(
+                JobMarks{static_cast<uint8_t>(tab->mode & kJobBits), tab->retryCounter});
         }
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {
             if (SplitCatalogueNumber(n).device == device && m.Table(n) != nullptr)
@@ -248,12 +250,11 @@ bool Engine::BuildKeepInStep(Lane& lane) {
     bool built = false;
     {
         auto m = c_.doc.LockModel();
-        Install(m, lane);
-        HideOthers(m, lane);
-        for (int i = 0; i < kBuildTries && !built; ++i)
-            built = BuildNextRequest(m, b, later);
-        ShowOthers(m);
-        Remove(m, lane);
+        {
+            LaneView view(*this, m, lane, true, true);
+            for (int i = 0; i < kBuildTries && !built; ++i)
+                built = BuildNextRequest(m, b, later);
+        }
         NoteOwnMarks(m, lane);
     }
     later.Deliver();
@@ -301,11 +302,8 @@ bool Engine::Held(size_t table, const Lane& lane) const {
     return !claim.IsSource(lane) || claim.copies.count(&lane) > 0;
 }
 
-void Engine::SetMarks(ModelAccess& m, Lane& lane, size_t table, JobMarks marks) {
-    Count(table, lane.marks[table].bits, marks.bits);
+void Engine::SetMarks(Lane& lane, size_t table, JobMarks marks) {
     lane.marks[table] = marks;
-    if (CTabPrj* tab = m.Table(sharedTables_[table]))
-        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | Marked(table));
 }
 
 std::optional<uint16_t> Engine::DeviceChecksum(ModelAccess& m, const Lane& lane,
@@ -347,7 +345,7 @@ void Engine::NoteChanged(ModelAccess& m, Lane& lane, unsigned list) {
             claim.originalCrc = tab->pcCrc;
             // The other devices' transfers of the table wait for the claim's end.
             for (auto& other : lanes_) {
-                if (other.get() != &lane) SetMarks(m, *other, i, JobMarks{});
+                if (other.get() != &lane) SetMarks(*other, i, JobMarks{});
             }
         }
         claim.sources.push_back(&lane);
@@ -373,7 +371,8 @@ void PutBytes(ModelAccess& m, unsigned n, CTabPrj& tab, const std::vector<uint8_
 
 // A changed copy that was read is kept aside; the project keeps its own copy until the claim
 // ends, and the read is not written back on its own.
-void Engine::TakeCopies(ModelAccess& m, Lane& lane, const std::vector<size_t>& awaited) {
+void Engine::TakeCopies(ModelAccess& m, Lane& lane, LaneView& view,
+                        const std::vector<size_t>& awaited) {
     std::vector<std::pair<size_t, std::vector<uint8_t>>> taken;
     for (size_t i : awaited) {
         const unsigned n = sharedTables_[i];
@@ -384,11 +383,11 @@ void Engine::TakeCopies(ModelAccess& m, Lane& lane, const std::vector<size_t>& a
         tab->pcCrc = claims_[i].originalCrc;
         tab->mode = static_cast<uint8_t>(tab->mode & ~kModeDownload);
     }
-    Remove(m, lane);
+    view.End();
     if (taken.empty()) return;
     m.Doc().RefillCrcStore(m);
     for (auto& [i, bytes] : taken) {
-        SetMarks(m, lane, i, JobMarks{});
+        SetMarks(lane, i, JobMarks{});
         claims_[i].copies[&lane] = std::move(bytes);
     }
 }
@@ -434,7 +433,7 @@ void Engine::Resolve(ModelAccess& m) {
         claim = Claim{};
         // The copy goes to every device, those that changed it included.
         for (auto& lane : lanes_)
-            SetMarks(m, *lane, i, JobMarks{kModeDownload, kWriteBackBudget});
+            SetMarks(*lane, i, JobMarks{kModeDownload, kWriteBackBudget});
     }
 }
 
@@ -458,9 +457,8 @@ void Engine::CompleteReport(Lane& lane) {
     DeviceStanding standing;
     {
         auto m = c_.doc.LockModel();
-        Install(m, lane, false);
+        LaneView view(*this, m, lane, false, false);
         standing = StandingOf(m, lane.shared, lane.device);
-        Remove(m, lane);
     }
     // A conflict, or a claim still open (its table is hidden from the step machine and goes to
     // every device at its end), keeps the device out of step.
@@ -575,13 +573,14 @@ void Engine::Replied(Lane& lane, Clock::time_point now) {
     {
         auto m = c_.doc.LockModel();
         std::vector<size_t> awaited;
+        std::optional<LaneView> view;
         if (work_ == ParallelWork::KeepInStep) {
-            Install(m, lane);
+            view.emplace(*this, m, lane, true, false);
             awaited = AwaitedReads(m, lane);
         }
         EvaluateReply(m, rc, lane.session.telegram, later);
         if (work_ == ParallelWork::KeepInStep) {
-            TakeCopies(m, lane, awaited);
+            TakeCopies(m, lane, *view, awaited);
             // Only a checksum list just read tells what the device holds now.
             const auto data = lane.session.telegram.ReplyData();
             if (lane.session.telegram.replyFunction == kFnReadCrcList && !data.empty())

@@ -11,6 +11,7 @@
 #include "comm/serial_comm.h"
 #include "comm/sync_run.h"
 #include "process.h"
+#include "storage/project.h"
 #include "test_support.h"
 #include "udp_plant_peer.h"
 
@@ -321,6 +322,58 @@ TEST_F(ParallelSyncTest, AStopHoldsEveryDeviceOnAtItsNextTable) {
                   1)
             << prefix;
     }
+}
+
+TEST_F(ParallelSyncTest, ASaveWhileDevicesHoldTheirMarksWritesWhatTheProjectHolds) {
+    testing::TempDir dir;
+    const std::filesystem::path folder = dir.Path() / "Plant.vok";
+    std::filesystem::create_directory(folder);
+    {
+        auto m = doc.LockModel();
+        m.location().projectDir = folder;
+        m.location().projectName = "Plant";
+        m.location().mainFile = "Plant.inf";
+    }
+    ASSERT_TRUE(SaveProject(doc));
+    const std::vector<std::string> sharedFiles{"00_05_00.tab", "00_29_00.tab"};
+    std::vector<std::string> before;
+    for (const std::string& f : sharedFiles)
+        before.push_back(testing::ReadFileBytes(folder / f));
+    ASSERT_FALSE(before[0].empty());
+
+    // Neither device holds a table: each marks the shared tables for its download, and the
+    // slow replies keep the marks on while the project is saved.
+    UdpPlantPeer peer({1, 2}, kBase, port);
+    ASSERT_TRUE(peer.Ok());
+    peer.WithPlant([](sim::SimPlant& plant) { return plant.Command("slow all 100"); });
+    shared.downloadRelease = true;
+    config.keepInStep = {1, 2};
+    comm.SetConfig(config);
+    ASSERT_TRUE(comm.Start(true));
+    // Both devices have reported what they lack, and nothing is written yet.
+    const auto reported = [&](unsigned d) {
+        return std::any_of(told.progress.begin(), told.progress.end(), [d](const auto& p) {
+            return p.device == d && p.standing != nullptr && p.tablesToDo > 0 && p.tablesDone == 0;
+        });
+    };
+    ASSERT_TRUE(told.Wait([&] { return reported(1) && reported(2); }, 30s));
+    doc.SetModified();
+    ASSERT_TRUE(SaveProject(doc));
+    for (size_t i = 0; i < sharedFiles.size(); ++i)
+        EXPECT_EQ(testing::ReadFileBytes(folder / sharedFiles[i]), before[i]) << sharedFiles[i];
+    // A mark set on a shared table meanwhile is the project's own and stays.
+    {
+        auto m = doc.LockModel();
+        m.Table(29, 0, 0)->mode |= kModeBlocked;
+    }
+    // The run goes on and brings both devices in step.
+    ASSERT_TRUE(told.Wait([&] { return told.Agreed(1) && told.Agreed(2); }, 60s));
+    comm.Stop(false);
+    ExpectInDevice(peer, 1);
+    ExpectInDevice(peer, 2);
+    auto m = doc.LockModel();
+    EXPECT_EQ(m.Table(5, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), 0);
+    EXPECT_EQ(m.Table(29, 0, 0)->mode & (kModeDownload | kModeUpload | kModeBlocked), kModeBlocked);
 }
 
 }  // namespace
