@@ -1,0 +1,228 @@
+#include "comm/plant_sweep.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+#include "comm/telegram.h"
+
+namespace trovana {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The checksum list (0) and the lists of the vehicle-type tables, in the order they are asked.
+constexpr std::array<uint8_t, 5> kLists{0, 29, 30, 31, 32};
+static_assert(kSweepRequests == 2 * kLists.size());
+// A list number, a vehicle type and 33 words.
+constexpr size_t kBlockBytes = 2 + 2 * kDeviceTables;
+// How often one list is asked for again when the device sends another one.
+constexpr int kWrongListTries = 3;
+// The longest the sweep waits without asking whether to go on.
+constexpr std::chrono::milliseconds kLookPeriod{50};
+
+uint16_t Word(std::span<const uint8_t> d, size_t i) {
+    return static_cast<uint16_t>(d[i] << 8 | d[i + 1]);
+}
+
+struct Lane {
+    enum class Phase : uint8_t { Ready, Waiting, Done };
+    SweptDevice out;
+    CVokPrj vok;  // a copy: only the checksums the sweep reads are filled in
+    CTelegram telegram;
+    Phase phase = Phase::Ready;
+    Clock::time_point due{};
+    uint32_t sentTo = 0;
+    size_t step = 0;  // even: select list step/2; odd: read it
+    uint8_t counter = kLinkBudget;
+    int wrong = 0;
+};
+
+class Sweep {
+  public:
+    explicit Sweep(PlantSweepContext& c) : c_(c) {}
+    std::vector<SweptDevice> Run(const std::vector<uint8_t>& devices);
+
+  private:
+    void Advance(Lane& lane, Clock::time_point now);
+    void Route(const CUDPSocket::Incoming& in, Clock::time_point now);
+    void Replied(Lane& lane, Clock::time_point now);
+    void NoReply(Lane& lane, Clock::time_point now);
+    bool TakeList(Lane& lane);
+
+    PlantSweepContext& c_;
+    std::vector<Lane> lanes_;
+    TableFactsList tables_;
+    int maxType_ = 0;
+    uint16_t port_ = 0;
+};
+
+void Sweep::Advance(Lane& lane, Clock::time_point now) {
+    if (lane.step >= kSweepRequests) {
+        lane.phase = Lane::Phase::Done;
+        lane.out.online = true;
+        return;
+    }
+    const uint8_t list = kLists[lane.step / 2];
+    const auto device = static_cast<uint8_t>(lane.out.device);
+    if (lane.step % 2 == 0) {
+        const std::array<uint8_t, 2> data{list, 0};
+        BuildRequest(lane.telegram, device, kFnSelectCrcList, data);
+    } else {
+        BuildRequest(lane.telegram, device, kFnReadCrcList, {});
+    }
+    const uint32_t address = c_.doc.ikbAddresses.LookupAddress(static_cast<int32_t>(device));
+    if (address == 0 || port_ == 0 || !c_.socket.SendDatagram(address, port_, lane.telegram)) {
+        // No address, or no way to send: the device cannot be reached.
+        lane.phase = Lane::Phase::Done;
+        return;
+    }
+    ++lane.out.requests;
+    if (c_.requests) ++*c_.requests;
+    lane.sentTo = address;
+    lane.phase = Lane::Phase::Waiting;
+    lane.due = now + c_.timing.replyWait;
+}
+
+void Sweep::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
+    if (in.size < 4) return;
+    if (c_.socket.CheckSourcePort() && in.port != port_) return;
+    const uint8_t named = in.bytes[1];
+    const uint8_t fn = in.bytes[3];
+    for (Lane& lane : lanes_) {
+        if (lane.phase != Lane::Phase::Waiting || lane.sentTo != in.address ||
+            lane.out.device != named || lane.telegram.function != fn) {
+            continue;
+        }
+        if (!ParseUdpReply(lane.telegram, {in.bytes.data(), in.size}, in.truncated)) return;
+        Replied(lane, now);
+        return;
+    }
+}
+
+bool Sweep::TakeList(Lane& lane) {
+    const auto data = lane.telegram.ReplyData();
+    const uint8_t list = kLists[lane.step / 2];
+    if (data.size() < 2 || data[0] != list) return false;
+    if (list == 0) {
+        if (data.size() < kBlockBytes) return false;
+        for (unsigned t = 0; t < kDeviceTables; ++t)
+            lane.vok.deviceCrc[t] = Word(data, 2 + 2 * t);
+        return true;
+    }
+    const unsigned k = list - kFirstVehicleTypeTable;
+    const size_t bytes = data.size() - 2;
+    lane.vok.vehicleTypeListLengths[k] = static_cast<uint8_t>(std::min<size_t>(bytes / 2, 255));
+    auto& crcs = lane.vok.vehicleTypeCrc[k];
+    crcs.fill(kNoChecksum);
+    const size_t words = std::min<size_t>(bytes / 2, crcs.size());
+    for (size_t i = 0; i < words; ++i)
+        crcs[i] = Word(data, 2 + 2 * i);
+    return true;
+}
+
+void Sweep::Replied(Lane& lane, Clock::time_point now) {
+    lane.counter = kLinkBudget;
+    lane.phase = Lane::Phase::Ready;
+    lane.due = now + PauseAfter(c_.timing, LinkOutcome::Replied);
+    if (lane.step % 2 == 0) {
+        ++lane.step;
+        return;
+    }
+    if (TakeList(lane)) {
+        lane.wrong = 0;
+        ++lane.step;
+        return;
+    }
+    // Another list than the one selected: select it again, a few times.
+    if (++lane.wrong >= kWrongListTries) {
+        lane.out.unreadable = true;
+        lane.phase = Lane::Phase::Done;
+        return;
+    }
+    --lane.step;
+}
+
+void Sweep::NoReply(Lane& lane, Clock::time_point now) {
+    lane.phase = Lane::Phase::Ready;
+    lane.due = now + PauseAfter(c_.timing, LinkOutcome::NoReply);
+    // The connection counter runs out as the connection's does: the device is OFFLINE.
+    if (lane.counter > 0) --lane.counter;
+    if (lane.counter == 0) lane.phase = Lane::Phase::Done;
+}
+
+std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
+    {
+        auto m = c_.doc.LockModel();
+        tables_ = TableFactsOf(m);
+        maxType_ = m.glob().VehicleTypeLoopMax();
+        for (uint8_t d : devices) {
+            Lane lane;
+            lane.out.device = d;
+            if (const CVokPrj* vok = m.Vok(d)) lane.vok = *vok;
+            // Only what the device reports now is judged.
+            lane.vok.deviceCrc.fill(kNoChecksum);
+            for (auto& list : lane.vok.vehicleTypeCrc)
+                list.fill(kNoChecksum);
+            lanes_.push_back(std::move(lane));
+        }
+    }
+    std::string error;
+    port_ = ProjectUdpPort(c_.doc.udpPort.load(), error).value_or(0);
+    const Clock::time_point start = c_.socket.Now();
+    for (Lane& lane : lanes_)
+        lane.due = start;
+    CUDPSocket::Incoming in;
+    while (!c_.goOn || c_.goOn()) {
+        if (std::all_of(lanes_.begin(), lanes_.end(),
+                        [](const Lane& l) { return l.phase == Lane::Phase::Done; })) {
+            break;
+        }
+        // A reply that came in time counts even when the sweep looks at it late.
+        while (c_.socket.ReceiveAny(c_.socket.Now(), in) == CUDPSocket::Arrival::Datagram)
+            Route(in, c_.socket.Now());
+        Clock::time_point now = c_.socket.Now();
+        for (Lane& lane : lanes_) {
+            if (lane.phase == Lane::Phase::Waiting && lane.due <= now) NoReply(lane, now);
+        }
+        for (Lane& lane : lanes_) {
+            if (lane.phase == Lane::Phase::Ready && lane.due <= now) Advance(lane, now);
+        }
+        now = c_.socket.Now();
+        Clock::time_point until = now + kLookPeriod;
+        for (const Lane& lane : lanes_) {
+            if (lane.phase != Lane::Phase::Done) until = std::min(until, lane.due);
+        }
+        if (until <= now) continue;
+        switch (c_.socket.ReceiveAny(until, in)) {
+            case CUDPSocket::Arrival::Datagram:
+                Route(in, c_.socket.Now());
+                break;
+            case CUDPSocket::Arrival::TimedOut:
+                break;
+            case CUDPSocket::Arrival::Failed:
+                std::this_thread::sleep_until(until);
+                break;
+        }
+    }
+    std::vector<SweptDevice> out;
+    for (Lane& lane : lanes_) {
+        if (lane.out.online && !lane.out.unreadable) {
+            lane.out.standing =
+                StandingFrom(lane.out.device, lane.vok, tables_, maxType_, c_.releases);
+        }
+        lane.out.standing.device = lane.out.device;
+        out.push_back(std::move(lane.out));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<SweptDevice> SweepPlantUdp(PlantSweepContext& context,
+                                       const std::vector<uint8_t>& devices) {
+    return Sweep(context).Run(devices);
+}
+
+}  // namespace trovana
