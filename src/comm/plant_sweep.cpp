@@ -174,11 +174,11 @@ std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
     for (Lane& lane : lanes_)
         lane.due = start;
     CUDPSocket::Incoming in;
-    while (!c_.goOn || c_.goOn()) {
-        if (std::all_of(lanes_.begin(), lanes_.end(),
-                        [](const Lane& l) { return l.phase == Lane::Phase::Done; })) {
-            break;
-        }
+    const auto allDone = [this] {
+        return std::all_of(lanes_.begin(), lanes_.end(),
+                           [](const Lane& l) { return l.phase == Lane::Phase::Done; });
+    };
+    while (!allDone() && (!c_.goOn || c_.goOn())) {
         // A reply that came in time counts even when the sweep looks at it late.
         while (c_.socket.ReceiveAny(c_.socket.Now(), in) == CUDPSocket::Arrival::Datagram)
             Route(in, c_.socket.Now());
@@ -189,6 +189,7 @@ std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
         for (Lane& lane : lanes_) {
             if (lane.phase == Lane::Phase::Ready && lane.due <= now) Advance(lane, now);
         }
+        if (allDone()) break;
         now = c_.socket.Now();
         Clock::time_point until = now + kLookPeriod;
         for (const Lane& lane : lanes_) {

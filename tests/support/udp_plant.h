@@ -11,9 +11,9 @@
 
 namespace trovana::testing {
 
-inline bool WriteUdpPlant(const std::filesystem::path& dir, unsigned devices, uint16_t port,
-                          uint8_t base) {
-    CTrovana3Doc doc;
+// The plant in `doc`; with a folder, it is placed there as Plant.inf.
+inline bool FillUdpPlant(CTrovana3Doc& doc, unsigned devices, uint16_t port, uint8_t base,
+                         const std::filesystem::path& dir = {}) {
     {
         auto m = doc.LockModel();
         if (!doc.CreateAllTables(m)) return false;
@@ -44,6 +44,13 @@ inline bool WriteUdpPlant(const std::filesystem::path& dir, unsigned devices, ui
     doc.udpPort = port;
     for (unsigned d = 1; d <= devices; ++d)
         doc.ikbAddresses.Append(d, IpFromOctets(127, 0, 0, static_cast<uint8_t>(base + d)));
+    return true;
+}
+
+inline bool WriteUdpPlant(const std::filesystem::path& dir, unsigned devices, uint16_t port,
+                          uint8_t base) {
+    CTrovana3Doc doc;
+    if (!FillUdpPlant(doc, devices, port, base, dir)) return false;
     std::filesystem::create_directories(dir / "Plant.vok");
     return SaveProject(doc);
 }
