@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <thread>
 
 #include "comm/telegram.h"
@@ -14,7 +15,9 @@ using Clock = std::chrono::steady_clock;
 
 // The checksum list (0) and the lists of the vehicle-type tables, in the order they are asked.
 constexpr std::array<uint8_t, 5> kLists{0, 29, 30, 31, 32};
-static_assert(kSweepRequests == 2 * kLists.size());
+// The device's own selection is read first and selected again last.
+static_assert(kSweepRequests == 2 * kLists.size() + 2);
+constexpr size_t kPutBackStep = kSweepRequests - 1;
 // A list number, a vehicle type and 33 words.
 constexpr size_t kBlockBytes = 2 + 2 * kDeviceTables;
 // How often one list is asked for again when the device sends another one.
@@ -34,7 +37,9 @@ struct Lane {
     Phase phase = Phase::Ready;
     Clock::time_point due{};
     uint32_t sentTo = 0;
-    size_t step = 0;  // even: select list step/2; odd: read it
+    // 0: read the selection; odd: select list (step - 1) / 2; even: read it; last: put back.
+    size_t step = 0;
+    std::optional<std::array<uint8_t, 2>> selection;
     uint8_t counter = kLinkBudget;
     int wrong = 0;
 };
@@ -64,10 +69,16 @@ void Sweep::Advance(Lane& lane, Clock::time_point now) {
         lane.out.online = true;
         return;
     }
-    const uint8_t list = kLists[lane.step / 2];
     const auto device = static_cast<uint8_t>(lane.out.device);
-    if (lane.step % 2 == 0) {
-        const std::array<uint8_t, 2> data{list, 0};
+    if (lane.step == kPutBackStep) {
+        if (!lane.selection) {
+            lane.step = kSweepRequests;
+            Advance(lane, now);
+            return;
+        }
+        BuildRequest(lane.telegram, device, kFnSelectCrcList, *lane.selection);
+    } else if (lane.step % 2 == 1) {
+        const std::array<uint8_t, 2> data{kLists[(lane.step - 1) / 2], 0};
         BuildRequest(lane.telegram, device, kFnSelectCrcList, data);
     } else {
         BuildRequest(lane.telegram, device, kFnReadCrcList, {});
@@ -103,7 +114,7 @@ void Sweep::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
 
 bool Sweep::TakeList(Lane& lane) {
     const auto data = lane.telegram.ReplyData();
-    const uint8_t list = kLists[lane.step / 2];
+    const uint8_t list = kLists[(lane.step - 1) / 2];
     if (data.size() < 2 || data[0] != list) return false;
     if (list == 0) {
         if (data.size() < kBlockBytes) return false;
@@ -126,7 +137,13 @@ void Sweep::Replied(Lane& lane, Clock::time_point now) {
     lane.counter = kLinkBudget;
     lane.phase = Lane::Phase::Ready;
     lane.due = now + PauseAfter(c_.timing, LinkOutcome::Replied);
-    if (lane.step % 2 == 0) {
+    if (lane.step == 0) {
+        const auto data = lane.telegram.ReplyData();
+        if (data.size() >= 2) lane.selection = std::array<uint8_t, 2>{data[0], data[1]};
+        ++lane.step;
+        return;
+    }
+    if (lane.step % 2 == 1 || lane.step == kPutBackStep) {
         ++lane.step;
         return;
     }

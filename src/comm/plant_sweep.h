@@ -41,9 +41,10 @@ struct PlantSweepContext {
     std::atomic<uint64_t>* requests = nullptr;
 };
 
-// The requests of one device's sweep: a selection and a read for the checksum list and for the
-// list of each vehicle-type table.
-inline constexpr size_t kSweepRequests = 10;
+// The requests of one device's sweep: the read of the checksum list the device has selected, a
+// selection and a read for the checksum list and for the list of each vehicle-type table, and
+// the device's own selection put back.
+inline constexpr size_t kSweepRequests = 12;
 
 // Sweeps the devices over the context's open socket; one entry per device, in the order given.
 std::vector<SweptDevice> SweepPlantUdp(PlantSweepContext& context,
