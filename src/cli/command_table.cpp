@@ -94,9 +94,10 @@ const std::vector<Command>& Commands() {
          "ONLINE or OFFLINE (no answer after the connection's wait), \"in step\" or \"differs\"\n"
          "with the count, then each differing table (a vehicle-type table with its type, as\n"
          "\"29 tr.[2]\") and where it stands: pending, device-owned, not released, blocked.\n"
-         "No table data is read and nothing is written to a device or to the project. The\n"
-         "status is read over --udp only (--serial is refused). Exit 0 when every device is in\n"
-         "step, 1 when one differs or does not answer, 2 for usage or connection errors.",
+         "Over --serial the devices are asked one after the other on the bus. No table data\n"
+         "is read and nothing is written to a device or to the project. Exit 0 when every\n"
+         "device is in step, 1 when one differs or does not answer, 2 for usage or connection\n"
+         "errors.",
          RunStatus},
         {"history", "history MAIN",
          "The versions of the project, newest first: one line per save kept in the history (the\n"

@@ -9,6 +9,7 @@
 #include "cli/device_option.h"
 #include "cli/project_session.h"
 #include "comm/plant_sweep.h"
+#include "comm/serial_io.h"
 #include "comm/udp_socket.h"
 #include "platform/udp_socket.h"
 
@@ -64,7 +65,6 @@ int RunStatus(Args& args) {
     const auto mainFile = MainFileArgument(command, args);
     if (!mainFile) return kExitError;
     if (udp == serial.has_value()) return UsageError(command, "expects either --udp or --serial PORT");
-    if (serial) return UsageError(command, "the plant status is read over --udp only");
     if (bind && !platform::ParseIpv4(*bind)) {
         return UsageError(command, "--bind expects an IPv4 address a.b.c.d, not '" + *bind + "'");
     }
@@ -84,27 +84,39 @@ int RunStatus(Args& args) {
     }
     if (!DevicesInProject(command, doc, devices)) return kExitError;
 
-    CUDPSocket socket;
-    const auto port = ProjectUdpPort(doc.udpPort.load(), error);
-    if (port) {
-        socket.Open(*port, bind.value_or(""), FirstDeviceAddress(doc.ikbAddresses),
-                    DeviceAddresses(doc.ikbAddresses));
-        error = socket.OpenError();
-    }
-    if (!socket.IsOpen()) {
-        std::fprintf(stderr, "trovana-cli status: no UDP socket: %s\n", error.c_str());
-        return kExitError;
-    }
-    CatchInterrupts();
-    PlantSweepContext context{doc, socket, LinkTiming{},
-                              SyncReleases{release == "download", release == "upload",
-                                           release == "autosync"},
-                              [] { return !Interrupted(); }, nullptr};
     std::vector<uint8_t> chosen;
     for (uint32_t d : devices)
         chosen.push_back(static_cast<uint8_t>(d));
+    const SyncReleases releases{release == "download", release == "upload",
+                                release == "autosync"};
+    CatchInterrupts();
+    const auto goOn = [] { return !Interrupted(); };
+    std::vector<SweptDevice> swept;
+    if (serial) {
+        CSerialIO line;
+        if (!line.Open(*serial)) {
+            std::fprintf(stderr, "trovana-cli status: %s\n", line.OpenError().c_str());
+            return kExitError;
+        }
+        SerialSweepContext context{doc, line, releases, goOn};
+        swept = SweepPlantSerial(context, chosen);
+    } else {
+        CUDPSocket socket;
+        const auto port = ProjectUdpPort(doc.udpPort.load(), error);
+        if (port) {
+            socket.Open(*port, bind.value_or(""), FirstDeviceAddress(doc.ikbAddresses),
+                        DeviceAddresses(doc.ikbAddresses));
+            error = socket.OpenError();
+        }
+        if (!socket.IsOpen()) {
+            std::fprintf(stderr, "trovana-cli status: no UDP socket: %s\n", error.c_str());
+            return kExitError;
+        }
+        PlantSweepContext context{doc, socket, LinkTiming{}, releases, goOn};
+        swept = SweepPlantUdp(context, chosen);
+    }
     bool allInStep = true;
-    for (const SweptDevice& d : SweepPlantUdp(context, chosen)) {
+    for (const SweptDevice& d : swept) {
         std::printf("%s\n", DeviceLine(d).c_str());
         allInStep = allInStep && d.online && !d.unreadable && d.standing.InStep();
     }

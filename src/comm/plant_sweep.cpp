@@ -54,7 +54,6 @@ class Sweep {
     void Route(const CUDPSocket::Incoming& in, Clock::time_point now);
     void Replied(Lane& lane, Clock::time_point now);
     void NoReply(Lane& lane, Clock::time_point now);
-    bool TakeList(Lane& lane);
 
     PlantSweepContext& c_;
     std::vector<Lane> lanes_;
@@ -63,19 +62,16 @@ class Sweep {
     uint16_t port_ = 0;
 };
 
-void Sweep::Advance(Lane& lane, Clock::time_point now) {
+// The lane's next request into its telegram; false when its sweep is done.
+bool BuildNext(Lane& lane) {
+    if (lane.step == kPutBackStep && !lane.selection) lane.step = kSweepRequests;
     if (lane.step >= kSweepRequests) {
         lane.phase = Lane::Phase::Done;
         lane.out.online = true;
-        return;
+        return false;
     }
     const auto device = static_cast<uint8_t>(lane.out.device);
     if (lane.step == kPutBackStep) {
-        if (!lane.selection) {
-            lane.step = kSweepRequests;
-            Advance(lane, now);
-            return;
-        }
         BuildRequest(lane.telegram, device, kFnSelectCrcList, *lane.selection);
     } else if (lane.step % 2 == 1) {
         const std::array<uint8_t, 2> data{kLists[(lane.step - 1) / 2], 0};
@@ -83,6 +79,12 @@ void Sweep::Advance(Lane& lane, Clock::time_point now) {
     } else {
         BuildRequest(lane.telegram, device, kFnReadCrcList, {});
     }
+    return true;
+}
+
+void Sweep::Advance(Lane& lane, Clock::time_point now) {
+    if (!BuildNext(lane)) return;
+    const auto device = static_cast<uint8_t>(lane.out.device);
     const uint32_t address = c_.doc.ikbAddresses.LookupAddress(static_cast<int32_t>(device));
     if (address == 0 || port_ == 0 || !c_.socket.SendDatagram(address, port_, lane.telegram)) {
         // No address, or no way to send: the device cannot be reached.
@@ -112,7 +114,7 @@ void Sweep::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
     }
 }
 
-bool Sweep::TakeList(Lane& lane) {
+bool TakeList(Lane& lane) {
     const auto data = lane.telegram.ReplyData();
     const uint8_t list = kLists[(lane.step - 1) / 2];
     if (data.size() < 2 || data[0] != list) return false;
@@ -133,10 +135,9 @@ bool Sweep::TakeList(Lane& lane) {
     return true;
 }
 
-void Sweep::Replied(Lane& lane, Clock::time_point now) {
+// A reply to the lane's request came: its step goes on.
+void TakeReply(Lane& lane) {
     lane.counter = kLinkBudget;
-    lane.phase = Lane::Phase::Ready;
-    lane.due = now + PauseAfter(c_.timing, LinkOutcome::Replied);
     if (lane.step == 0) {
         const auto data = lane.telegram.ReplyData();
         if (data.size() >= 2) lane.selection = std::array<uint8_t, 2>{data[0], data[1]};
@@ -161,30 +162,58 @@ void Sweep::Replied(Lane& lane, Clock::time_point now) {
     --lane.step;
 }
 
-void Sweep::NoReply(Lane& lane, Clock::time_point now) {
-    lane.phase = Lane::Phase::Ready;
-    lane.due = now + PauseAfter(c_.timing, LinkOutcome::NoReply);
-    // The connection counter runs out as the connection's does: the device is OFFLINE.
+// No reply: the connection counter runs out as the connection's does, and the device is
+// OFFLINE.
+void Missed(Lane& lane) {
     if (lane.counter > 0) --lane.counter;
     if (lane.counter == 0) lane.phase = Lane::Phase::Done;
 }
 
-std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
-    {
-        auto m = c_.doc.LockModel();
-        tables_ = TableFactsOf(m);
-        maxType_ = m.glob().VehicleTypeLoopMax();
-        for (uint8_t d : devices) {
-            Lane lane;
-            lane.out.device = d;
-            if (const CVokPrj* vok = m.Vok(d)) lane.vok = *vok;
-            // Only what the device reports now is judged.
-            lane.vok.deviceCrc.fill(kNoChecksum);
-            for (auto& list : lane.vok.vehicleTypeCrc)
-                list.fill(kNoChecksum);
-            lanes_.push_back(std::move(lane));
-        }
+void Sweep::Replied(Lane& lane, Clock::time_point now) {
+    lane.phase = Lane::Phase::Ready;
+    lane.due = now + PauseAfter(c_.timing, LinkOutcome::Replied);
+    TakeReply(lane);
+}
+
+void Sweep::NoReply(Lane& lane, Clock::time_point now) {
+    lane.phase = Lane::Phase::Ready;
+    lane.due = now + PauseAfter(c_.timing, LinkOutcome::NoReply);
+    Missed(lane);
+}
+
+// The copies the sweep works on: the tables' facts, and per device its record with the
+// checksums emptied, since only what the device reports now is judged.
+void Prepare(CTrovana3Doc& doc, const std::vector<uint8_t>& devices, std::vector<Lane>& lanes,
+             TableFactsList& tables, int& maxType) {
+    auto m = doc.LockModel();
+    tables = TableFactsOf(m);
+    maxType = m.glob().VehicleTypeLoopMax();
+    for (uint8_t d : devices) {
+        Lane lane;
+        lane.out.device = d;
+        if (const CVokPrj* vok = m.Vok(d)) lane.vok = *vok;
+        lane.vok.deviceCrc.fill(kNoChecksum);
+        for (auto& list : lane.vok.vehicleTypeCrc)
+            list.fill(kNoChecksum);
+        lanes.push_back(std::move(lane));
     }
+}
+
+std::vector<SweptDevice> Judged(std::vector<Lane>& lanes, const TableFactsList& tables,
+                                int maxType, const SyncReleases& releases) {
+    std::vector<SweptDevice> out;
+    for (Lane& lane : lanes) {
+        if (lane.out.online && !lane.out.unreadable) {
+            lane.out.standing = StandingFrom(lane.out.device, lane.vok, tables, maxType, releases);
+        }
+        lane.out.standing.device = lane.out.device;
+        out.push_back(std::move(lane.out));
+    }
+    return out;
+}
+
+std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
+    Prepare(c_.doc, devices, lanes_, tables_, maxType_);
     std::string error;
     port_ = ProjectUdpPort(c_.doc.udpPort.load(), error).value_or(0);
     const Clock::time_point start = c_.socket.Now();
@@ -224,16 +253,7 @@ std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
                 break;
         }
     }
-    std::vector<SweptDevice> out;
-    for (Lane& lane : lanes_) {
-        if (lane.out.online && !lane.out.unreadable) {
-            lane.out.standing =
-                StandingFrom(lane.out.device, lane.vok, tables_, maxType_, c_.releases);
-        }
-        lane.out.standing.device = lane.out.device;
-        out.push_back(std::move(lane.out));
-    }
-    return out;
+    return Judged(lanes_, tables_, maxType_, c_.releases);
 }
 
 }  // namespace
@@ -241,6 +261,36 @@ std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
 std::vector<SweptDevice> SweepPlantUdp(PlantSweepContext& context,
                                        const std::vector<uint8_t>& devices) {
     return Sweep(context).Run(devices);
+}
+
+std::vector<SweptDevice> SweepPlantSerial(SerialSweepContext& c,
+                                          const std::vector<uint8_t>& devices) {
+    std::vector<Lane> lanes;
+    TableFactsList tables;
+    int maxType = 0;
+    Prepare(c.doc, devices, lanes, tables, maxType);
+    uint8_t protocol = 0;
+    {
+        auto m = c.doc.LockModel();
+        protocol = m.glob().protocol;
+    }
+    // One device after the other on the bus, each request waited for before the next.
+    for (Lane& lane : lanes) {
+        while (lane.phase != Lane::Phase::Done && (!c.goOn || c.goOn()) && BuildNext(lane)) {
+            c.serial.SendRequest(lane.telegram, protocol);
+            ++lane.out.requests;
+            if (c.requests) ++*c.requests;
+            const CTelegram& t = lane.telegram;
+            if (c.serial.ReceiveReply(lane.telegram) == CSerialIO::kReplyOk &&
+                t.replyAddress == lane.out.device && t.replyFunction == t.function) {
+                TakeReply(lane);
+                std::this_thread::sleep_for(c.afterReplyPause);
+            } else {
+                Missed(lane);
+            }
+        }
+    }
+    return Judged(lanes, tables, maxType, c.releases);
 }
 
 }  // namespace trovana

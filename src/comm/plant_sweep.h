@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "comm/device_link.h"
+#include "comm/serial_io.h"
 #include "comm/sync_standing.h"
 #include "comm/udp_socket.h"
 #include "model/document.h"
@@ -49,5 +50,18 @@ inline constexpr size_t kSweepRequests = 12;
 // Sweeps the devices over the context's open socket; one entry per device, in the order given.
 std::vector<SweptDevice> SweepPlantUdp(PlantSweepContext& context,
                                        const std::vector<uint8_t>& devices);
+
+struct SerialSweepContext {
+    CTrovana3Doc& doc;
+    CSerialIO& serial;  // open; its reply wait is the bus's
+    SyncReleases releases;
+    std::function<bool()> goOn;
+    std::chrono::milliseconds afterReplyPause{2};
+    std::atomic<uint64_t>* requests = nullptr;
+};
+
+// Sweeps the devices over the serial line, one after the other on the bus.
+std::vector<SweptDevice> SweepPlantSerial(SerialSweepContext& context,
+                                          const std::vector<uint8_t>& devices);
 
 }  // namespace trovana

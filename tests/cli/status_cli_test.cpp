@@ -90,6 +90,24 @@ TEST(StatusCliTest, PlantAtAGlanceNamesTheChangedTableAndTheSilentDevice) {
     }
 }
 
+TEST(StatusCliTest, OverTheSerialBusOneDeviceAfterTheOther) {
+    testing::TempDir dir;
+    ASSERT_TRUE(testing::WriteUdpPlant(dir.Path(), 3, testing::FreeUdpPort(), kBase));
+    const std::string main = (dir.Path() / "Plant.inf").string();
+    testing::SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--serial", "--project", main, "--seconds", "60"}, 10s));
+    ASSERT_FALSE(sim.StartLines().empty());
+    ASSERT_EQ(sim.Command("change 2 30 1").value_or("").rfind("OK", 0), 0u);
+    ASSERT_EQ(sim.Command("silent 1 on").value_or("").rfind("OK", 0), 0u);
+    const auto before = FileBytes(dir.Path());
+    const auto r = RunProgram("trovana-cli", {"status", main, "--serial",
+                                              sim.StartLines().front(), "--release", "upload"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "1\tOFFLINE\n2\tONLINE\tdiffers 1\t30 tr.[1] pending\n3\tONLINE\tin step\n")
+        << r.err;
+    EXPECT_EQ(FileBytes(dir.Path()), before);
+}
+
 TEST(StatusCliTest, UsageErrors) {
     testing::TempDir dir;
     ASSERT_TRUE(testing::WriteUdpPlant(dir.Path(), 2, testing::FreeUdpPort(), kBase));
@@ -97,6 +115,7 @@ TEST(StatusCliTest, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"status", main},
         {"status", main, "--udp", "--serial", "/dev/null"},
+        {"status", main, "--serial", "/nonexistent/tty"},
         {"status", main, "--udp", "--release", "sideways"},
         {"status", main, "--udp", "--device", "7"},
         {"status", main, "--udp", "--bind", "nowhere"},
