@@ -189,6 +189,11 @@ void Prepare(CTrovana3Doc& doc, const std::vector<uint8_t>& devices, std::vector
     tables = TableFactsOf(m);
     maxType = m.glob().VehicleTypeLoopMax();
     for (uint8_t d : devices) {
+        // A device named twice is asked once: two lanes would double its traffic.
+        if (std::any_of(lanes.begin(), lanes.end(),
+                        [d](const Lane& l) { return l.out.device == d; })) {
+            continue;
+        }
         Lane lane;
         lane.out.device = d;
         if (const CVokPrj* vok = m.Vok(d)) lane.vok = *vok;

@@ -47,7 +47,8 @@ struct PlantSweepContext {
 // the device's own selection put back.
 inline constexpr size_t kSweepRequests = 12;
 
-// Sweeps the devices over the context's open socket; one entry per device, in the order given.
+// Sweeps the devices over the context's open socket; one entry per device, in the order given
+// (a device named again is left out).
 std::vector<SweptDevice> SweepPlantUdp(PlantSweepContext& context,
                                        const std::vector<uint8_t>& devices);
 

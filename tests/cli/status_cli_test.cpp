@@ -73,9 +73,9 @@ TEST(StatusCliTest, PlantAtAGlanceNamesTheChangedTableAndTheSilentDevice) {
         EXPECT_EQ(r.out, expected) << r.err;
     }
 
-    // The chosen devices only, in the order given; all in step is exit 0.
-    const auto some =
-        RunProgram("trovana-cli", {"status", main, "--udp", "--device", "3", "--device", "1"});
+    // The chosen devices only, in the order given and each once; all in step is exit 0.
+    const auto some = RunProgram(
+        "trovana-cli", {"status", main, "--udp", "--device", "3", "--device", "1", "--device", "3"});
     EXPECT_EQ(some.exitCode, 0) << some.err;
     EXPECT_EQ(some.out, "3\tONLINE\tin step\n1\tONLINE\tin step\n");
 
