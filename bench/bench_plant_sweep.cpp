@@ -61,8 +61,9 @@ int main() {
         return 1;
     }
     const LinkTiming timing;
-    const double floor = static_cast<double>(kSweepRequests) *
-                         static_cast<double>((timing.requestPause + timing.afterReplyPause).count());
+    const double floor =
+        static_cast<double>(kSweepRequests) *
+        static_cast<double>((timing.requestPause + timing.afterReplyPause).count());
     const double one = SweepMs(doc, socket, 1);
     const double plant = SweepMs(doc, socket, kPlant);
     sim.Stop();

@@ -64,7 +64,8 @@ int RunStatus(Args& args) {
     const auto release = args.TakeValue("--release");
     const auto mainFile = MainFileArgument(command, args);
     if (!mainFile) return kExitError;
-    if (udp == serial.has_value()) return UsageError(command, "expects either --udp or --serial PORT");
+    if (udp == serial.has_value())
+        return UsageError(command, "expects either --udp or --serial PORT");
     if (bind && !platform::ParseIpv4(*bind)) {
         return UsageError(command, "--bind expects an IPv4 address a.b.c.d, not '" + *bind + "'");
     }
@@ -87,8 +88,7 @@ int RunStatus(Args& args) {
     std::vector<uint8_t> chosen;
     for (uint32_t d : devices)
         chosen.push_back(static_cast<uint8_t>(d));
-    const SyncReleases releases{release == "download", release == "upload",
-                                release == "autosync"};
+    const SyncReleases releases{release == "download", release == "upload", release == "autosync"};
     CatchInterrupts();
     const auto goOn = [] { return !Interrupted(); };
     std::vector<SweptDevice> swept;

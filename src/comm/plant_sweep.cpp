@@ -204,8 +204,8 @@ void Prepare(CTrovana3Doc& doc, const std::vector<uint8_t>& devices, std::vector
     }
 }
 
-std::vector<SweptDevice> Judged(std::vector<Lane>& lanes, const TableFactsList& tables,
-                                int maxType, const SyncReleases& releases) {
+std::vector<SweptDevice> Judged(std::vector<Lane>& lanes, const TableFactsList& tables, int maxType,
+                                const SyncReleases& releases) {
     std::vector<SweptDevice> out;
     for (Lane& lane : lanes) {
         if (lane.out.online && !lane.out.unreadable) {

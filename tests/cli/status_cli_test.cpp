@@ -38,9 +38,8 @@ TEST(StatusCliTest, PlantAtAGlanceNamesTheChangedTableAndTheSilentDevice) {
     ASSERT_TRUE(testing::WriteUdpPlant(dir.Path(), kDevices, port, kBase));
     const std::string main = (dir.Path() / "Plant.inf").string();
     testing::SimProcess sim;
-    ASSERT_TRUE(sim.Start({"--udp", "--project", main, "--port", std::to_string(port),
-                           "--seconds", "120"},
-                          10s));
+    ASSERT_TRUE(sim.Start(
+        {"--udp", "--project", main, "--port", std::to_string(port), "--seconds", "120"}, 10s));
     ASSERT_EQ(sim.Command("change 5 22").value_or("").rfind("OK", 0), 0u);
     ASSERT_EQ(sim.Command("silent 9 on").value_or("").rfind("OK", 0), 0u);
     const auto before = FileBytes(dir.Path());
@@ -74,8 +73,8 @@ TEST(StatusCliTest, PlantAtAGlanceNamesTheChangedTableAndTheSilentDevice) {
     }
 
     // The chosen devices only, in the order given and each once; all in step is exit 0.
-    const auto some = RunProgram(
-        "trovana-cli", {"status", main, "--udp", "--device", "3", "--device", "1", "--device", "3"});
+    const auto some = RunProgram("trovana-cli", {"status", main, "--udp", "--device", "3",
+                                                 "--device", "1", "--device", "3"});
     EXPECT_EQ(some.exitCode, 0) << some.err;
     EXPECT_EQ(some.out, "3\tONLINE\tin step\n1\tONLINE\tin step\n");
 
@@ -100,8 +99,8 @@ TEST(StatusCliTest, OverTheSerialBusOneDeviceAfterTheOther) {
     ASSERT_EQ(sim.Command("change 2 30 1").value_or("").rfind("OK", 0), 0u);
     ASSERT_EQ(sim.Command("silent 1 on").value_or("").rfind("OK", 0), 0u);
     const auto before = FileBytes(dir.Path());
-    const auto r = RunProgram("trovana-cli", {"status", main, "--serial",
-                                              sim.StartLines().front(), "--release", "upload"});
+    const auto r = RunProgram("trovana-cli", {"status", main, "--serial", sim.StartLines().front(),
+                                              "--release", "upload"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out, "1\tOFFLINE\n2\tONLINE\tdiffers 1\t30 tr.[1] pending\n3\tONLINE\tin step\n")
         << r.err;
