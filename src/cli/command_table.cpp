@@ -84,6 +84,21 @@ const std::vector<Command>& Commands() {
          "(only the devices N, all when none are given). The PC column is MAIN's. Nothing is\n"
          "written.",
          RunDiff},
+        {"status",
+         "status MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]...\n"
+         "     [--release download|upload|autosync]",
+         "Reads the table checksums of the devices N (all devices of the project when none is\n"
+         "given) as the synchronisation test learns them, all devices at once, each at the pace\n"
+         "of one device, and judges every table as the synchronisation does under the release\n"
+         "given (none without --release). One line per device, separated by tabs: device,\n"
+         "ONLINE or OFFLINE (no answer after the connection's wait), \"in step\" or \"differs\"\n"
+         "with the count, then each differing table (a vehicle-type table with its type, as\n"
+         "\"29 tr.[2]\") and where it stands: pending, device-owned, not released, blocked.\n"
+         "Over --serial the devices are asked one after the other on the bus. No table data\n"
+         "is read and nothing is written to a device or to the project. Exit 0 when every\n"
+         "device is in step, 1 when one differs or does not answer, 2 for usage or connection\n"
+         "errors.",
+         RunStatus},
         {"history", "history MAIN",
          "The versions of the project, newest first: one line per save kept in the history (the\n"
          "hidden folder .trovana-history in the project folder), with its id, the time, the\n"

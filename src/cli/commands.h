@@ -16,6 +16,7 @@ int RunExportScl(Args& args);
 int RunSync(Args& args);
 int RunLog(Args& args);
 int RunDiff(Args& args);
+int RunStatus(Args& args);
 int RunHistory(Args& args);
 // diff against an earlier version (--version) or another project (--project).
 int RunStateDiff(Args& args, const std::optional<std::string>& version,

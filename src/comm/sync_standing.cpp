@@ -37,25 +37,67 @@ size_t DeviceStanding::Count(TableStanding standing) const {
         tables.begin(), tables.end(), [&](const auto& t) { return t.standing == standing; }));
 }
 
-DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned D) {
+namespace {
+
+// Device D's tables and the shared ones; `facts(n)` gives table n's mode bits, Autosync/Up and
+// PC checksum, or false for no table.
+template <typename Facts>
+DeviceStanding Judge(unsigned D, const CVokPrj& vok, Facts facts, int maxType,
+                     const SyncReleases& r) {
     DeviceStanding out;
     out.device = D;
-    const CVokPrj* vok = m.Vok(D);
-    if (vok == nullptr || D == 0) return out;
-    const SyncReleases r{shared.downloadRelease.load(), shared.uploadRelease.load(),
-                         shared.autosyncRelease.load()};
-    const int maxType = m.glob().VehicleTypeLoopMax();
     for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        const CTabPrj* tab = m.Table(n);
-        if (tab == nullptr) continue;
+        TableFacts f;
+        if (!facts(n, f)) continue;
         const CatalogueKey k = SplitCatalogueNumber(n);
         if (k.device != 0 && k.device != D) continue;
-        const TableJudgement j = JudgeTable(*tab, DeviceTableChecksum(*vok, k, maxType), r);
+        const TableJudgement j =
+            JudgeTable(f.mode, f.autoSyncUp, f.pcCrc, DeviceTableChecksum(vok, k, maxType), r);
         if (!j.standing) continue;
         out.tables.push_back(
             DifferingTable{n, k.table, k.vehicleType, IsVehicleTypeTable(k.table), *j.standing});
     }
     return out;
+}
+
+}  // namespace
+
+DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned D) {
+    const CVokPrj* vok = m.Vok(D);
+    if (vok == nullptr || D == 0) return DeviceStanding{D, {}};
+    const SyncReleases r{shared.downloadRelease.load(), shared.uploadRelease.load(),
+                         shared.autosyncRelease.load()};
+    return Judge(
+        D, *vok,
+        [&m](unsigned n, TableFacts& f) {
+            const CTabPrj* tab = m.Table(n);
+            if (tab == nullptr) return false;
+            f = TableFacts{tab->mode, tab->autoSyncUp != 0, tab->pcCrc};
+            return true;
+        },
+        m.glob().VehicleTypeLoopMax(), r);
+}
+
+TableFactsList TableFactsOf(ModelAccess& m) {
+    TableFactsList out(kCatalogueSize + 1);
+    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
+        const CTabPrj* tab = m.Table(n);
+        if (tab != nullptr) out[n] = TableFacts{tab->mode, tab->autoSyncUp != 0, tab->pcCrc};
+    }
+    return out;
+}
+
+DeviceStanding StandingFrom(unsigned D, const CVokPrj& vok, const TableFactsList& tables,
+                            int maxType, const SyncReleases& r) {
+    if (D == 0) return DeviceStanding{D, {}};
+    return Judge(
+        D, vok,
+        [&tables](unsigned n, TableFacts& f) {
+            if (n >= tables.size() || !tables[n]) return false;
+            f = *tables[n];
+            return true;
+        },
+        maxType, r);
 }
 
 std::string ReleaseName(const SharedState& shared) {

@@ -4,6 +4,7 @@
 // are on. A run ends once nothing can change any more, and then says why each table is left.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,18 @@ struct DeviceStanding {
 // judges them (the one judgement of a table, the device's last reported checksums), without
 // marking any.
 DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned device);
+
+// A table's part in the judgement, copied out of the project.
+struct TableFacts {
+    uint8_t mode = 0;
+    bool autoSyncUp = false;
+    uint16_t pcCrc = kNoChecksum;
+};
+using TableFactsList = std::vector<std::optional<TableFacts>>;  // by catalogue number
+TableFactsList TableFactsOf(ModelAccess& m);
+// The same judgement on copies: device D's record and the tables' facts.
+DeviceStanding StandingFrom(unsigned device, const CVokPrj& vok, const TableFactsList& tables,
+                            int maxVehicleType, const SyncReleases& releases);
 
 // "download", "upload", "autosync" or "no release".
 std::string ReleaseName(const SharedState& shared);

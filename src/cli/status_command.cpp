@@ -1,0 +1,127 @@
+// trovana-cli status: every chosen device's table checksums read at once and judged as the
+// synchronisation test judges them, one line per device. Nothing is written to a device or to
+// the project.
+#include <atomic>
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/connection.h"
+#include "cli/device_option.h"
+#include "cli/project_session.h"
+#include "comm/plant_sweep.h"
+#include "comm/serial_io.h"
+#include "comm/udp_socket.h"
+#include "platform/udp_socket.h"
+
+namespace trovana::cli {
+
+namespace {
+
+const char* StandingWord(TableStanding s) {
+    switch (s) {
+        case TableStanding::Pending:
+            return "pending";
+        case TableStanding::DeviceOwned:
+            return "device-owned";
+        case TableStanding::NotReleased:
+            return "not released";
+        case TableStanding::Blocked:
+            return "blocked";
+        case TableStanding::NotReadable:
+            return "not readable";
+        case TableStanding::Conflict:
+            return "conflict";
+    }
+    return "";
+}
+
+// "5\tONLINE\tdiffers 2\t22 not released\t29 tr.[2] pending"
+std::string DeviceLine(const SweptDevice& d) {
+    std::string line = std::to_string(d.device);
+    if (!d.online) return line + "\tOFFLINE";
+    line += "\tONLINE";
+    if (d.unreadable) return line + "\tchecksums not readable";
+    if (d.standing.InStep()) return line + "\tin step";
+    line += "\tdiffers " + std::to_string(d.standing.tables.size());
+    for (const DifferingTable& t : d.standing.tables) {
+        line += "\t" + std::to_string(t.table);
+        if (t.vehicleTypeTable) line += " tr.[" + std::to_string(t.vehicleType) + "]";
+        line += std::string(" ") + StandingWord(t.standing);
+    }
+    return line;
+}
+
+}  // namespace
+
+int RunStatus(Args& args) {
+    const Command& command = CommandNamed("status");
+    std::vector<uint32_t> devices;
+    std::string error;
+    if (!TakeDevices(args, devices, error)) return UsageError(command, error);
+    const bool udp = args.TakeFlag("--udp");
+    const auto serial = args.TakeValue("--serial");
+    const auto bind = args.TakeValue("--bind");
+    const auto release = args.TakeValue("--release");
+    const auto mainFile = MainFileArgument(command, args);
+    if (!mainFile) return kExitError;
+    if (udp == serial.has_value())
+        return UsageError(command, "expects either --udp or --serial PORT");
+    if (bind && !platform::ParseIpv4(*bind)) {
+        return UsageError(command, "--bind expects an IPv4 address a.b.c.d, not '" + *bind + "'");
+    }
+    if (release && *release != "download" && *release != "upload" && *release != "autosync") {
+        return UsageError(command, "--release expects download, upload or autosync");
+    }
+
+    // The console of the opening goes to stderr: stdout holds only the device lines.
+    ProjectSession project(stderr);
+    if (!project.Open(*mainFile)) return kExitError;
+    CTrovana3Doc& doc = project.Doc();
+    if (devices.empty()) {
+        auto m = doc.LockModel();
+        const auto lowest = std::max(1, static_cast<int>(m.glob().minDevice));
+        for (int d = lowest; d <= m.glob().DeviceLoopMax(); ++d)
+            devices.push_back(static_cast<uint32_t>(d));
+    }
+    if (!DevicesInProject(command, doc, devices)) return kExitError;
+
+    std::vector<uint8_t> chosen;
+    for (uint32_t d : devices)
+        chosen.push_back(static_cast<uint8_t>(d));
+    const SyncReleases releases{release == "download", release == "upload", release == "autosync"};
+    CatchInterrupts();
+    const auto goOn = [] { return !Interrupted(); };
+    std::vector<SweptDevice> swept;
+    if (serial) {
+        CSerialIO line;
+        if (!line.Open(*serial)) {
+            std::fprintf(stderr, "trovana-cli status: %s\n", line.OpenError().c_str());
+            return kExitError;
+        }
+        SerialSweepContext context{doc, line, releases, goOn};
+        swept = SweepPlantSerial(context, chosen);
+    } else {
+        CUDPSocket socket;
+        const auto port = ProjectUdpPort(doc.udpPort.load(), error);
+        if (port) {
+            socket.Open(*port, bind.value_or(""), FirstDeviceAddress(doc.ikbAddresses),
+                        DeviceAddresses(doc.ikbAddresses));
+            error = socket.OpenError();
+        }
+        if (!socket.IsOpen()) {
+            std::fprintf(stderr, "trovana-cli status: no UDP socket: %s\n", error.c_str());
+            return kExitError;
+        }
+        PlantSweepContext context{doc, socket, LinkTiming{}, releases, goOn};
+        swept = SweepPlantUdp(context, chosen);
+    }
+    bool allInStep = true;
+    for (const SweptDevice& d : swept) {
+        std::printf("%s\n", DeviceLine(d).c_str());
+        allInStep = allInStep && d.online && !d.unreadable && d.standing.InStep();
+    }
+    std::fflush(stdout);
+    return allInStep ? kExitOk : kExitFindings;
+}
+
+}  // namespace trovana::cli
