@@ -18,6 +18,7 @@
 #include "process.h"
 #include "storage/project.h"
 #include "test_support.h"
+#include "udp_plant.h"
 
 extern char** environ;
 
@@ -27,44 +28,6 @@ using namespace trovana;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint8_t kBase = 110;  // device n on 127.0.0.(110 + n)
-
-// Devices 1..n with every table used, synchronised automatically and at its largest length,
-// each with bytes of its own, so that each differs from an empty device; saved under dir.
-bool WritePlant(const std::filesystem::path& dir, unsigned devices, uint16_t port) {
-    CTrovana3Doc doc;
-    {
-        auto m = doc.LockModel();
-        if (!doc.CreateAllTables(m)) return false;
-        m.glob().minDevice = 1;
-        m.glob().maxDevice = static_cast<uint8_t>(devices);
-        m.glob().maxVehicleType = 3;
-        m.glob().commType = kCommUdp;
-        for (unsigned t = 0; t <= 32; ++t) {
-            m.glob().tables[t].mode = kModeUsed | kModeAutosync;
-            m.glob().tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
-            m.glob().tables[t].byteCount = t == 0 ? 188 : (IsVehicleTypeTable(t) ? 238 : 240);
-        }
-        for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-            const CatalogueKey k = SplitCatalogueNumber(n);
-            if (k.device > devices || (IsVehicleTypeTable(k.table) && k.vehicleType > 3)) continue;
-            CTabPrj& tab = *m.Table(n);
-            tab.mode = kModeUsed | kModeAutosync;
-            tab.SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
-            for (size_t i = 0; i < tab.Data().size(); ++i)
-                tab.Data()[i] = static_cast<uint8_t>(n + 7 * i);
-        }
-        doc.RecalcPcCrc(m, 0, true);
-        m.location().projectName = "Plant";
-        m.location().projectDir = dir / "Plant.vok";
-        m.location().mainFile = "Plant.inf";
-        m.location().selectedDevice = 1;
-    }
-    doc.udpPort = port;
-    for (unsigned d = 1; d <= devices; ++d)
-        doc.ikbAddresses.Append(d, IpFromOctets(127, 0, 0, static_cast<uint8_t>(kBase + d)));
-    std::filesystem::create_directories(dir / "Plant.vok");
-    return SaveProject(doc);
-}
 
 struct Outcome {
     int exitCode = -1;
@@ -107,7 +70,8 @@ Outcome RunCli(const std::vector<std::string>& args) {
 Outcome RunPlant(unsigned devices) {
     const uint16_t port = testing::FreeUdpPort();
     testing::TempDir dir;
-    if (!WritePlant(dir.Path(), devices, port)) {
+    // Every table used and each with bytes of its own, so that each differs from an empty device.
+    if (!testing::WriteUdpPlant(dir.Path(), devices, port, kBase)) {
         std::fprintf(stderr, "bench_cli_parallel_sync: the project was not written\n");
         return {};
     }

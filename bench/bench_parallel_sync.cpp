@@ -19,6 +19,7 @@
 #include "model/ikb_addr_list.h"
 #include "process.h"
 #include "test_support.h"
+#include "udp_plant.h"
 
 namespace {
 
@@ -32,35 +33,6 @@ constexpr uint8_t kBase = 100;  // device n on 127.0.0.(100 + n)
 struct NullPort : UiPort {
     void Post(UiMessage) override {}
 };
-
-// Every table of devices 1..n and every shared table used, synchronised automatically and at
-// its largest length, each with bytes of its own, so that each differs from an empty device.
-bool FillPlant(CTrovana3Doc& doc, unsigned devices, uint16_t port) {
-    auto m = doc.LockModel();
-    if (!doc.CreateAllTables(m)) return false;
-    m.glob().minDevice = 1;
-    m.glob().maxDevice = static_cast<uint8_t>(devices);
-    m.glob().maxVehicleType = 3;
-    for (unsigned t = 0; t <= 32; ++t) {
-        m.glob().tables[t].mode = kModeUsed | kModeAutosync;
-        m.glob().tables[t].type = t >= 21 && t <= 24 ? 1 : 2;
-        m.glob().tables[t].byteCount = t == 0 ? 188 : (IsVehicleTypeTable(t) ? 238 : 240);
-    }
-    for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-        const CatalogueKey k = SplitCatalogueNumber(n);
-        if (k.device > devices || (IsVehicleTypeTable(k.table) && k.vehicleType > 3)) continue;
-        CTabPrj& tab = *m.Table(n);
-        tab.mode = kModeUsed | kModeAutosync;
-        tab.SetTableLength(m.glob().tables[k.table].byteCount, m.TableClass(n));
-        for (size_t i = 0; i < tab.Data().size(); ++i)
-            tab.Data()[i] = static_cast<uint8_t>(n + 7 * i);
-    }
-    doc.RecalcPcCrc(m, 0, true);
-    doc.udpPort = port;
-    for (unsigned d = 1; d <= devices; ++d)
-        doc.ikbAddresses.Append(d, IpFromOctets(127, 0, 0, static_cast<uint8_t>(kBase + d)));
-    return true;
-}
 
 std::string Hex(std::span<const uint8_t> bytes) {
     std::string out;
@@ -126,7 +98,7 @@ Outcome RunPlant(unsigned devices, bool parallel, uint16_t port) {
         return out;
     }
     CTrovana3Doc doc;
-    if (!FillPlant(doc, devices, port)) return out;
+    if (!testing::FillUdpPlant(doc, devices, port, kBase)) return out;
     SharedState shared;
     shared.selectedDevice = 1;
     shared.downloadRelease = true;
