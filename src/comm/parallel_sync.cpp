@@ -707,17 +707,9 @@ void Engine::Run(const std::vector<uint8_t>& devices) {
             if (lane->phase != Lane::Phase::Done) until = std::min(until, lane->due);
         }
         if (until <= now) continue;
-        switch (c_.socket.ReceiveAny(until, in)) {
-            case CUDPSocket::Arrival::Datagram:
-                Route(in, c_.socket.Now());
-                break;
-            case CUDPSocket::Arrival::TimedOut:
-                break;
-            case CUDPSocket::Arrival::Failed:
-                // Without a socket every send fails; the lanes keep their own pauses.
-                std::this_thread::sleep_until(until);
-                break;
-        }
+        c_.socket.ReceiveUntil(
+            until, in,
+            [this](const CUDPSocket::Incoming& d, Clock::time_point at) { Route(d, at); });
     }
     if (work_ == ParallelWork::PushTables &&
         std::any_of(lanes_.begin(), lanes_.end(),

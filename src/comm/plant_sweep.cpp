@@ -247,16 +247,9 @@ std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
             if (lane.phase != Lane::Phase::Done) until = std::min(until, lane.due);
         }
         if (until <= now) continue;
-        switch (c_.socket.ReceiveAny(until, in)) {
-            case CUDPSocket::Arrival::Datagram:
-                Route(in, c_.socket.Now());
-                break;
-            case CUDPSocket::Arrival::TimedOut:
-                break;
-            case CUDPSocket::Arrival::Failed:
-                std::this_thread::sleep_until(until);
-                break;
-        }
+        c_.socket.ReceiveUntil(
+            until, in,
+            [this](const CUDPSocket::Incoming& d, Clock::time_point at) { Route(d, at); });
     }
     return Judged(lanes_, tables_, maxType_, c_.releases);
 }

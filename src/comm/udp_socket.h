@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -68,6 +69,12 @@ class CUDPSocket {
     enum class Arrival : uint8_t { Datagram, TimedOut, Failed };
     // One datagram from anywhere, waited for until `deadline` at the latest.
     Arrival ReceiveAny(std::chrono::steady_clock::time_point deadline, Incoming& out);
+    // Waits for one datagram until `deadline` and hands it to `route` with the time it came;
+    // without a socket to receive from, waits out the time (every send fails then, and the
+    // caller's devices keep their own pauses).
+    void ReceiveUntil(
+        std::chrono::steady_clock::time_point deadline, Incoming& in,
+        const std::function<void(const Incoming&, std::chrono::steady_clock::time_point)>& route);
     bool CheckSourcePort() const { return checkSourcePort_; }
     std::chrono::steady_clock::time_point Now() const;
     // --- end of the parallel part.

@@ -687,8 +687,8 @@ std::optional<fs::path> ExtractProjectVersion(const fs::path& projectDir, const 
     Repo repo;
     if (!OpenOrCreate(HistoryDir(projectDir), false, repo, error)) return std::nullopt;
     git_object* rawObject = nullptr;
-    const std::string spec = id + "^{commit}";
-    if (git_revparse_single(&rawObject, repo.get(), spec.c_str()) != 0) {
+    const std::string revision = id + "^{commit}";
+    if (git_revparse_single(&rawObject, repo.get(), revision.c_str()) != 0) {
         error = "no version '" + id + "'";
         return std::nullopt;
     }

@@ -63,13 +63,14 @@ std::pair<QString, int> ModuleViewAge(CMainFrame& frame,
                                       std::function<bool(const QString&)> until) {
     std::pair<QString, int> seen{QString(), -1};
     WhenModal<CEingabeMdlNr>([&](CEingabeMdlNr& d) {
-        d.Field(0)->setText(QStringLiteral("1"));
         WhenModal<CLModViewDlg>([&](CLModViewDlg& v) {
             (void)QTest::qWaitFor([&] { return until(v.Age()->text()); }, kBound);
             seen = {v.Age()->text(), v.Age()->Count()};
             QTest::keyClick(&v, Qt::Key_Escape);
         });
-        d.accept();
+        QTest::keyClick(d.Field(0), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.Field(0), QStringLiteral("1"));
+        QTest::keyClick(d.Field(0), Qt::Key_Return);
     });
     frame.OnCommand(kCmdModuleView);
     return seen;

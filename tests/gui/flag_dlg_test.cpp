@@ -73,7 +73,7 @@ class FlagDlgTest : public QObject {
         QTest::mouseClick(Bit(dlg, 3), Qt::LeftButton);
         Field(dlg, QStringLiteral("description3"))->setText(QStringLiteral("Halt"));
         Field(dlg, QStringLiteral("description0"))->clear();
-        dlg.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.FlagsText(), QStringLiteral("0Dh"));
         const std::string text = ReadAll(file);
@@ -133,14 +133,14 @@ class FlagDlgTest : public QObject {
         {
             CFlagDialog dlg(QStringLiteral("00h"), dir.Path());
             QCOMPARE(Field(dlg, QStringLiteral("description0"))->text().size(), 300);
-            dlg.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
             QCOMPARE(ReadAll(file), original);
         }
         CFlagDialog dlg(QStringLiteral("00h"), dir.Path());
         QLineEdit* third = Field(dlg, QStringLiteral("description2"));
         third->setFocus();
         QTest::keyClicks(third, QStringLiteral("Halt"));
-        dlg.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
         QCOMPARE(ReadAll(file), original + "0x04h Halt\r\n");
     }
 };

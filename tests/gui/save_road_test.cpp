@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -128,7 +129,11 @@ class SaveRoadTest : public QObject {
                     QTest::keyClick(d.commList,
                                     d.commList->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
                 }
-                d.accept();
+                QAbstractButton* ok = nullptr;
+                for (QAbstractButton* b : d.findChild<QDialogButtonBox*>()->buttons()) {
+                    if (b->text() == QStringLiteral("OK")) ok = b;
+                }
+                QTest::mouseClick(ok, Qt::LeftButton);
                 return d.result() == QDialog::Accepted;
             };
             const uint8_t commBefore = [&] {
