@@ -1,6 +1,6 @@
 #include "dialogs/versions_dlg.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -118,18 +118,17 @@ VersionsDlg::VersionsDlg(CTrovana3Doc& doc, ModelEvents& events, MessageAsker& a
     SetCompareColumnWidths(*values_);
     layout->addWidget(values_, 3);
 
-    auto buttons = std::make_unique<QHBoxLayout>();
-    take_ = MakeOwned<QPushButton>(this);
+    // A button row of its own, so that on a small screen it stays below the scrolled content.
+    auto* buttons = MakeOwned<QDialogButtonBox>(this);
+    take_ = buttons->addButton(QStringLiteral("Tabelle aus der Version &übernehmen"),
+                               QDialogButtonBox::ActionRole);
     take_->setObjectName(QStringLiteral("takeVersionTable"));
-    take_->setText(QStringLiteral("Tabelle aus der Version &übernehmen"));
+    take_->setAutoDefault(false);
     take_->setEnabled(false);
-    auto* close = MakeOwned<QPushButton>(this);
+    QPushButton* close =
+        buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::AcceptRole);
     close->setObjectName(QStringLiteral("closeVersions"));
-    close->setText(QStringLiteral("Schließen"));
-    buttons->addWidget(take_);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    layout->addLayout(buttons.release());
+    layout->addWidget(buttons);
     resize(680, 620);
 
     connect(versions_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
