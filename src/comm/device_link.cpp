@@ -1,5 +1,7 @@
 #include "comm/device_link.h"
 
+#include <thread>
+
 namespace trovana {
 
 std::chrono::milliseconds PauseAfter(const LinkTiming& timing, LinkOutcome outcome) {
@@ -58,6 +60,23 @@ LinkOutcome DeviceLink::Exchange(unsigned device, CTelegram& telegram, uint8_t& 
 
 void DeviceLink::UpdateStatus(uint8_t connectionCounter, std::atomic<ConnectionStatus>& status) {
     if (FlipConnection(connectionCounter, status)) io_.Pause(timing_.statusPause);
+}
+
+void DatagramLink::ReceiveUntil(Clock::time_point deadline, Incoming& in, const Route& route) {
+    switch (ReceiveAny(deadline, in)) {
+        case Arrival::Datagram:
+            route(in, Now());
+            break;
+        case Arrival::TimedOut:
+            break;
+        case Arrival::Failed:
+            WaitUntil(deadline);
+            break;
+    }
+}
+
+void DatagramLink::WaitUntil(Clock::time_point deadline) {
+    std::this_thread::sleep_until(deadline);
 }
 
 }  // namespace trovana

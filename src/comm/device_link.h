@@ -4,8 +4,10 @@
 // requests down and a reply fills them again, the connection status flips between ONLINE and
 // OFFLINE with its pause, and the pauses after each request pace the device. The connection's
 // loop, the side read and the parallel work follow these rules; the first two through the
-// blocking exchange here, the parallel work by the same pauses on its own schedule.
+// blocking exchange here (over a LinkIo), the parallel work by the same pauses on its own
+// schedule (over a DatagramLink).
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -60,6 +62,41 @@ class LinkIo {
     virtual void Pause(std::chrono::milliseconds time) = 0;
     // Told of every request sent.
     virtual void Counted() {}
+};
+
+// Several requests in flight at once over one transport, on the transport's clock: the parallel
+// work tells the replies apart by their sender.
+class DatagramLink {
+  public:
+    using Clock = std::chrono::steady_clock;
+    struct Incoming {
+        std::array<uint8_t, kTelegramBytes> bytes{};
+        size_t size = 0;
+        bool truncated = false;
+        uint32_t address = 0;
+        uint16_t port = 0;
+    };
+    enum class Arrival : uint8_t { Datagram, TimedOut, Failed };
+    using Route = std::function<void(const Incoming&, Clock::time_point)>;
+
+    virtual ~DatagramLink() = default;
+    // The device address and the frame without end byte, to (address, port); false for a port
+    // outside 1..65535 or a send that failed.
+    virtual bool SendDatagram(uint32_t address, uint32_t port, const CTelegram& telegram) = 0;
+    // One datagram from anywhere, waited for until `deadline` at the latest.
+    virtual Arrival ReceiveAny(Clock::time_point deadline, Incoming& out) = 0;
+    // false: a reply may come from any port of the address the request went to.
+    virtual bool CheckSourcePort() const = 0;
+    virtual Clock::time_point Now() const = 0;
+
+    // Waits for one datagram until `deadline` and hands it to `route` with the time it came;
+    // without a transport to receive from, waits out the time (every send fails then, and the
+    // caller's devices keep their own pauses).
+    void ReceiveUntil(Clock::time_point deadline, Incoming& in, const Route& route);
+
+  protected:
+    // Waits until `deadline` on the link's clock.
+    virtual void WaitUntil(Clock::time_point deadline);
 };
 
 // One request at a time to one device, paced as the connection's loop paces it.

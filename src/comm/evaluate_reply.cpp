@@ -35,7 +35,8 @@ class Evaluation {
           later_(later),
           address_(t.replyAddress),
           fn_(t.replyFunction),
-          data_(t.ReplyData()) {}
+          data_(t.ReplyData()),
+          marks_(c.marks != nullptr ? *c.marks : ProjectMarks()) {}
 
     int Run();
 
@@ -57,7 +58,13 @@ class Evaluation {
     void LogParameters(std::span<const uint8_t> bytes);
     void Ignore(int length) { Print(FormatText(AnalyseText(15), {fn_, length})); }
     // Upload requested and allowed: clears Upload and returns true.
-    static bool TakeUpload(CTabPrj& table);
+    bool TakeUpload(unsigned n, CTabPrj& table);
+    // A table just read is written back by the next job pass: only a write tells the device
+    // that its own change was taken (it reports 0xAAAA until then).
+    void MarkWriteBack(unsigned n, CTabPrj& table) {
+        marks_.Mark(n, table, kModeDownload, true);
+        marks_.SetRetries(n, table, kReadRetryBudget);
+    }
     void StoreChecksum(CTabPrj& table);
     // Table t (vehicle type f) of this device differs from the PC's now where it did not: the
     // console says so once, in the words of the synchronisation test's report.
@@ -77,6 +84,7 @@ class Evaluation {
     const uint8_t address_;
     const uint8_t fn_;
     const std::span<const uint8_t> data_;
+    JobMarks& marks_;
 };
 
 int Evaluation::Run() {
@@ -140,9 +148,11 @@ void Evaluation::CrcList() {
 
 void Evaluation::NoteNewDifference(unsigned t, unsigned f, uint16_t before, uint16_t after) {
     if (before == after) return;
-    const CTabPrj* tab = m_.Table(CatalogueNumber(t, address_, f));
-    if (tab == nullptr || !(tab->mode & kModeUsed)) return;
-    if (JudgeTable(*tab, before).differs || !JudgeTable(*tab, after).differs) return;
+    const uint16_t n = CatalogueNumber(t, address_, f);
+    const CTabPrj* tab = m_.Table(n);
+    if (tab == nullptr || !marks_.Has(n, *tab, kModeUsed)) return;
+    if (JudgeTable(marks_, n, *tab, before).differs || !JudgeTable(marks_, n, *tab, after).differs)
+        return;
     const uint32_t text = (after == 0xAAAA ? 1 : 2) + (IsVehicleTypeTable(t) ? 2 : 0);
     Print(FormatText(Texts().Text("GetTextSerialCommGetSendData", text), {address_, t}));
 }
@@ -170,10 +180,10 @@ void Evaluation::CrcBlock() {
     }
 }
 
-bool Evaluation::TakeUpload(CTabPrj& table) {
-    const uint8_t m = table.mode;
+bool Evaluation::TakeUpload(unsigned n, CTabPrj& table) {
+    const uint8_t m = marks_.Mode(n, table);
     if (!(m & kModeUsed) || (m & kModeBlocked) || !(m & kModeUpload)) return false;
-    table.mode = static_cast<uint8_t>(m & ~kModeUpload);
+    marks_.Mark(n, table, kModeUpload, false);
     return true;
 }
 
@@ -194,7 +204,7 @@ void Evaluation::ReadParameterTable() {
         Print(FormatText(AnalyseText(0), {address_}));
         return;
     }
-    if (!TakeUpload(*table)) return;
+    if (!TakeUpload(n, *table)) return;
     if (table->SetTableLength(kParamTableBytes, kClassParam) != data_.size()) {
         Print(FormatText(AnalyseText(1), {address_, Len()}));
         Print(AnalyseText(2));
@@ -208,11 +218,9 @@ void Evaluation::ReadParameterTable() {
     if (configured != table->Length()) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
-    // Written back like every table read: only a write tells the device that its own change
-    // was taken (it reports 0xAAAA until then, and the upload would repeat for ever), and the
+    // Written back like every table read (the upload would repeat for ever otherwise), and the
     // write's report is what announces the parameters received.
-    table->mode |= kModeDownload;
-    table->retryCounter = kReadRetryBudget;
+    MarkWriteBack(n, *table);
 }
 
 void Evaluation::ReadTable(unsigned t) {
@@ -226,7 +234,7 @@ void Evaluation::ReadTable(unsigned t) {
         Print(FormatText(AnalyseText(4), {address_, t}));
         return;
     }
-    if (!TakeUpload(*table)) return;
+    if (!TakeUpload(n, *table)) return;
     const int cls = m_.TableClass(n);
     const unsigned code = fn_ & 0x7Fu;
     if (vehicleType) {
@@ -257,9 +265,7 @@ void Evaluation::ReadTable(unsigned t) {
         Print(FormatText(AnalyseText(3), {configured, table->Length()}));
     }
     StoreChecksum(*table);
-    // The freshly read table is written back by the next job pass.
-    table->mode |= kModeDownload;
-    table->retryCounter = kReadRetryBudget;
+    MarkWriteBack(n, *table);
 }
 
 void Evaluation::SelectCrcListAck() {
@@ -270,10 +276,11 @@ void Evaluation::SelectCrcListAck() {
 
 void Evaluation::WriteParameterTableAck() {
     if (t_.function != kFnWriteParam) return;
-    CTabPrj* table = m_.Table(CatalogueNumber(0, address_, 0));
+    const uint16_t n = CatalogueNumber(0, address_, 0);
+    CTabPrj* table = m_.Table(n);
     if (table == nullptr) return;
     // A refused write is not repeated.
-    table->mode = static_cast<uint8_t>(table->mode & ~kModeDownload);
+    marks_.Mark(n, *table, kModeDownload, false);
     const uint16_t status = ReplyStatusWord(data_);
     if (status != 0) {
         Print(FormatText(AnalyseText(7), {status, address_, fn_, Len()}));
@@ -291,9 +298,10 @@ void Evaluation::WriteTableAck(unsigned t) {
         if (sent.size() < 2) return;
         f = sent[1];
     }
-    CTabPrj* table = m_.Table(CatalogueNumber(t, address_, f));
+    const uint16_t n = CatalogueNumber(t, address_, f);
+    CTabPrj* table = m_.Table(n);
     if (table == nullptr) return;
-    table->mode = static_cast<uint8_t>(table->mode & ~kModeDownload);
+    marks_.Mark(n, *table, kModeDownload, false);
     const uint16_t status = ReplyStatusWord(data_);
     if (status != 0) {
         Print(FormatText(AnalyseText(9), {status, address_, fn_, Len()}));

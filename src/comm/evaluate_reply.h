@@ -6,9 +6,10 @@
 #include "comm/reply_sinks.h"
 #include "comm/shared_state.h"
 #include "comm/telegram.h"
+#include "comm/ui_port.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "comm/ui_port.h"
+#include "model/job_marks.h"
 
 namespace trovana {
 
@@ -22,6 +23,8 @@ struct ReplyContext {
     UiPort* ui = nullptr;
     DeviceLogSink* log = nullptr;
     SimulationSink* simulation = nullptr;
+    // Where the step machine keeps its job marks; null: on the project's tables.
+    JobMarks* marks = nullptr;
 };
 
 // Evaluates the reply half of the buffer against the request still held in it. Returns 1 for

@@ -11,6 +11,8 @@
 #include "comm/request_builder.h"
 #include "comm/sync_run.h"
 #include "comm/sync_standing.h"
+#include "comm/udp_socket.h"
+#include "model/job_marks.h"
 #include "text/format.h"
 
 namespace trovana {
@@ -24,15 +26,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBuildTries = 4 * (kCatalogueSize + 20);
 // The longest the work waits without looking at the thread's queue.
 constexpr std::chrono::milliseconds kDispatchPeriod{50};
-// The job marks a device's step machine keeps on a shared table.
-constexpr uint8_t kJobBits = kModeDownload | kModeUpload | kModeBlocked;
-constexpr uint8_t kTransferBits = kModeDownload | kModeUpload;
 // The checksum a device reports for a table changed inside it.
 constexpr uint16_t kChangedInDevice = 0xAAAA;
 // The retry budget of a freshly read table's write-back.
 constexpr uint8_t kWriteBackBudget = 3;
 
-struct JobMarks {
+// A device's job marks of one shared table.
+struct KeptMarks {
     uint8_t bits = 0;
     uint8_t retry = 0;
 };
@@ -48,11 +48,8 @@ struct Lane {
     Phase phase = Phase::Ready;
     Clock::time_point due{};  // Ready: the next request; Waiting: the end of the reply wait
     uint32_t sentTo = 0;
-    // The shared tables' job marks as this device's step machine left them.
-    std::vector<JobMarks> marks;
-    // Its device's own tables, and those of them marked for a transfer.
-    std::vector<unsigned> own;
-    std::vector<unsigned> ownMarked;
+    // The device's job marks of the shared tables, by their place in the engine's list.
+    std::vector<KeptMarks> marks;
     // Told by the step machine during a build, completed once the lock is released.
     std::optional<SyncReport> report;
     SyncProgress progress;
@@ -96,7 +93,7 @@ class Engine {
     bool BuildKeepInStep(Lane& lane);
     bool BuildPushTables(Lane& lane);
     void Send(Lane& lane, Clock::time_point now);
-    void Route(const CUDPSocket::Incoming& in, Clock::time_point now);
+    void Route(const DatagramLink::Incoming& in, Clock::time_point now);
     void Replied(Lane& lane, Clock::time_point now);
     void NoReply(Lane& lane, Clock::time_point now);
     void Status(Lane& lane);
@@ -109,49 +106,20 @@ class Engine {
     void Print(const std::string& text) const {
         if (c_.console) c_.console->AppendConsoleText(text, kColourCurrent, true);
     }
-    // The shared tables carry the lane's job marks only while its step machine works on them,
-    // within one hold of the model lock; Remove takes them back into the lane and gives the
-    // tables their own marks again, so that a save, the views and every other thread see the
-    // project's marks alone, never a device's.
-    // A table held for a claim is hidden from the step machine (hide) or only shown without
-    // the lane's marks (to judge its standing).
-    void Install(ModelAccess& m, Lane& lane, bool hide = true);
-    void Remove(ModelAccess& m, Lane& lane);
-    // Install for the time of a scope under the held lock (with the other lanes' transfers
-    // hidden, when asked); the marks are taken back however the scope is left.
-    class LaneView {
-      public:
-        LaneView(Engine& e, ModelAccess& m, Lane& lane, bool hideHeld, bool hideOthers)
-            : e_(e), m_(m), lane_(lane), others_(hideOthers) {
-            e_.Install(m_, lane_, hideHeld);
-            if (others_) e_.HideOthers(m_, lane_);
-        }
-        ~LaneView() { End(); }
-        LaneView(const LaneView&) = delete;
-        LaneView& operator=(const LaneView&) = delete;
-        void End() {
-            if (!on_) return;
-            on_ = false;
-            if (others_) e_.ShowOthers(m_);
-            e_.Remove(m_, lane_);
-        }
-
-      private:
-        Engine& e_;
-        ModelAccess& m_;
-        Lane& lane_;
-        bool others_;
-        bool on_ = true;
-    };
-    void HideOthers(ModelAccess& m, const Lane& lane);
-    void ShowOthers(ModelAccess& m);
-    void NoteOwnMarks(ModelAccess& m, Lane& lane);
+    // The job marks a lane's step machine works with: its own of the shared tables, the
+    // project's of every other table but another lane's device's, whose transfers it does not
+    // see (each device is served by its own lane only). A table held for a claim shows no
+    // marks and keeps none beyond the one use (`hideHeld`: not even as used, so that the step
+    // machine leaves it alone).
+    class LaneMarks;
     // The claims on the shared tables changed inside the devices.
     bool Held(size_t table, const Lane& lane) const;
-    void SetMarks(Lane& lane, size_t table, JobMarks marks);
+    void SetMarks(Lane& lane, size_t table, KeptMarks marks);
+    // Table n's place in the list of shared tables; -1: not shared.
+    int SharedIndex(unsigned n) const { return n < sharedIndex_.size() ? sharedIndex_[n] : -1; }
     void NoteChanged(ModelAccess& m, Lane& lane, unsigned list);
     std::vector<size_t> AwaitedReads(ModelAccess& m, const Lane& lane) const;
-    void TakeCopies(ModelAccess& m, Lane& lane, LaneView& view, const std::vector<size_t>& awaited);
+    void TakeCopies(ModelAccess& m, Lane& lane, const std::vector<size_t>& awaited);
     void Resolve(ModelAccess& m);
     bool MarkConflicts(DeviceStanding& standing, const Lane& lane) const;
     std::optional<uint16_t> DeviceChecksum(ModelAccess& m, const Lane& lane, size_t table) const;
@@ -160,57 +128,89 @@ class Engine {
     ParallelWork work_;
     std::vector<std::unique_ptr<Lane>> lanes_;
     std::vector<unsigned> sharedTables_;
-    std::vector<JobMarks> saved_;
+    std::vector<int> sharedIndex_;  // by catalogue number
+    // By catalogue number: the device of a table that belongs to a device with a lane, else 0.
+    std::vector<uint8_t> laneDevice_;
     std::vector<Claim> claims_;
-    std::vector<bool> unused_;  // held tables whose Used bit Install took away
-    std::vector<std::pair<unsigned, uint8_t>> hidden_;
     uint32_t port_ = 0;
     bool stopped_ = false;
 };
 
-void Engine::Install(ModelAccess& m, Lane& lane, bool hide) {
-    for (size_t i = 0; i < sharedTables_.size(); ++i) {
-        CTabPrj* tab = m.Table(sharedTables_[i]);
-        if (tab == nullptr) continue;
-        saved_[i] = JobMarks{static_cast<uint8_t>(tab->mode & kJobBits), tab->retryCounter};
-        const bool held = Held(i, lane);
-        const JobMarks marks = held ? JobMarks{} : lane.marks[i];
-        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | marks.bits);
-        tab->retryCounter = marks.retry;
-        unused_[i] = held && hide && (tab->mode & kModeUsed);
-        if (unused_[i]) tab->mode = static_cast<uint8_t>(tab->mode & ~kModeUsed);
-    }
-}
+class Engine::LaneMarks final : public JobMarks {
+  public:
+    LaneMarks(const Engine& e, Lane& lane, bool hideHeld) : e_(e), lane_(lane), hide_(hideHeld) {}
 
-void Engine::Remove(ModelAccess& m, Lane& lane) {
-    for (size_t i = 0; i < sharedTables_.size(); ++i) {
-        CTabPrj* tab = m.Table(sharedTables_[i]);
-        if (tab == nullptr) continue;
-        if (unused_[i]) tab->mode |= kModeUsed;
-        unused_[i] = false;
-        const auto bits = static_cast<uint8_t>(tab->mode & kJobBits);
-        // A held table keeps no marks the step machine set on it meanwhile.
-        if (!Held(i, lane)) lane.marks[i] = JobMarks{bits, tab->retryCounter};
-        tab->mode = static_cast<uint8_t>((tab->mode & ~kJobBits) | saved_[i].bits);
-        tab->retryCounter = saved_[i].retry;
+    uint8_t Mode(unsigned n, const CTabPrj& tab) const override {
+        const int i = e_.SharedIndex(n);
+        if (i < 0) {
+            const bool other = n < e_.laneDevice_.size() && e_.laneDevice_[n] != 0 &&
+                               e_.laneDevice_[n] != lane_.device;
+            return other ? static_cast<uint8_t>(tab.mode & ~kTransferBits) : tab.mode;
+        }
+        const bool held = e_.Held(static_cast<size_t>(i), lane_);
+        const KeptMarks k = held ? Scratch(static_cast<size_t>(i)) : lane_.marks[i];
+        auto mode = static_cast<uint8_t>((tab.mode & ~kJobBits) | k.bits);
+        if (held && hide_) mode = static_cast<uint8_t>(mode & ~kModeUsed);
+        return mode;
     }
-}
+    void Mark(unsigned n, CTabPrj& tab, uint8_t bits, bool on) override {
+        bits = static_cast<uint8_t>(bits & kJobBits);
+        if (KeptMarks* k = Kept(n)) {
+            k->bits = WithBits(k->bits, bits, on);
+        } else {
+            tab.mode = WithBits(tab.mode, bits, on);
+        }
+    }
+    uint8_t Retries(unsigned n, const CTabPrj& tab) const override {
+        const int i = e_.SharedIndex(n);
+        if (i < 0) return tab.retryCounter;
+        return e_.Held(static_cast<size_t>(i), lane_) ? Scratch(static_cast<size_t>(i)).retry
+                                                      : lane_.marks[i].retry;
+    }
+    void SetRetries(unsigned n, CTabPrj& tab, uint8_t retries) override {
+        if (KeptMarks* k = Kept(n)) {
+            k->retry = retries;
+        } else {
+            tab.retryCounter = retries;
+        }
+    }
+
+  private:
+    // The marks of a shared table: the lane's, or for a held table those of this use alone.
+    KeptMarks* Kept(unsigned n) {
+        const int i = e_.SharedIndex(n);
+        if (i < 0) return nullptr;
+        if (e_.Held(static_cast<size_t>(i), lane_)) return &scratch_[static_cast<size_t>(i)];
+        return &lane_.marks[i];
+    }
+    KeptMarks Scratch(size_t i) const {
+        const auto at = scratch_.find(i);
+        return at == scratch_.end() ? KeptMarks{} : at->second;
+    }
+
+    const Engine& e_;
+    Lane& lane_;
+    bool hide_;
+    std::map<size_t, KeptMarks> scratch_;
+};
 
 void Engine::Setup(const std::vector<uint8_t>& devices) {
     auto m = c_.doc.LockModel();
     const auto lowest = static_cast<unsigned>(m.glob().minDevice);
     const auto highest = static_cast<unsigned>(m.glob().DeviceLoopMax());
+    sharedIndex_.assign(kCatalogueSize + 1, -1);
     if (work_ == ParallelWork::KeepInStep) {
         // Only a used table takes job marks.
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {
             const CTabPrj* tab = m.Table(n);
-            if (SplitCatalogueNumber(n).device == 0 && tab != nullptr && (tab->mode & kModeUsed))
+            if (SplitCatalogueNumber(n).device == 0 && tab != nullptr && (tab->mode & kModeUsed)) {
+                sharedIndex_[n] = static_cast<int>(sharedTables_.size());
                 sharedTables_.push_back(n);
+            }
         }
     }
-    saved_.resize(sharedTables_.size());
     claims_.resize(sharedTables_.size());
-    unused_.resize(sharedTables_.size());
+    laneDevice_.assign(kCatalogueSize + 1, 0);
     size_t index = 0;
     for (uint8_t device : devices) {
         ++index;
@@ -227,13 +227,11 @@ void Engine::Setup(const std::vector<uint8_t>& devices) {
             const CTabPrj* tab = m.Table(sharedTables_[i]);
             // Each device starts from the project's own marks.
             lane->marks.push_back(
-                JobMarks{static_cast<uint8_t>(tab->mode & kJobBits), tab->retryCounter});
+                KeptMarks{static_cast<uint8_t>(tab->mode & kJobBits), tab->retryCounter});
         }
         for (unsigned n = 1; n <= kCatalogueSize; ++n) {
-            if (SplitCatalogueNumber(n).device == device && m.Table(n) != nullptr)
-                lane->own.push_back(n);
+            if (SplitCatalogueNumber(n).device == device) laneDevice_[n] = device;
         }
-        NoteOwnMarks(m, *lane);
         lane->progress.device = device;
         lane->progress.deviceIndex = index;
         lane->progress.deviceCount = devices.size();
@@ -244,54 +242,20 @@ void Engine::Setup(const std::vector<uint8_t>& devices) {
 }
 
 bool Engine::BuildKeepInStep(Lane& lane) {
+    LaneMarks marks(*this, lane, true);
     BuilderContext b{c_.doc,     lane.shared, lane.session,
-                     c_.console, c_.ui,       [&lane](const SyncReport& r) { lane.report = r; }};
+                     c_.console, c_.ui,       [&lane](const SyncReport& r) { lane.report = r; },
+                     &marks};
     Deliveries later;
     bool built = false;
     {
         auto m = c_.doc.LockModel();
-        {
-            LaneView view(*this, m, lane, true, true);
-            for (int i = 0; i < kBuildTries && !built; ++i)
-                built = BuildNextRequest(m, b, later);
-        }
-        NoteOwnMarks(m, lane);
+        for (int i = 0; i < kBuildTries && !built; ++i)
+            built = BuildNextRequest(m, b, later);
     }
     later.Deliver();
     if (lane.report) CompleteReport(lane);
     return built;
-}
-
-// The jobs of a step machine serve every marked table, each at its own device: another lane's
-// transfers are hidden from it, so that each device is served by its own lane only.
-void Engine::HideOthers(ModelAccess& m, const Lane& lane) {
-    hidden_.clear();
-    for (const auto& other : lanes_) {
-        if (other.get() == &lane) continue;
-        for (unsigned n : other->ownMarked) {
-            CTabPrj* tab = m.Table(n);
-            if (tab == nullptr) continue;
-            const auto bits = static_cast<uint8_t>(tab->mode & kTransferBits);
-            if (bits == 0) continue;
-            hidden_.emplace_back(n, bits);
-            tab->mode = static_cast<uint8_t>(tab->mode & ~kTransferBits);
-        }
-    }
-}
-
-void Engine::ShowOthers(ModelAccess& m) {
-    for (const auto& [n, bits] : hidden_) {
-        if (CTabPrj* tab = m.Table(n)) tab->mode = static_cast<uint8_t>(tab->mode | bits);
-    }
-    hidden_.clear();
-}
-
-void Engine::NoteOwnMarks(ModelAccess& m, Lane& lane) {
-    lane.ownMarked.clear();
-    for (unsigned n : lane.own) {
-        const CTabPrj* tab = m.Table(n);
-        if (tab != nullptr && (tab->mode & kTransferBits)) lane.ownMarked.push_back(n);
-    }
 }
 
 bool Engine::Held(size_t table, const Lane& lane) const {
@@ -302,7 +266,7 @@ bool Engine::Held(size_t table, const Lane& lane) const {
     return !claim.IsSource(lane) || claim.copies.count(&lane) > 0;
 }
 
-void Engine::SetMarks(Lane& lane, size_t table, JobMarks marks) {
+void Engine::SetMarks(Lane& lane, size_t table, KeptMarks marks) {
     lane.marks[table] = marks;
 }
 
@@ -345,7 +309,7 @@ void Engine::NoteChanged(ModelAccess& m, Lane& lane, unsigned list) {
             claim.originalCrc = tab->pcCrc;
             // The other devices' transfers of the table wait for the claim's end.
             for (auto& other : lanes_) {
-                if (other.get() != &lane) SetMarks(*other, i, JobMarks{});
+                if (other.get() != &lane) SetMarks(*other, i, KeptMarks{});
             }
         }
         claim.sources.push_back(&lane);
@@ -358,8 +322,8 @@ std::vector<size_t> Engine::AwaitedReads(ModelAccess& m, const Lane& lane) const
     for (size_t i = 0; i < sharedTables_.size(); ++i) {
         const Claim& claim = claims_[i];
         if (!claim.active || !claim.IsSource(lane) || claim.copies.count(&lane) > 0) continue;
-        const CTabPrj* tab = m.Table(sharedTables_[i]);
-        if (tab != nullptr && (tab->mode & kModeUpload)) out.push_back(i);
+        if (m.Table(sharedTables_[i]) != nullptr && (lane.marks[i].bits & kModeUpload))
+            out.push_back(i);
     }
     return out;
 }
@@ -371,23 +335,22 @@ void PutBytes(ModelAccess& m, unsigned n, CTabPrj& tab, const std::vector<uint8_
 
 // A changed copy that was read is kept aside; the project keeps its own copy until the claim
 // ends, and the read is not written back on its own.
-void Engine::TakeCopies(ModelAccess& m, Lane& lane, LaneView& view,
-                        const std::vector<size_t>& awaited) {
+void Engine::TakeCopies(ModelAccess& m, Lane& lane, const std::vector<size_t>& awaited) {
     std::vector<std::pair<size_t, std::vector<uint8_t>>> taken;
     for (size_t i : awaited) {
         const unsigned n = sharedTables_[i];
         CTabPrj* tab = m.Table(n);
-        if (tab == nullptr || (tab->mode & kModeUpload) || !(tab->mode & kModeDownload)) continue;
+        // Read just now: the read took the Upload mark and left the write-back's.
+        const uint8_t bits = lane.marks[i].bits;
+        if (tab == nullptr || (bits & kModeUpload) || !(bits & kModeDownload)) continue;
         taken.emplace_back(i, std::vector<uint8_t>(tab->Data().begin(), tab->Data().end()));
         PutBytes(m, n, *tab, claims_[i].original);
         tab->pcCrc = claims_[i].originalCrc;
-        tab->mode = static_cast<uint8_t>(tab->mode & ~kModeDownload);
     }
-    view.End();
     if (taken.empty()) return;
     m.Doc().RefillCrcStore(m);
     for (auto& [i, bytes] : taken) {
-        SetMarks(lane, i, JobMarks{});
+        SetMarks(lane, i, KeptMarks{});
         claims_[i].copies[&lane] = std::move(bytes);
     }
 }
@@ -433,7 +396,7 @@ void Engine::Resolve(ModelAccess& m) {
         claim = Claim{};
         // The copy goes to every device, those that changed it included.
         for (auto& lane : lanes_)
-            SetMarks(*lane, i, JobMarks{kModeDownload, kWriteBackBudget});
+            SetMarks(*lane, i, KeptMarks{kModeDownload, kWriteBackBudget});
     }
 }
 
@@ -457,8 +420,7 @@ void Engine::CompleteReport(Lane& lane) {
     DeviceStanding standing;
     {
         auto m = c_.doc.LockModel();
-        LaneView view(*this, m, lane, false, false);
-        standing = StandingOf(m, lane.shared, lane.device);
+        standing = StandingOf(m, lane.shared, lane.device, LaneMarks(*this, lane, false));
     }
     // A conflict, or a claim still open (its table is hidden from the step machine and goes to
     // every device at its end), keeps the device out of step.
@@ -523,7 +485,7 @@ void Engine::Advance(Lane& lane, Clock::time_point now) {
 
 void Engine::Send(Lane& lane, Clock::time_point now) {
     const uint32_t address = c_.doc.ikbAddresses.LookupAddress(static_cast<int32_t>(lane.device));
-    if (address == 0 || !c_.socket.SendDatagram(address, port_, lane.session.telegram)) {
+    if (address == 0 || !c_.link.SendDatagram(address, port_, lane.session.telegram)) {
         lane.phase = Lane::Phase::Ready;
         lane.due = now + PauseAfter(c_.timing, LinkOutcome::NotSent);
         if (work_ == ParallelWork::PushTables && !lane.present) {
@@ -540,9 +502,9 @@ void Engine::Send(Lane& lane, Clock::time_point now) {
     lane.due = now + c_.timing.replyWait;
 }
 
-void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
+void Engine::Route(const DatagramLink::Incoming& in, Clock::time_point now) {
     if (in.size < 4) return;
-    if (c_.socket.CheckSourcePort() && in.port != port_) return;
+    if (c_.link.CheckSourcePort() && in.port != port_) return;
     const uint8_t named = in.bytes[1];
     for (auto& lane : lanes_) {
         if (lane->sentTo != in.address || lane->session.telegram.address != named) continue;
@@ -568,25 +530,24 @@ void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
 void Engine::Replied(Lane& lane, Clock::time_point now) {
     lane.missedFunction = 0;
     CountReply(c_.shared.udpLinkCounter);
-    ReplyContext rc{c_.doc, lane.shared, lane.session.state, c_.console, c_.ui, nullptr, nullptr};
+    // The run that writes the tables keeps no marks of its own.
+    LaneMarks marks(*this, lane, true);
+    const bool own = work_ == ParallelWork::KeepInStep;
+    ReplyContext rc{c_.doc,  lane.shared, lane.session.state,    c_.console, c_.ui,
+                    nullptr, nullptr,     own ? &marks : nullptr};
     Deliveries later;
     {
         auto m = c_.doc.LockModel();
         std::vector<size_t> awaited;
-        std::optional<LaneView> view;
-        if (work_ == ParallelWork::KeepInStep) {
-            view.emplace(*this, m, lane, true, false);
-            awaited = AwaitedReads(m, lane);
-        }
+        if (own) awaited = AwaitedReads(m, lane);
         EvaluateReply(m, rc, lane.session.telegram, later);
-        if (work_ == ParallelWork::KeepInStep) {
-            TakeCopies(m, lane, *view, awaited);
+        if (own) {
+            TakeCopies(m, lane, awaited);
             // Only a checksum list just read tells what the device holds now.
             const auto data = lane.session.telegram.ReplyData();
             if (lane.session.telegram.replyFunction == kFnReadCrcList && !data.empty())
                 NoteChanged(m, lane, data[0]);
             Resolve(m);
-            NoteOwnMarks(m, lane);
         }
     }
     later.Deliver();
@@ -651,13 +612,8 @@ void Engine::NoReply(Lane& lane, Clock::time_point now) {
 }
 
 void Engine::Status(Lane& lane) {
-    const uint8_t counter = lane.session.state.connectionCounter;
-    const ConnectionStatus status = lane.shared.connection.load();
-    ConnectionStatus next = status;
-    if (counter != 0 && status == ConnectionStatus::Offline) next = ConnectionStatus::Online;
-    if (counter == 0 && status == ConnectionStatus::Online) next = ConnectionStatus::Offline;
-    if (next == status) return;
-    lane.shared.connection = next;
+    if (!FlipConnection(lane.session.state.connectionCounter, lane.shared.connection)) return;
+    const ConnectionStatus next = lane.shared.connection.load();
     if (lane.phase != Lane::Phase::Done) lane.due += c_.timing.statusPause;
     const bool any = std::any_of(lanes_.begin(), lanes_.end(), [](const auto& l) {
         return l->shared.connection.load() == ConnectionStatus::Online;
@@ -682,34 +638,34 @@ void Engine::Outcome(const std::vector<uint8_t>& devices, SyncProgress& end) {
 
 void Engine::Run(const std::vector<uint8_t>& devices) {
     Setup(devices);
-    const Clock::time_point start = c_.socket.Now();
+    const Clock::time_point start = c_.link.Now();
     for (auto& lane : lanes_)
         lane->due = start;
-    CUDPSocket::Incoming in;
+    DatagramLink::Incoming in;
     while (c_.host.DispatchForParallel()) {
         const bool allDone = std::all_of(lanes_.begin(), lanes_.end(), [](const auto& l) {
             return l->phase == Lane::Phase::Done;
         });
         if (allDone && work_ == ParallelWork::PushTables) break;
         // A reply that came in time counts even when the work looks at it late.
-        while (c_.socket.ReceiveAny(c_.socket.Now(), in) == CUDPSocket::Arrival::Datagram)
-            Route(in, c_.socket.Now());
-        Clock::time_point now = c_.socket.Now();
+        while (c_.link.ReceiveAny(c_.link.Now(), in) == DatagramLink::Arrival::Datagram)
+            Route(in, c_.link.Now());
+        Clock::time_point now = c_.link.Now();
         for (auto& lane : lanes_) {
             if (lane->phase == Lane::Phase::Waiting && lane->due <= now) NoReply(*lane, now);
         }
         for (auto& lane : lanes_) {
             if (lane->phase == Lane::Phase::Ready && lane->due <= now) Advance(*lane, now);
         }
-        now = c_.socket.Now();
+        now = c_.link.Now();
         Clock::time_point until = now + kDispatchPeriod;
         for (const auto& lane : lanes_) {
             if (lane->phase != Lane::Phase::Done) until = std::min(until, lane->due);
         }
         if (until <= now) continue;
-        c_.socket.ReceiveUntil(
+        c_.link.ReceiveUntil(
             until, in,
-            [this](const CUDPSocket::Incoming& d, Clock::time_point at) { Route(d, at); });
+            [this](const DatagramLink::Incoming& d, Clock::time_point at) { Route(d, at); });
     }
     if (work_ == ParallelWork::PushTables &&
         std::any_of(lanes_.begin(), lanes_.end(),

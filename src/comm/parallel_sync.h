@@ -4,7 +4,8 @@
 // the pacing of one device (the reply wait, 2 ms after a reply, 50 ms after each request,
 // 100 ms at a change of its connection status), so that no device sees more traffic than when
 // it is served alone. Replies are told apart by their sender; a silent device costs only its
-// own time.
+// own time. Each device's job marks of the shared tables stay with its own step machine: the
+// project's tables carry only the project's marks, whatever the run does.
 
 #include <atomic>
 #include <chrono>
@@ -15,10 +16,9 @@
 #include "comm/device_link.h"
 #include "comm/shared_state.h"
 #include "comm/sync_progress.h"
-#include "comm/udp_socket.h"
+#include "comm/ui_port.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "comm/ui_port.h"
 
 namespace trovana {
 
@@ -35,7 +35,8 @@ class ParallelHost {
 struct ParallelContext {
     CTrovana3Doc& doc;
     SharedState& shared;
-    CUDPSocket& socket;
+    // The connection's transport (its UDP socket) and its clock.
+    DatagramLink& link;
     ParallelHost& host;
     Console* console = nullptr;
     UiPort* ui = nullptr;

@@ -20,7 +20,12 @@ const char* SendText(uint32_t i) {
 class Builder {
   public:
     Builder(ModelAccess& m, BuilderContext& c, Deliveries& later)
-        : m_(m), c_(c), s_(c.session), t_(c.session.telegram), later_(later) {}
+        : m_(m),
+          c_(c),
+          s_(c.session),
+          t_(c.session.telegram),
+          later_(later),
+          marks_(c.marks != nullptr ? *c.marks : ProjectMarks()) {}
 
     bool Build();
 
@@ -48,6 +53,13 @@ class Builder {
     bool CheckAndJobs();
     bool Jobs();
     void Report();
+    // Counts one try of table n's transfer down; false when none is left.
+    bool TakeRetry(unsigned n, CTabPrj& tab) {
+        const uint8_t left = marks_.Retries(n, tab);
+        if (static_cast<int8_t>(left) <= 0) return false;
+        marks_.SetRetries(n, tab, static_cast<uint8_t>(left - 1));
+        return true;
+    }
     bool Upload(unsigned n, CTabPrj& tab);
     bool Download(unsigned n, CTabPrj& tab);
     bool ViewSteps();
@@ -59,6 +71,7 @@ class Builder {
     CommSession& s_;
     CTelegram& t_;
     Deliveries& later_;
+    JobMarks& marks_;
 };
 
 bool Builder::Build() {
@@ -181,7 +194,7 @@ bool Builder::CheckAndJobs() {
         s_.step = CommStep::Poll;
         return false;
     }
-    RunSyncTest(m_, c_.shared, s_.report, c_.console, s_.currentDevice);
+    RunSyncTest(m_, c_.shared, s_.report, c_.console, s_.currentDevice, marks_);
     s_.cursor = 0;
     s_.step = CommStep::Jobs;
     return Jobs();
@@ -196,10 +209,11 @@ bool Builder::Jobs() {
         return false;
     }
     CTabPrj* tab = m_.Table(s_.cursor);
-    if (tab == nullptr || tab->mode == 0) return false;
-    if ((tab->mode & kModeBlocked) || !(tab->mode & kModeUsed)) return false;
-    if (tab->mode & kModeUpload) return Upload(s_.cursor, *tab);
-    if (tab->mode & kModeDownload) return Download(s_.cursor, *tab);
+    if (tab == nullptr) return false;
+    const uint8_t mode = marks_.Mode(s_.cursor, *tab);
+    if (mode == 0 || (mode & kModeBlocked) || !(mode & kModeUsed)) return false;
+    if (mode & kModeUpload) return Upload(s_.cursor, *tab);
+    if (mode & kModeDownload) return Download(s_.cursor, *tab);
     return false;
 }
 
@@ -209,7 +223,7 @@ bool Builder::Upload(unsigned n, CTabPrj& tab) {
     if (target == 0) {
         target = Selected();
         if (target == 0) {
-            tab.mode &= static_cast<uint8_t>(~kModeUpload);
+            marks_.Mark(n, tab, kModeUpload, false);
             Print(FormatText(SendText(8), {n}));
             return false;
         }
@@ -225,13 +239,12 @@ bool Builder::Upload(unsigned n, CTabPrj& tab) {
         s_.step = CommStep::Idle;
         return false;
     }
-    if (static_cast<int8_t>(tab.retryCounter) <= 0) {
+    if (!TakeRetry(n, tab)) {
         Print(FormatText(SendText(10), {n}));
         Print(SendText(11));
-        tab.mode |= kModeBlocked;
+        marks_.Mark(n, tab, kModeBlocked, true);
         return false;
     }
-    --tab.retryCounter;
     s_.state.subCommand = static_cast<uint8_t>(n & 0xFF);
     s_.state.subParameter = static_cast<uint8_t>(n >> 8);
     const uint8_t fn =
@@ -248,18 +261,15 @@ bool Builder::Download(unsigned n, CTabPrj& tab) {
         useBudget = false;
         target = Selected();
         if (target == 0) {
-            tab.mode &= static_cast<uint8_t>(~kModeDownload);
+            marks_.Mark(n, tab, kModeDownload, false);
             Print(FormatText(SendText(12), {n}));
         }
     }
-    if (useBudget) {
-        if (static_cast<int8_t>(tab.retryCounter) <= 0) {
-            Print(FormatText(SendText(13), {n}));
-            Print(SendText(11));
-            tab.mode |= kModeBlocked;
-            return false;
-        }
-        --tab.retryCounter;
+    if (useBudget && !TakeRetry(n, tab)) {
+        Print(FormatText(SendText(13), {n}));
+        Print(SendText(11));
+        marks_.Mark(n, tab, kModeBlocked, true);
+        return false;
     }
     const uint8_t fn = WriteFunctionCode(k.table);
     const unsigned configured = m_.glob().tables[k.table].byteCount;
@@ -267,7 +277,7 @@ bool Builder::Download(unsigned n, CTabPrj& tab) {
     if (!tab.HasData()) {
         Print(FormatText(SendText(15), {target, fn, t_.sendLength}));
         Print(SendText(16));
-        tab.mode |= kModeBlocked;
+        marks_.Mark(n, tab, kModeBlocked, true);
         return false;
     }
     const bool vehicleType = IsVehicleTypeTable(k.table);

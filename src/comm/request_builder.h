@@ -5,9 +5,10 @@
 #include "comm/comm_session.h"
 #include "comm/deliveries.h"
 #include "comm/shared_state.h"
+#include "comm/ui_port.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "comm/ui_port.h"
+#include "model/job_marks.h"
 
 namespace trovana {
 
@@ -18,6 +19,8 @@ struct BuilderContext {
     Console* console = nullptr;
     UiPort* ui = nullptr;
     SyncReportObserver onReport;
+    // Where the step machine keeps its job marks; null: on the project's tables.
+    JobMarks* marks = nullptr;
 };
 
 // true when a request was built. Takes the model lock while it builds; the synchronisation

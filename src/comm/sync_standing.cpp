@@ -62,17 +62,18 @@ DeviceStanding Judge(unsigned D, const CVokPrj& vok, Facts facts, int maxType,
 
 }  // namespace
 
-DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned D) {
+DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned D,
+                          const JobMarks& marks) {
     const CVokPrj* vok = m.Vok(D);
     if (vok == nullptr || D == 0) return DeviceStanding{D, {}};
     const SyncReleases r{shared.downloadRelease.load(), shared.uploadRelease.load(),
                          shared.autosyncRelease.load()};
     return Judge(
         D, *vok,
-        [&m](unsigned n, TableFacts& f) {
+        [&m, &marks](unsigned n, TableFacts& f) {
             const CTabPrj* tab = m.Table(n);
             if (tab == nullptr) return false;
-            f = TableFacts{tab->mode, tab->autoSyncUp != 0, tab->pcCrc};
+            f = TableFacts{marks.Mode(n, *tab), tab->autoSyncUp != 0, tab->pcCrc};
             return true;
         },
         m.glob().VehicleTypeLoopMax(), r);

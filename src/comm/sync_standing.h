@@ -10,6 +10,7 @@
 
 #include "comm/shared_state.h"
 #include "model/document.h"
+#include "model/job_marks.h"
 #include "model/sync_judgement.h"
 
 namespace trovana {
@@ -34,8 +35,9 @@ struct DeviceStanding {
 
 // The standing of device D's tables and the shared ones, judged as the synchronisation test
 // judges them (the one judgement of a table, the device's last reported checksums), without
-// marking any.
-DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned device);
+// marking any; with the job marks `marks` keeps (the project's by default).
+DeviceStanding StandingOf(ModelAccess& m, const SharedState& shared, unsigned device,
+                          const JobMarks& marks = ProjectMarks());
 
 // A table's part in the judgement, copied out of the project.
 struct TableFacts {

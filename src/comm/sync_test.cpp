@@ -37,7 +37,7 @@ void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& 
 }
 
 void RunSyncTest(ModelAccess& m, const SharedState& shared, SyncReportState& report,
-                 Console* console, unsigned D) {
+                 Console* console, unsigned D, JobMarks& marks) {
     const CVokPrj* vok = m.Vok(D);
     if (vok == nullptr || D == 0) return;
     const SyncReleases r{shared.downloadRelease.load(), shared.uploadRelease.load(),
@@ -52,8 +52,9 @@ void RunSyncTest(ModelAccess& m, const SharedState& shared, SyncReportState& rep
         tab->tableNo = k.table;
         tab->device = k.device;
         tab->vehicleType = k.vehicleType;
-        const TableJudgement j = JudgeTable(*tab, DeviceTableChecksum(*vok, k, maxType), r);
-        ApplySyncMark(*tab, j);
+        const TableJudgement j =
+            JudgeTable(marks, n, *tab, DeviceTableChecksum(*vok, k, maxType), r);
+        ApplySyncMark(marks, n, *tab, j);
         switch (j.syncCase) {
             case SyncCase::Blocked:
                 if (j.standing) report.blockedDiffering = true;

@@ -7,6 +7,7 @@
 #include "comm/shared_state.h"
 #include "model/console.h"
 #include "model/document.h"
+#include "model/job_marks.h"
 #include "model/sync_judgement.h"
 
 namespace trovana {
@@ -34,9 +35,9 @@ struct SyncReport {
 // Runs the test for device D (1..75) on the communication thread; takes the model lock.
 void RunSyncTest(CTrovana3Doc& doc, const SharedState& shared, SyncReportState& report,
                  Console* console, unsigned device);
-// The same under the held lock.
+// The same under the held lock, with the job marks `marks` keeps (the project's by default).
 void RunSyncTest(ModelAccess& m, const SharedState& shared, SyncReportState& report,
-                 Console* console, unsigned device);
+                 Console* console, unsigned device, JobMarks& marks = ProjectMarks());
 
 // Whether the test for device D under the upload release takes stored table n from the device
 // once the PC's copy differs from the device's (an edit): a used table of D or a shared one

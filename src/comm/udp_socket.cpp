@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 namespace trovana {
 
@@ -185,21 +184,6 @@ std::vector<uint32_t> DeviceAddresses(const CIkbAddrList& list) {
         if (e.address != 0) out.push_back(e.address);
     }
     return out;
-}
-
-void CUDPSocket::ReceiveUntil(
-    std::chrono::steady_clock::time_point deadline, Incoming& in,
-    const std::function<void(const Incoming&, std::chrono::steady_clock::time_point)>& route) {
-    switch (ReceiveAny(deadline, in)) {
-        case Arrival::Datagram:
-            route(in, Now());
-            break;
-        case Arrival::TimedOut:
-            break;
-        case Arrival::Failed:
-            std::this_thread::sleep_until(deadline);
-            break;
-    }
 }
 
 }  // namespace trovana

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/device_link.h"
 #include "comm/telegram.h"
 #include "model/console.h"
 #include "model/ikb_addr_list.h"
@@ -18,10 +19,10 @@
 
 namespace trovana {
 
-class CUDPSocket {
+class CUDPSocket final : public DatagramLink {
   public:
     CUDPSocket();
-    virtual ~CUDPSocket();
+    ~CUDPSocket() override;
 
     // Binds at `port` (0: any free port; above 65535 refused) on `bindAddress` when it is set
     // ("a.b.c.d"), else on the local address through which the system reaches `firstDevice`
@@ -50,33 +51,18 @@ class CUDPSocket {
 
     // The device address and the frame without end byte, to (address, port); false for a port
     // outside 1..65535.
-    bool SendDatagram(uint32_t address, uint32_t port, const CTelegram& telegram);
+    bool SendDatagram(uint32_t address, uint32_t port, const CTelegram& telegram) override;
     // Waits what remains of `timeoutMs` after the last send for the reply of the device that
     // send asked, from the address and port it went to. Datagrams from anywhere else and
     // malformed ones are dropped unevaluated; a reply naming another device is dropped too, and
     // told once per request.
     bool ReceiveReply(CTelegram& telegram, int timeoutMs);
 
-    // --- Several requests in flight at once (the parallel synchronisation): the caller tells
-    // the replies apart by their sender.
-    struct Incoming {
-        std::array<uint8_t, kTelegramBytes> bytes{};
-        size_t size = 0;
-        bool truncated = false;
-        uint32_t address = 0;
-        uint16_t port = 0;
-    };
-    enum class Arrival : uint8_t { Datagram, TimedOut, Failed };
-    // One datagram from anywhere, waited for until `deadline` at the latest.
-    Arrival ReceiveAny(std::chrono::steady_clock::time_point deadline, Incoming& out);
-    // Waits for one datagram until `deadline` and hands it to `route` with the time it came;
-    // without a socket to receive from, waits out the time (every send fails then, and the
-    // caller's devices keep their own pauses).
-    void ReceiveUntil(
-        std::chrono::steady_clock::time_point deadline, Incoming& in,
-        const std::function<void(const Incoming&, std::chrono::steady_clock::time_point)>& route);
-    bool CheckSourcePort() const { return checkSourcePort_; }
-    std::chrono::steady_clock::time_point Now() const;
+    // --- Several requests in flight at once (the parallel synchronisation).
+    Arrival ReceiveAny(std::chrono::steady_clock::time_point deadline, Incoming& out) override;
+    bool CheckSourcePort() const override { return checkSourcePort_; }
+    // The attached socket's clock.
+    std::chrono::steady_clock::time_point Now() const override;
     // --- end of the parallel part.
 
   private:

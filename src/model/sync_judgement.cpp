@@ -80,21 +80,23 @@ TableJudgement JudgeTable(uint8_t mode, bool autoSyncUp, uint16_t pcCrc,
     return j;
 }
 
-void ApplySyncMark(CTabPrj& tab, const TableJudgement& j) {
+void ApplySyncMark(JobMarks& marks, unsigned n, CTabPrj& tab, const TableJudgement& j) {
     if (j.syncCase == SyncCase::Blocked) {
-        tab.retryCounter = static_cast<uint8_t>(kDownloadBudget);
+        marks.SetRetries(n, tab, static_cast<uint8_t>(kDownloadBudget));
         return;
     }
     switch (j.mark) {
         case SyncMark::None:
             return;
         case SyncMark::Upload:
-            tab.mode = static_cast<uint8_t>((tab.mode & ~kModeDownload) | kModeUpload);
-            if (j.freshMark) tab.retryCounter = static_cast<uint8_t>(kUploadBudget);
+            marks.Mark(n, tab, kModeDownload, false);
+            marks.Mark(n, tab, kModeUpload, true);
+            if (j.freshMark) marks.SetRetries(n, tab, static_cast<uint8_t>(kUploadBudget));
             return;
         case SyncMark::Download:
-            tab.mode = static_cast<uint8_t>((tab.mode & ~kModeUpload) | kModeDownload);
-            if (j.freshMark) tab.retryCounter = static_cast<uint8_t>(kDownloadBudget);
+            marks.Mark(n, tab, kModeUpload, false);
+            marks.Mark(n, tab, kModeDownload, true);
+            if (j.freshMark) marks.SetRetries(n, tab, static_cast<uint8_t>(kDownloadBudget));
             return;
     }
 }

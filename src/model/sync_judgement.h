@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "model/catalogue.h"
+#include "model/job_marks.h"
 #include "model/tab_prj.h"
 #include "model/vok_prj.h"
 
@@ -81,13 +82,20 @@ bool ChecksumsDiffer(uint16_t pc, uint16_t device);
 // checksum for it) under the releases.
 TableJudgement JudgeTable(uint8_t mode, bool autoSyncUp, uint16_t pcCrc,
                           std::optional<uint16_t> deviceCrc, const SyncReleases& releases);
+// Table n with the job marks `marks` keeps for it.
+inline TableJudgement JudgeTable(const JobMarks& marks, unsigned n, const CTabPrj& tab,
+                                 std::optional<uint16_t> deviceCrc,
+                                 const SyncReleases& releases = {}) {
+    return JudgeTable(marks.Mode(n, tab), tab.autoSyncUp != 0, tab.pcCrc, deviceCrc, releases);
+}
+// With the project's own marks.
 inline TableJudgement JudgeTable(const CTabPrj& tab, std::optional<uint16_t> deviceCrc,
                                  const SyncReleases& releases = {}) {
     return JudgeTable(tab.mode, tab.autoSyncUp != 0, tab.pcCrc, deviceCrc, releases);
 }
 
-// Sets the judged mark and retry budget on the table, as the synchronisation test does.
-void ApplySyncMark(CTabPrj& tab, const TableJudgement& judgement);
+// Sets the judged mark and retry budget of table n in `marks`, as the synchronisation test does.
+void ApplySyncMark(JobMarks& marks, unsigned n, CTabPrj& tab, const TableJudgement& judgement);
 
 // The device's checksum of a table as the synchronisation test compares it; none for a
 // vehicle type above the project's highest.

@@ -100,6 +100,25 @@ TableJudgement Judged(SyncCase syncCase, SyncMark mark, bool fresh) {
     return j;
 }
 
+// Job marks of one table held outside it.
+class KeptApart final : public JobMarks {
+  public:
+    KeptApart(uint8_t mode, uint8_t retries)
+        : bits_(static_cast<uint8_t>(mode & kJobBits)), retries_(retries) {}
+    uint8_t Mode(unsigned, const CTabPrj& tab) const override {
+        return static_cast<uint8_t>((tab.mode & ~kJobBits) | bits_);
+    }
+    void Mark(unsigned, CTabPrj&, uint8_t bits, bool on) override {
+        bits_ = WithBits(bits_, bits, on);
+    }
+    uint8_t Retries(unsigned, const CTabPrj&) const override { return retries_; }
+    void SetRetries(unsigned, CTabPrj&, uint8_t retries) override { retries_ = retries; }
+
+  private:
+    uint8_t bits_;
+    uint8_t retries_;
+};
+
 TEST(SyncJudgementTest, TheMarkIsSetWithItsRetryBudget) {
     const struct {
         uint8_t mode;
@@ -120,9 +139,20 @@ TEST(SyncJudgementTest, TheMarkIsSetWithItsRetryBudget) {
         CTabPrj tab;
         tab.mode = c.mode;
         tab.retryCounter = 1;
-        ApplySyncMark(tab, c.judgement);
+        ApplySyncMark(ProjectMarks(), 7, tab, c.judgement);
         EXPECT_EQ(tab.mode, c.modeAfter) << int(c.mode);
         EXPECT_EQ(tab.retryCounter, c.budgetAfter) << int(c.mode);
+
+        // Marks kept elsewhere get the same mark; the table keeps its own.
+        KeptApart apart(c.mode, 1);
+        CTabPrj own;
+        own.mode = kModeUsed;
+        own.retryCounter = 9;
+        ApplySyncMark(apart, 7, own, c.judgement);
+        EXPECT_EQ(apart.Mode(7, own), c.modeAfter) << int(c.mode);
+        EXPECT_EQ(apart.Retries(7, own), c.budgetAfter) << int(c.mode);
+        EXPECT_EQ(own.mode, kModeUsed);
+        EXPECT_EQ(own.retryCounter, 9);
     }
 }
 
