@@ -12,6 +12,7 @@
 #include "comm/table_write.h"
 #include "fake_plant_link.h"
 #include "test_support.h"
+#include "three_device_project.h"
 
 namespace trovana {
 namespace {
@@ -39,48 +40,12 @@ class FakeLinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testing::LoadGermanTexts());
-        ASSERT_TRUE(doc.CreateAllTables());
-        {
-            auto m = doc.LockModel();
-            m.glob().maxDevice = 3;
-            m.glob().minDevice = 1;
-            m.glob().maxVehicleType = 0;
-            m.glob().commType = kCommUdp;
-        }
-        doc.udpPort = kPort;
-        for (uint8_t d = 1; d <= 3; ++d) {
-            doc.ikbAddresses.Append(d, link.Address(d));
+        for (uint8_t d = 1; d <= 3; ++d)
             link.Add(d);
-            Fill(0, d, 188, static_cast<uint8_t>(0x10 * d));
-            Fill(21, d, 240, static_cast<uint8_t>(0x20 + d));
-        }
-        Fill(5, 0, 16, 0x33);
-        Fill(29, 0, 10, 0x44);
-        doc.RecalcPcCrc(0, true);
+        testing::MakeThreeDeviceProject(doc, kPort, [this](uint8_t d) { return link.Address(d); });
     }
-    void Fill(unsigned t, unsigned d, int length, uint8_t seed) {
-        auto m = doc.LockModel();
-        CTabPrj& tab = *m.Table(t, d, 0);
-        tab.SetTableLength(length, m.TableClass(CatalogueNumber(t, d, 0)));
-        for (int i = 0; i < length; ++i)
-            tab.Data()[i] = static_cast<uint8_t>(seed + i);
-        tab.mode = kModeUsed | kModeAutosync;
-        m.glob().tables[t].mode = kModeUsed | kModeAutosync;
-        m.glob().tables[t].byteCount = static_cast<uint8_t>(length);
-    }
-    // Every table of the device holds the project's bytes.
     void ExpectInDevice(uint8_t d) {
-        SCOPED_TRACE(int(d));
-        const sim::SimDevice& dev = *link.Plant().Device(d);
-        auto m = doc.LockModel();
-        const auto bytes = [&](unsigned t, unsigned dd) {
-            const auto data = m.Table(t, dd, 0)->Data();
-            return std::vector<uint8_t>(data.begin(), data.end());
-        };
-        EXPECT_EQ(dev.Table(0), bytes(0, d));
-        EXPECT_EQ(dev.Table(21), bytes(21, d));
-        EXPECT_EQ(dev.Table(5), bytes(5, 0));
-        EXPECT_EQ(dev.Table(29, 0), bytes(29, 0));
+        testing::ExpectProjectInDevice(doc, *link.Plant().Device(d), d);
     }
 
     CTrovana3Doc doc;

@@ -13,6 +13,7 @@
 #include "process.h"
 #include "storage/project.h"
 #include "test_support.h"
+#include "three_device_project.h"
 #include "udp_plant_peer.h"
 
 namespace trovana {
@@ -60,55 +61,17 @@ class ParallelSyncTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testing::LoadGermanTexts());
-        ASSERT_TRUE(doc.CreateAllTables());
-        {
-            auto m = doc.LockModel();
-            m.glob().maxDevice = 3;
-            m.glob().minDevice = 1;
-            m.glob().maxVehicleType = 0;
-            m.glob().commType = kCommUdp;
-        }
-        doc.udpPort = port;
-        for (uint8_t d = 1; d <= 3; ++d)
-            doc.ikbAddresses.Append(d, UdpPlantPeer::Address(kBase, d));
-        // Per device its parameter table and one layout block; shared by all a plain table and
-        // a vehicle-type table: all used and synchronised automatically.
-        for (unsigned d = 1; d <= 3; ++d) {
-            Fill(0, d, 188, static_cast<uint8_t>(0x10 * d));
-            Fill(21, d, 240, static_cast<uint8_t>(0x20 + d));
-        }
-        Fill(5, 0, 16, 0x33);
-        Fill(29, 0, 10, 0x44);
-        doc.RecalcPcCrc(0, true);
+        testing::MakeThreeDeviceProject(doc, port,
+                                        [](uint8_t d) { return UdpPlantPeer::Address(kBase, d); });
         config.onReport = [this](const SyncReport& r) { told.Report(r); };
         config.onProgress = [this](const SyncProgress& p) { told.Progress(p); };
     }
     void TearDown() override { comm.Stop(false); }
 
-    void Fill(unsigned t, unsigned d, int length, uint8_t seed) {
-        auto m = doc.LockModel();
-        CTabPrj& tab = *m.Table(t, d, 0);
-        tab.SetTableLength(length, m.TableClass(CatalogueNumber(t, d, 0)));
-        for (int i = 0; i < length; ++i)
-            tab.Data()[i] = static_cast<uint8_t>(seed + i);
-        tab.mode = kModeUsed | kModeAutosync;
-        m.glob().tables[t].mode = kModeUsed | kModeAutosync;
-        m.glob().tables[t].byteCount = static_cast<uint8_t>(length);
-    }
-    std::vector<uint8_t> PcBytes(unsigned t, unsigned d) {
-        auto m = doc.LockModel();
-        const auto data = m.Table(t, d, 0)->Data();
-        return {data.begin(), data.end()};
-    }
-    // Every table of the device holds the project's bytes.
+    std::vector<uint8_t> PcBytes(unsigned t, unsigned d) { return testing::PcBytes(doc, t, d); }
     void ExpectInDevice(UdpPlantPeer& peer, uint8_t d) {
-        SCOPED_TRACE(d);
         peer.WithPlant([&](sim::SimPlant& plant) {
-            const sim::SimDevice& dev = *plant.Device(d);
-            EXPECT_EQ(dev.Table(0), PcBytes(0, d));
-            EXPECT_EQ(dev.Table(21), PcBytes(21, d));
-            EXPECT_EQ(dev.Table(5), PcBytes(5, 0));
-            EXPECT_EQ(dev.Table(29, 0), PcBytes(29, 0));
+            testing::ExpectProjectInDevice(doc, *plant.Device(d), d);
             return 0;
         });
     }
