@@ -10,7 +10,10 @@
 
 #include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/command_targets.h"
+#include "app/device_log_commands.h"
 #include "app/frame_ui.h"
+#include "app/project_commands.h"
 #include "app/project_files.h"
 #include "comm/sim_list.h"
 #include "dialogs/fz_sim_list_dlg.h"
@@ -83,8 +86,6 @@ void CMainFrame::OnCreate() {
     BuildActions();
     BuildToolbar();
     BuildStatusBar();
-    autoDisconnect_ = settings_.ReadAutodisconnect();
-    shared_.autoDisconnect = autoDisconnect_;
     doc_.SetTitleSink(this);
     doc_.SetViewUpdater(events_.get());
     doc_.SetLanguageSwitch(language_.get());
@@ -159,14 +160,6 @@ void CMainFrame::SetTitle(const std::string& title) {
     setWindowTitle(FromCp1252(title));
 }
 
-void CMainFrame::ConsoleLine(const QString& text) {
-    doc_.AddConsoleLine(ToCp1252Lossy(text), kColourCurrent);
-}
-
-void CMainFrame::ConsoleLine(const char* exportName, uint32_t index) {
-    doc_.AddConsoleLine(Texts().Text(exportName, index), kColourCurrent);
-}
-
 CommandState CMainFrame::CurrentState() const {
     CommandState s;
     s.projectOpen = doc_.TablesCreated();
@@ -179,7 +172,7 @@ CommandState CMainFrame::CurrentState() const {
     s.downloadRelease = shared_.downloadRelease;
     s.uploadRelease = shared_.uploadRelease;
     s.autosyncRelease = shared_.autosyncRelease;
-    s.deviceLog = deviceLog_;
+    s.deviceLog = DeviceLogActive();
     s.printableViewActive = console_ && console_->hasFocus();
     for (int k = 0; k < 4; ++k) {
         const auto& r = doc_.settings.recent[static_cast<size_t>(k)];
@@ -222,6 +215,18 @@ void CMainFrame::RefreshUi() {
     }
     if (devicePane_->text() != deviceIndicator_) devicePane_->setText(deviceIndicator_);
     releasePane_->SetText(QString::fromLatin1(session_.ActiveReleaseText()));
+}
+
+CFzSimListDlg* CMainFrame::SimulationWindow() const {
+    return simulation_.data();
+}
+
+bool CMainFrame::DeviceLogActive() const {
+    return targets_ && targets_->log.Active();
+}
+
+ProjectCommands& CMainFrame::Project() const {
+    return targets_->project;
 }
 
 QAction* CMainFrame::Action(int command) const {
@@ -297,14 +302,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // --- layout view: its unapplied edits first ---
+    // The layout view's unapplied edits first.
     if (doc_.TablesCreated() && !QueryLayoutEdits()) {
         event->ignore();
         return;
     }
-    // --- end layout view ---
     session_.StopConnection();
-    if (doc_.TablesCreated() && !QueryCloseProject()) {
+    if (doc_.TablesCreated() && targets_ && !targets_->project.QueryCloseProject()) {
         event->ignore();
         return;
     }
@@ -315,7 +319,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// --- layout view: unapplied edits before closing -----------------------------------------------
 bool CMainFrame::QueryLayoutEdits() {
     if (!(layoutPort_ && layoutPort_->HasUnappliedChanges())) return true;
     switch (ui_.Ask(ModuleText("GetTextGeneral", 1), QString(), MsgIcon::Exclamation,
@@ -331,6 +334,5 @@ bool CMainFrame::QueryLayoutEdits() {
     }
     return false;
 }
-// --- end layout view -----------------------------------------------------------------------------
 
 }  // namespace trovana

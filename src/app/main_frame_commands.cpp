@@ -1,14 +1,20 @@
-// The main window's commands: device selection, releases, log parameters, serial port,
-// connection, help, the exports and the panes.
+// The main window's own commands: device selection, releases, synchronisation, serial port,
+// connection, the two table views, help, the exports and the panes.
 #include <QAction>
 #include <QApplication>
 #include <algorithm>
 #include <fstream>
 
 #include "app/command_ids.h"
+#include "app/command_targets.h"
+#include "app/device_log_commands.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
+#include "app/online_view_commands.h"
+#include "app/project_commands.h"
 #include "app/project_files.h"
+#include "app/simulation_commands.h"
+#include "app/versions_command.h"
 #include "dialogs/vok_syn_dlg.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_text.h"
@@ -140,51 +146,51 @@ int CMainFrame::CheckAccess(int level) {
 }
 
 void CMainFrame::Dispatch(int command) {
+    if (targets_ == nullptr) return;
+    ProjectCommands& project = targets_->project;
     switch (command) {
         case kCmdOpenProject:
         case kCmdFileOpen:
-            OnOpenProject();
+            project.OnOpenProject();
             break;
         case kCmdNewProject:
         case kCmdFileNew:
-            OnNewProject();
+            project.OnNewProject();
             break;
         case kCmdSaveProject:
         case kCmdToolbarSave:
-            OnSaveProject();
+            project.OnSaveProject();
             break;
         case kCmdProjectSettings:
-            OnProjectSettings();
+            project.OnProjectSettings();
             break;
         case kCmdTcpIp:
-            OnTcpIpSettings();
+            project.OnTcpIpSettings();
             break;
         case kCmdSync:
-            RunVokSyn(doc_, session_, ui_, *events_, this);
-            ShowReleaseImages();  // the run switched them off
+            OnSync();
             break;
         case kCmdSaveAs:
-            OnSaveAs();
+            project.OnSaveAs();
             break;
         case kCmdVersions:
-            OnVersions();
+            targets_->versions.OnVersions();
             break;
         case kCmdCloseProject:
-            QueryCloseProject();
+            project.QueryCloseProject();
             break;
         case kCmdRecent1:
         case kCmdRecent2:
         case kCmdRecent3:
         case kCmdRecent4:
-            OnRecent(command - kCmdRecent1 + 1);
+            project.OnRecent(command - kCmdRecent1 + 1);
             break;
         case kCmdExit:
             close();
             break;
         case kCmdExportDoc:
         case kCmdExportScl:
-            RunExport(doc_, ui_, session_.SelectableDevices(), command == kCmdExportDoc,
-                      progress_.get());  // the status bar's progress
+            OnExport(command == kCmdExportDoc);
             break;
         case kCmdSelectDevice:
             OnSelectDevice();
@@ -200,22 +206,20 @@ void CMainFrame::Dispatch(int command) {
         case kCmdAutosyncRelease:
             OnAutosyncRelease();
             break;
-        // simulation window and device log (main_frame_simulation.cpp / main_frame_log.cpp)
         case kCmdSimulation:
-            OnSimulation();
+            targets_->simulation.OnSimulation();
             break;
         case kCmdDeviceLog:
-            OnDeviceLog();
+            targets_->log.OnDeviceLog();
             break;
         case kCmdLogParams:
-            OnLogParams();
+            targets_->log.OnLogParams();
             break;
-        // end simulation window and device log
         case kCmdLogParamDownload:
-            OnLogParamExchange(true);
+            targets_->log.OnLogParamExchange(true);
             break;
         case kCmdLogParamUpload:
-            OnLogParamExchange(false);
+            targets_->log.OnLogParamExchange(false);
             break;
         case kCmdSerialPort:
             OnSerialPort();
@@ -239,46 +243,58 @@ void CMainFrame::Dispatch(int command) {
             events_->ConsoleCleared();
             break;
         case kCmdStatusView:
-            if (layoutPort_ && layoutPort_->HasUnappliedChanges() && !layoutPort_->ApplyChanges())
-                break;
-            if (Blocked()) break;
-            ShowUpperView(viewStatus_);
-            events_->TablesChanged(0);
+            OnStatusView();
             break;
-        // layout view: shown and rebuilt for the selected device
         case kCmdLayoutView:
-            if (Blocked()) break;
-            if (shared_.selectedDevice == 0) {
-                (void)ui_.Ask(QStringLiteral("Kein Vok angewählt"), QString(), MsgIcon::Stop,
-                              MsgButtons::Ok);
-                break;
-            }
-            ShowUpperView(viewLayout_);
-            if (layoutPort_) layoutPort_->Rebuild(shared_.selectedDevice);
+            OnLayoutView();
             break;
-        // end layout view
-        // main_frame_online.cpp
         case kCmdIkbView:
-            OnIkbView();
+            targets_->online.OnIkbView();
             break;
         case kCmdVehicleView:
-            OnVehicleView();
+            targets_->online.OnVehicleView();
             break;
         case kCmdModuleView:
-            OnModuleView();
+            targets_->online.OnModuleView();
             break;
         case kCmdLoginSoft:
         case kCmdLoginHard:
         case kCmdLogoutSoft:
         case kCmdLogoutHard:
-            OnVehicleCommand(command);
+            targets_->online.OnVehicleCommand(command);
             break;
-        // end main_frame_online.cpp
         default:
-            // The commands of views and dialogs that are not part of the program yet are never
-            // enabled.
             break;
     }
+}
+
+void CMainFrame::OnSync() {
+    RunVokSyn(doc_, session_, ui_, *events_, this);
+    ShowReleaseImages();  // the run switched them off
+}
+
+void CMainFrame::OnExport(bool documentation) {
+    RunExport(doc_, ui_, session_.SelectableDevices(), documentation,
+              progress_.get());  // the status bar's progress
+}
+
+void CMainFrame::OnStatusView() {
+    if (layoutPort_ && layoutPort_->HasUnappliedChanges() && !layoutPort_->ApplyChanges()) return;
+    if (Blocked()) return;
+    ShowUpperView(viewStatus_);
+    events_->TablesChanged(0);
+}
+
+// Shown and rebuilt for the selected device.
+void CMainFrame::OnLayoutView() {
+    if (Blocked()) return;
+    if (shared_.selectedDevice == 0) {
+        (void)ui_.Ask(QStringLiteral("Kein Vok angewählt"), QString(), MsgIcon::Stop,
+                      MsgButtons::Ok);
+        return;
+    }
+    ShowUpperView(viewLayout_);
+    if (layoutPort_) layoutPort_->Rebuild(shared_.selectedDevice);
 }
 
 bool CMainFrame::Blocked() {
@@ -349,14 +365,6 @@ void CMainFrame::OnAutosyncRelease() {
     ShowReleaseImages();
 }
 
-void CMainFrame::OnLogParamExchange(bool download) {
-    if (CheckAccess(kAccessAdmin) == 0) return;
-    if (ui_.Ask(ModuleText("GetLogParamText", download ? 2 : 3), QStringLiteral("VokLog"),
-                MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
-        return;
-    (download ? shared_.logParamWriteCountdown : shared_.logParamReadCountdown) = 4;
-}
-
 void CMainFrame::OnSerialPort() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     const auto name = ui_.RunComPortSelect(FromCp1252(doc_.settings.serialPort));
@@ -368,7 +376,7 @@ void CMainFrame::OnSerialPort() {
 
 void CMainFrame::OnConnection() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (session_.ConnectionRunning()) deviceLog_ = false;
+    if (session_.ConnectionRunning() && targets_) targets_->log.Reset();
     session_.SwitchConnection();
     ShowReleaseImages();
 }

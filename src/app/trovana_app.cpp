@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/command_ids.h"
+#include "app/frame_controllers.h"
 #include "app/main_frame.h"
 #include "app/qt_frame_ui.h"
 #include "dialogs/compare_dlg.h"
@@ -123,6 +124,8 @@ CTrovana3App::~CTrovana3App() {
 }
 
 void CTrovana3App::DestroyMainFrame() {
+    if (frame_) frame_->SetCommandTargets(nullptr);
+    controllers_.reset();
     frame_.reset();
     // Nothing writes into a console that is gone.
     channel_.Register(nullptr);
@@ -157,7 +160,7 @@ bool CTrovana3App::InitInstance() {
         qtUi_->SetPortResolver(
             [s = settings_.get()](const QString& name) { return s->SerialDevice(name); });
         qtUi_->SetFolderSource([frame = QPointer<CMainFrame>(frame_.get())] {
-            return frame ? frame->WorkingFolder() : std::filesystem::path();
+            return frame ? frame->Project().WorkingFolder() : std::filesystem::path();
         });
         // --- project settings: help ---
         // A help window of the modal dialog's own, so that it can be read while it is open.
@@ -177,6 +180,8 @@ bool CTrovana3App::InitInstance() {
         return false;
     }
     if (qtUi_) qtUi_->SetConsole(frame_->Console());
+    controllers_ = std::make_unique<FrameControllers>(*frame_, parts);
+    frame_->SetCommandTargets(&controllers_->targets);
     frame_->SetStatusView(
         MakeOwned<CTabelleStatus>(frame_->Splitter()->Upper(), doc_, *session_, frame_->Events(),
                                   std::make_unique<FrameStatusHost>(*frame_, *ui, doc_)));
@@ -187,10 +192,8 @@ bool CTrovana3App::InitInstance() {
     frame_->SetLayoutView(layoutView, MakeOwned<FrameLayoutPort>(layoutView));
     // --- end layout view ---
     frame_->AddPieces(kPieceProjectSettings | kPieceTcpIpDialog | kPieceSyncDialog | kPieceExports);
-    // The online views and the vehicle commands (main_frame_online.cpp).
     frame_->AddPieces(kPieceOnlineViews | kPieceVehicleDialog);
-    frame_->UseCarrierViewsForSimulation();
-    // simulation window and device log
+    controllers_->online.UseCarrierViewsForSimulation();
     frame_->AddPieces(kPieceSimulation | kPieceLogDialog | kPieceLogParamDialog);
     frame_->OnNewDocument();
 
@@ -202,7 +205,7 @@ bool CTrovana3App::InitInstance() {
         frame_->showMaximized();
     } else
         frame_->show();
-    if (!options_.openAtStart.empty()) frame_->OpenProjectFile(options_.openAtStart);
+    if (!options_.openAtStart.empty()) controllers_->project.OpenProjectFile(options_.openAtStart);
     return true;
 }
 

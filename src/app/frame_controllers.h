@@ -1,0 +1,30 @@
+#pragma once
+// The feature controllers of the main window, made once the window is up and gone before it.
+
+#include "app/command_targets.h"
+#include "app/device_log_commands.h"
+#include "app/online_view_commands.h"
+#include "app/project_commands.h"
+#include "app/simulation_commands.h"
+#include "app/versions_command.h"
+
+namespace trovana {
+
+struct FrameControllers {
+    FrameControllers(CMainFrame& frame, const FrameParts& parts)
+        : log(frame, parts),
+          simulation(frame, parts),
+          online(frame, parts, simulation),
+          project(frame, parts, log),
+          versions(frame, parts),
+          targets{frame, project, versions, online, log, simulation} {}
+
+    DeviceLogCommands log;
+    SimulationCommands simulation;
+    OnlineViewCommands online;
+    ProjectCommands project;
+    VersionsCommand versions;
+    CommandTargets targets;
+};
+
+}  // namespace trovana
