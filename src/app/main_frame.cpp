@@ -39,11 +39,8 @@ CMainFrame::CMainFrame(const FrameParts& parts)
       ui_(*parts.ui),
       channel_(*parts.console),
       programDir_(parts.programDir),
-      files_(parts.files),
-      pieces_(0) {
+      files_(parts.files) {
     setObjectName(QStringLiteral("CMainFrame"));
-    if (session_.Comm()) pieces_ |= kPieceComm;
-    if (files_) pieces_ |= kPieceStorage;
     access_ = std::make_unique<AccessControl>(doc_.settings, ui_, this);
     language_ = std::make_unique<LanguageLoader>(programDir_, ui_, [this] {
         BuildMenus();
@@ -138,13 +135,11 @@ void CMainFrame::OnNewDocument() {
 
 void CMainFrame::SetStatusView(QWidget* view) {
     viewStatus_ = splitter_->AddView(view);
-    pieces_ |= kPieceStatusView;
 }
 
 void CMainFrame::SetLayoutView(QWidget* view, LayoutViewPort* port) {
     viewLayout_ = splitter_->AddView(view);
     layoutPort_ = port;
-    pieces_ |= kPieceLayoutView;
 }
 
 void CMainFrame::SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler) {
@@ -178,7 +173,8 @@ CommandState CMainFrame::CurrentState() const {
         const auto& r = doc_.settings.recent[static_cast<size_t>(k)];
         s.recentUsable[static_cast<size_t>(k)] = RecentEntryUsable(k + 1, r.name, r.dir);
     }
-    s.pieces = pieces_;
+    s.filesAvailable = files_ != nullptr;
+    s.commAvailable = session_.Comm() != nullptr;
     return s;
 }
 
@@ -190,8 +186,10 @@ void CMainFrame::ShowReleaseImages() {
 void CMainFrame::RefreshUi() {
     const CommandState state = CurrentState();
     ShowReleaseImages();
-    for (auto& [id, action] : actions_) {
-        const CommandUi ui = CommandRule(id, state);
+    for (const CommandRow& row : CommandTable()) {
+        if (row.id == 0) continue;
+        QAction* action = actions_[row.id];
+        const CommandUi ui{row.enabled(state), row.checked != nullptr && row.checked(state)};
         if (action->isEnabled() != ui.enabled) action->setEnabled(ui.enabled);
         if (action->isCheckable() && action->isChecked() != ui.checked)
             action->setChecked(ui.checked);

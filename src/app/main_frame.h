@@ -15,6 +15,7 @@
 
 #include "app/access_control.h"
 #include "app/command_rules.h"
+#include "app/command_table.h"
 #include "app/language.h"
 #include "app/project_commands.h"
 #include "app/qt_ui_port.h"
@@ -135,12 +136,15 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void OnStatusView();
     void OnLayoutView();
     void OnHelp();
+    void OnAbout();
+    void OnPrint();
+    void OnClearConsole();
+    void OnAdminPassword();
     void OnNextPane(bool forward);
 
     // The views plug in here.
     void SetStatusView(QWidget* view);
     void SetLayoutView(QWidget* view, LayoutViewPort* port);
-    void AddPieces(uint32_t pieces) { pieces_ |= pieces; }
     void SetSimulationWindowOpen(std::function<bool()> open) { simulationOpen_ = std::move(open); }
     void SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler);
 
@@ -176,6 +180,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     // main_frame_menu.cpp
     void BuildActions();
     void BuildMenus();
+    void FillMenu(QMenu* menu, Menu place);
     void BuildToolbar();
     void BuildStatusBar();
     void RefreshRecentEntries();
@@ -185,7 +190,6 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     int PaneRight() const;
 
     // main_frame_commands.cpp
-    void Dispatch(int command);
     // Runs `run` as `command`: a password prompt on the way names it.
     void RunNamed(int command, const std::function<void()>& run);
 
@@ -197,7 +201,6 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     ConsoleChannel& channel_;
     std::filesystem::path programDir_;
     ProjectFiles* files_;
-    uint32_t pieces_;
     const CommandTargets* targets_ = nullptr;
 
     std::unique_ptr<AccessControl> access_;

@@ -10,11 +10,7 @@
 #include "app/device_log_commands.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
-#include "app/online_view_commands.h"
-#include "app/project_commands.h"
 #include "app/project_files.h"
-#include "app/simulation_commands.h"
-#include "app/versions_command.h"
 #include "dialogs/vok_syn_dlg.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_text.h"
@@ -116,11 +112,12 @@ void RunExport(CTrovana3Doc& doc, FrameUi& ui, const DeviceRange& range, bool do
 }  // namespace
 
 void CMainFrame::OnCommand(int command) {
-    if (!CommandRule(command, CurrentState()).enabled) {
+    const CommandRow* row = FindCommand(command);
+    if (row == nullptr || targets_ == nullptr || !row->enabled(CurrentState())) {
         RefreshUi();
         return;
     }
-    RunNamed(command, [this, command] { Dispatch(command); });
+    RunNamed(command, [this, row, command] { row->run(*targets_, command); });
     RefreshUi();
 }
 
@@ -145,127 +142,20 @@ int CMainFrame::CheckAccess(int level) {
     return access_->CheckAccess(level, CommandName(runningCommand_));
 }
 
-void CMainFrame::Dispatch(int command) {
-    if (targets_ == nullptr) return;
-    ProjectCommands& project = targets_->project;
-    switch (command) {
-        case kCmdOpenProject:
-        case kCmdFileOpen:
-            project.OnOpenProject();
-            break;
-        case kCmdNewProject:
-        case kCmdFileNew:
-            project.OnNewProject();
-            break;
-        case kCmdSaveProject:
-        case kCmdToolbarSave:
-            project.OnSaveProject();
-            break;
-        case kCmdProjectSettings:
-            project.OnProjectSettings();
-            break;
-        case kCmdTcpIp:
-            project.OnTcpIpSettings();
-            break;
-        case kCmdSync:
-            OnSync();
-            break;
-        case kCmdSaveAs:
-            project.OnSaveAs();
-            break;
-        case kCmdVersions:
-            targets_->versions.OnVersions();
-            break;
-        case kCmdCloseProject:
-            project.QueryCloseProject();
-            break;
-        case kCmdRecent1:
-        case kCmdRecent2:
-        case kCmdRecent3:
-        case kCmdRecent4:
-            project.OnRecent(command - kCmdRecent1 + 1);
-            break;
-        case kCmdExit:
-            close();
-            break;
-        case kCmdExportDoc:
-        case kCmdExportScl:
-            OnExport(command == kCmdExportDoc);
-            break;
-        case kCmdSelectDevice:
-            OnSelectDevice();
-            break;
-        case kCmdDownloadRelease:
-        case kCmdToolbarDownload:
-            OnDownloadRelease();
-            break;
-        case kCmdUploadRelease:
-        case kCmdToolbarUpload:
-            OnUploadRelease();
-            break;
-        case kCmdAutosyncRelease:
-            OnAutosyncRelease();
-            break;
-        case kCmdSimulation:
-            targets_->simulation.OnSimulation();
-            break;
-        case kCmdDeviceLog:
-            targets_->log.OnDeviceLog();
-            break;
-        case kCmdLogParams:
-            targets_->log.OnLogParams();
-            break;
-        case kCmdLogParamDownload:
-            targets_->log.OnLogParamExchange(true);
-            break;
-        case kCmdLogParamUpload:
-            targets_->log.OnLogParamExchange(false);
-            break;
-        case kCmdSerialPort:
-            OnSerialPort();
-            break;
-        case kCmdConnection:
-            OnConnection();
-            break;
-        case kCmdAdminPassword:
-            access_->RunPasswordSettings(CommandName(command));
-            break;
-        case kCmdAbout:
-            ui_.ShowAbout();
-            break;
-        case kCmdHelp:
-            OnHelp();
-            break;
-        case kCmdPrint:
-            ui_.PrintConsole();
-            break;
-        case kCmdClearConsole:
-            events_->ConsoleCleared();
-            break;
-        case kCmdStatusView:
-            OnStatusView();
-            break;
-        case kCmdLayoutView:
-            OnLayoutView();
-            break;
-        case kCmdIkbView:
-            targets_->online.OnIkbView();
-            break;
-        case kCmdVehicleView:
-            targets_->online.OnVehicleView();
-            break;
-        case kCmdModuleView:
-            targets_->online.OnModuleView();
-            break;
-        case kCmdLoginSoft:
-        case kCmdLoginHard:
-        case kCmdLogoutSoft:
-        case kCmdLogoutHard:
-            targets_->online.OnVehicleCommand(command);
-            break;
-        default:
-            break;
-    }
+void CMainFrame::OnAbout() {
+    ui_.ShowAbout();
+}
+
+void CMainFrame::OnPrint() {
+    ui_.PrintConsole();
+}
+
+void CMainFrame::OnClearConsole() {
+    events_->ConsoleCleared();
+}
+
+void CMainFrame::OnAdminPassword() {
+    (void)access_->RunPasswordSettings(CommandName(kCmdAdminPassword));
 }
 
 void CMainFrame::OnSync() {

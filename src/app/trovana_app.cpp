@@ -191,10 +191,7 @@ bool CTrovana3App::InitInstance() {
         std::make_unique<FrameLayoutHost>(*frame_, *ui, doc_));
     frame_->SetLayoutView(layoutView, MakeOwned<FrameLayoutPort>(layoutView));
     // --- end layout view ---
-    frame_->AddPieces(kPieceProjectSettings | kPieceTcpIpDialog | kPieceSyncDialog | kPieceExports);
-    frame_->AddPieces(kPieceOnlineViews | kPieceVehicleDialog);
     controllers_->online.UseCarrierViewsForSimulation();
-    frame_->AddPieces(kPieceSimulation | kPieceLogDialog | kPieceLogParamDialog);
     frame_->OnNewDocument();
 
     frame_->setWindowTitle(QStringLiteral("Trovana"));

@@ -9,7 +9,8 @@ using namespace trovana;
 namespace {
 
 // "P L O D U" conditions, "N" not connected, "dl ul as log" the checked flags, "pr" a printable
-// view, "r1".."r4" usable recent entries; "-piece" removes a piece from the program.
+// view, "r1".."r4" usable recent entries; "-files" and "-comm": the program has no project files or
+// no communication thread.
 CommandState Parse(const QString& text) {
     CommandState s;
     for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -37,18 +38,10 @@ CommandState Parse(const QString& text) {
             s.printableViewActive = true;
         else if (w.startsWith("r"))
             s.recentUsable[w.mid(1).toUInt() - 1] = true;
-        else if (w == "-storage")
-            s.pieces &= ~kPieceStorage;
+        else if (w == "-files")
+            s.filesAvailable = false;
         else if (w == "-comm")
-            s.pieces &= ~kPieceComm;
-        else if (w == "-settings")
-            s.pieces &= ~kPieceProjectSettings;
-        else if (w == "-status")
-            s.pieces &= ~kPieceStatusView;
-        else if (w == "-online")
-            s.pieces &= ~kPieceOnlineViews;
-        else if (w == "-log")
-            s.pieces &= ~kPieceLogDialog;
+            s.commAvailable = false;
         else
             qFatal("unknown condition %s", qPrintable(w));
     }
@@ -78,11 +71,11 @@ class CommandRulesTest : public QObject {
         const QList<int> always{kCmdExit, kCmdAdminPassword, kCmdAbout, kCmdHelp, kCmdClearConsole};
 
         row("open without project", open, "", true);
-        row("open without files", open, "-storage", false);
+        row("open without files", open, "-files", false);
         row("new", {kCmdNewProject, kCmdFileNew}, "", true);
-        row("new without settings dialog", {kCmdNewProject, kCmdFileNew}, "-settings", false);
         row("save without project", save, "", false);
         row("save with project", save, "P", true);
+        row("save without files", save, "P -files", false);
         row("save while the layout is locked", save, "P L", true);
         row("recent usable", {kCmdRecent2}, "r2", true);
         row("recent bare number", {kCmdRecent2}, "r1 r3 r4", false);
@@ -108,16 +101,13 @@ class CommandRulesTest : public QObject {
         row("sync on serial", {kCmdSync, kCmdTcpIp}, "P O D", false);
         row("views", {kCmdStatusView, kCmdLayoutView}, "P", true);
         row("views without project", {kCmdStatusView, kCmdLayoutView}, "O D", false);
-        row("status view not built", {kCmdStatusView}, "P -status", false);
         row("online views", online, "D O", true);
         row("online views offline", online, "P D", false);
         row("online views without device", online, "P O", false);
-        row("online views not built", online, "D O -online", false);
         row("vehicle commands", vehicle, "P O", true);
         row("vehicle commands offline", vehicle, "P D", false);
         row("device log", {kCmdDeviceLog}, "D O log", true, true);
         row("device log offline", {kCmdDeviceLog}, "P D", false);
-        row("device log without dialog", {kCmdDeviceLog}, "D O -log", false);
         row("log parameters", {kCmdLogParams}, "P", true);
         row("log parameters locked", {kCmdLogParams}, "P L O D", false);
         row("log parameter exchange", {kCmdLogParamDownload, kCmdLogParamUpload}, "D O", true);
