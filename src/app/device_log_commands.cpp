@@ -1,6 +1,5 @@
 // The device log commands: logging on and off, the log parameter dialog and the parameter
-// transfers.
-// The transfers and the log file are the communication thread's.
+// transfers. The transfers and the log file are the communication thread's.
 #include "app/device_log_commands.h"
 
 #include "app/frame_ui.h"

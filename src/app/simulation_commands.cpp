@@ -11,10 +11,6 @@
 
 namespace trovana {
 
-CFzSimListDlg* SimulationCommands::SimulationWindow() const {
-    return simulation_.data();
-}
-
 void SimulationCommands::OnSimulation() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     if (!simulation_) {

@@ -23,8 +23,6 @@ class SimulationCommands {
     SimulationCommands(CMainFrame& frame, const FrameParts& parts);
 
     void OnSimulation();
-    // The simulation window while it exists.
-    CFzSimListDlg* SimulationWindow() const;
     // Makes the vehicle view of a simulated vehicle; without one the entries have no view.
     void SetSimulatedVehicleViews(
         std::function<std::unique_ptr<SimulatedVehicleView>(uint16_t vehicle)> make) {
