@@ -403,8 +403,8 @@ class MainFrameTest : public QObject {
     void openDialogInTheProjectFolderInGerman() {
         QTemporaryDir tmp;
         Harness h;
-        QVERIFY(h.Frame().Project().OpenProjectFile(std::filesystem::path(tmp.path().toStdString()) /
-                                          "VokCfg.inf"));
+        QVERIFY(h.Frame().Project().OpenProjectFile(
+            std::filesystem::path(tmp.path().toStdString()) / "VokCfg.inf"));
         QtFrameUi qt;
         qt.SetParent(&h.Frame());
         qt.SetFolderSource([&h] { return h.Frame().Project().WorkingFolder(); });
