@@ -3,6 +3,7 @@
 
 #include "app/command_ids.h"
 #include "app/command_rules.h"
+#include "app/command_table.h"
 
 using namespace trovana;
 
@@ -135,6 +136,30 @@ class CommandRulesTest : public QObject {
             QVERIFY2(ui.enabled == enabled, qPrintable(QString("command %1").arg(c)));
             QVERIFY2(ui.checked == checked, qPrintable(QString("command %1").arg(c)));
         }
+    }
+
+    // A row added to the table stands once, runs something, and takes a free toolbar place.
+    void tableRows() {
+        QSet<int> ids;
+        QSet<int> places;
+        for (const CommandRow& row : CommandTable()) {
+            const QString name = QString::fromUtf8(row.text);
+            if (row.id == 0) {
+                QVERIFY2(row.submenu != Menu::None, qPrintable(name));
+                continue;
+            }
+            QVERIFY2(!ids.contains(row.id), qPrintable(name));
+            ids.insert(row.id);
+            QVERIFY2(row.enabled && row.run && row.text && row.prompt, qPrintable(name));
+            QVERIFY2(row.menu != Menu::None || row.toolbar >= 0, qPrintable(name));
+            if (row.toolbar < 0) continue;
+            QVERIFY2(row.toolbar < kToolbarPositions && !places.contains(row.toolbar),
+                     qPrintable(name));
+            places.insert(row.toolbar);
+        }
+        QCOMPARE(FindCommand(kCmdVersions)->id, int(kCmdVersions));
+        QVERIFY(FindCommand(0) == nullptr);
+        QVERIFY(FindCommand(1) == nullptr);
     }
 
     void recentEntryTexts_data() {
