@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "app/command_targets.h"
 #include "app/device_log_commands.h"
+#include "app/export_commands.h"
 #include "app/main_frame.h"
 #include "app/online_view_commands.h"
 #include "app/project_commands.h"
@@ -110,8 +111,8 @@ constexpr CommandRow kTable[] = {
     {.id = 0, .menu = Menu::Project, .text = "Projekte exportieren", .separatorBefore = true, .submenu = Menu::Export},
     {.id = kCmdExit, .menu = Menu::Project, .text = "&Beenden", .prompt = "Das Programm beenden", .separatorBefore = true, .enabled = Always, .run = [](T t, int) { t.frame.close(); }},
     // Projekt → Projekte exportieren
-    {.id = kCmdExportDoc, .menu = Menu::Export, .text = "&Dokumentation (*.txt)", .prompt = "Das Projekt als Textdokumentation exportieren", .enabled = ProjectOpen, .run = [](T t, int) { t.frame.OnExport(true); }},
-    {.id = kCmdExportScl, .menu = Menu::Export, .text = "&SCL format (*.scl)", .prompt = "Das Projekt als SCL-Quelltext exportieren", .enabled = ProjectOpen, .run = [](T t, int) { t.frame.OnExport(false); }},
+    {.id = kCmdExportDoc, .menu = Menu::Export, .text = "&Dokumentation (*.txt)", .prompt = "Das Projekt als Textdokumentation exportieren", .enabled = ProjectOpen, .run = [](T t, int) { t.exports.OnExport(true); }},
+    {.id = kCmdExportScl, .menu = Menu::Export, .text = "&SCL format (*.scl)", .prompt = "Das Projekt als SCL-Quelltext exportieren", .enabled = ProjectOpen, .run = [](T t, int) { t.exports.OnExport(false); }},
     // Vok
     {.id = kCmdSelectDevice, .menu = Menu::Vok, .text = "&Vok Anwahl ...\tF7", .prompt = "Den Vok wählen, mit dem gearbeitet wird", .keys = {Qt::Key_F7}, .enabled = Unlocked, .run = [](T t, int) { t.frame.OnSelectDevice(); }},
     {.id = kCmdDownloadRelease, .menu = Menu::Vok, .text = "Freigabe - &Daten zum Vok senden", .prompt = "Tabellen vom PC zu den Vok senden lassen", .separatorBefore = true, .enabled = OnlineUnlocked, .checked = DownloadOn, .run = [](T t, int) { t.frame.OnDownloadRelease(); }},

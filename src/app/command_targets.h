@@ -5,6 +5,7 @@ namespace trovana {
 
 class CMainFrame;
 class DeviceLogCommands;
+class ExportCommands;
 class OnlineViewCommands;
 class ProjectCommands;
 class SimulationCommands;
@@ -14,6 +15,7 @@ struct CommandTargets {
     CMainFrame& frame;
     ProjectCommands& project;
     VersionsCommand& versions;
+    ExportCommands& exports;
     OnlineViewCommands& online;
     DeviceLogCommands& log;
     SimulationCommands& simulation;

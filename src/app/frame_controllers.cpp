@@ -91,4 +91,7 @@ ProjectCommands::ProjectCommands(CMainFrame& frame, const FrameParts& parts, Dev
     shared_.autoDisconnect = autoDisconnect_;
 }
 
+ExportCommands::ExportCommands(CMainFrame& frame, const FrameParts& parts)
+    : frame_(frame), doc_(*parts.doc), session_(*parts.session), ui_(*parts.ui) {}
+
 }  // namespace trovana

@@ -3,6 +3,7 @@
 
 #include "app/command_targets.h"
 #include "app/device_log_commands.h"
+#include "app/export_commands.h"
 #include "app/online_view_commands.h"
 #include "app/project_commands.h"
 #include "app/simulation_commands.h"
@@ -17,13 +18,15 @@ struct FrameControllers {
           online(frame, parts, simulation),
           project(frame, parts, log),
           versions(frame, parts),
-          targets{frame, project, versions, online, log, simulation} {}
+          exports(frame, parts),
+          targets{frame, project, versions, exports, online, log, simulation} {}
 
     DeviceLogCommands log;
     SimulationCommands simulation;
     OnlineViewCommands online;
     ProjectCommands project;
     VersionsCommand versions;
+    ExportCommands exports;
     CommandTargets targets;
 };
 

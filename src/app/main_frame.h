@@ -132,7 +132,6 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void OnSerialPort();
     void OnConnection();
     void OnSync();
-    void OnExport(bool documentation);
     void OnStatusView();
     void OnLayoutView();
     void OnHelp();
