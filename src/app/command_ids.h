@@ -1,5 +1,6 @@
 #pragma once
-// Command numbers of the main window's menu, toolbar and accelerators.
+// Command numbers of the main window's menu, toolbar and accelerators; all else of a command is
+// its row in command_table.cpp.
 
 namespace trovana {
 

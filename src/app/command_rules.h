@@ -1,31 +1,12 @@
 #pragma once
-// When each command of the main window is enabled and checked: a pure function of the state the
-// main window sees, so that the whole table can be checked without a window.
+// What the main window's commands are enabled and checked by: the state the window sees. Each
+// command's rule is a pure function of it (command_table.cpp), so that the whole table can be
+// checked without a window.
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 namespace trovana {
-
-// Pieces of the program a command needs beyond the main window. A command whose piece is
-// missing stays in the menu, disabled.
-enum Piece : uint32_t {
-    kPieceStorage = 1u << 0,          // project files
-    kPieceComm = 1u << 1,             // the communication thread
-    kPieceStatusView = 1u << 2,       // table status view
-    kPieceLayoutView = 1u << 3,       // layout table view
-    kPieceProjectSettings = 1u << 4,  // project settings dialog
-    kPieceExports = 1u << 5,          // export selection and the two exports
-    kPieceOnlineViews = 1u << 6,      // IKB, vehicle and module views
-    kPieceSimulation = 1u << 7,       // vehicle simulation window
-    kPieceVehicleDialog = 1u << 8,    // vehicle number dialog of the vehicle commands
-    kPieceLogDialog = 1u << 9,        // device log start dialog
-    kPieceLogParamDialog = 1u << 10,  // device log parameter dialog
-    kPieceSyncDialog = 1u << 11,      // synchronisation dialog
-    kPieceTcpIpDialog = 1u << 12,     // IKB TCP/IP settings dialog
-    kPieceAll = (1u << 13) - 1,
-};
 
 struct CommandState {
     bool projectOpen = false;     // P
@@ -40,7 +21,8 @@ struct CommandState {
     bool deviceLog = false;
     bool printableViewActive = false;  // the active view can print (the console has the focus)
     std::array<bool, 4> recentUsable{};
-    uint32_t pieces = kPieceAll;
+    bool filesAvailable = true;  // the program has project files to open and save
+    bool commAvailable = true;   // the program has a communication thread
 };
 
 struct CommandUi {

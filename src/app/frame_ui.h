@@ -57,7 +57,6 @@ class FrameUi : public UserInterface, public MessageAsker {
     // The synchronisation dialog, run modally; it acts through its own buttons.
     virtual void RunSyncDialog(QDialog& dialog) { (void)dialog.exec(); }
 
-    // --- simulation window and device log (main_frame_simulation.cpp / main_frame_log.cpp) ---
     // The device log start dialog; after OK whether "VokLog.log" starts anew and whether the
     // records are shown on the console.
     struct LogStart {
@@ -74,12 +73,9 @@ class FrameUi : public UserInterface, public MessageAsker {
     virtual bool RunLogParamDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
     // The insert dialog of the simulation window, run modally; true after OK.
     virtual bool RunSimulationDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
-    // --- end simulation window and device log ---
 
-    // --- online views and vehicle commands (main_frame_online.cpp) ---
     // A number dialog, an online view or the vehicle number dialog, run modally; true after OK.
     virtual bool RunOnlineDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
-    // --- end online views and vehicle commands ---
 };
 
 }  // namespace trovana

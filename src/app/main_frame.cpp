@@ -10,7 +10,10 @@
 
 #include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/command_targets.h"
+#include "app/device_log_commands.h"
 #include "app/frame_ui.h"
+#include "app/project_commands.h"
 #include "app/project_files.h"
 #include "comm/sim_list.h"
 #include "dialogs/fz_sim_list_dlg.h"
@@ -36,11 +39,8 @@ CMainFrame::CMainFrame(const FrameParts& parts)
       ui_(*parts.ui),
       channel_(*parts.console),
       programDir_(parts.programDir),
-      files_(parts.files),
-      pieces_(0) {
+      files_(parts.files) {
     setObjectName(QStringLiteral("CMainFrame"));
-    if (session_.Comm()) pieces_ |= kPieceComm;
-    if (files_) pieces_ |= kPieceStorage;
     access_ = std::make_unique<AccessControl>(doc_.settings, ui_, this);
     language_ = std::make_unique<LanguageLoader>(programDir_, ui_, [this] {
         BuildMenus();
@@ -83,8 +83,6 @@ void CMainFrame::OnCreate() {
     BuildActions();
     BuildToolbar();
     BuildStatusBar();
-    autoDisconnect_ = settings_.ReadAutodisconnect();
-    shared_.autoDisconnect = autoDisconnect_;
     doc_.SetTitleSink(this);
     doc_.SetViewUpdater(events_.get());
     doc_.SetLanguageSwitch(language_.get());
@@ -137,13 +135,11 @@ void CMainFrame::OnNewDocument() {
 
 void CMainFrame::SetStatusView(QWidget* view) {
     viewStatus_ = splitter_->AddView(view);
-    pieces_ |= kPieceStatusView;
 }
 
 void CMainFrame::SetLayoutView(QWidget* view, LayoutViewPort* port) {
     viewLayout_ = splitter_->AddView(view);
     layoutPort_ = port;
-    pieces_ |= kPieceLayoutView;
 }
 
 void CMainFrame::SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler) {
@@ -159,14 +155,6 @@ void CMainFrame::SetTitle(const std::string& title) {
     setWindowTitle(FromCp1252(title));
 }
 
-void CMainFrame::ConsoleLine(const QString& text) {
-    doc_.AddConsoleLine(ToCp1252Lossy(text), kColourCurrent);
-}
-
-void CMainFrame::ConsoleLine(const char* exportName, uint32_t index) {
-    doc_.AddConsoleLine(Texts().Text(exportName, index), kColourCurrent);
-}
-
 CommandState CMainFrame::CurrentState() const {
     CommandState s;
     s.projectOpen = doc_.TablesCreated();
@@ -179,13 +167,14 @@ CommandState CMainFrame::CurrentState() const {
     s.downloadRelease = shared_.downloadRelease;
     s.uploadRelease = shared_.uploadRelease;
     s.autosyncRelease = shared_.autosyncRelease;
-    s.deviceLog = deviceLog_;
+    s.deviceLog = DeviceLogActive();
     s.printableViewActive = console_ && console_->hasFocus();
     for (int k = 0; k < 4; ++k) {
         const auto& r = doc_.settings.recent[static_cast<size_t>(k)];
         s.recentUsable[static_cast<size_t>(k)] = RecentEntryUsable(k + 1, r.name, r.dir);
     }
-    s.pieces = pieces_;
+    s.filesAvailable = files_ != nullptr;
+    s.commAvailable = session_.Comm() != nullptr;
     return s;
 }
 
@@ -197,8 +186,10 @@ void CMainFrame::ShowReleaseImages() {
 void CMainFrame::RefreshUi() {
     const CommandState state = CurrentState();
     ShowReleaseImages();
-    for (auto& [id, action] : actions_) {
-        const CommandUi ui = CommandRule(id, state);
+    for (const CommandRow& row : CommandTable()) {
+        if (row.id == 0) continue;
+        QAction* action = actions_[row.id];
+        const CommandUi ui{row.enabled(state), row.checked != nullptr && row.checked(state)};
         if (action->isEnabled() != ui.enabled) action->setEnabled(ui.enabled);
         if (action->isCheckable() && action->isChecked() != ui.checked)
             action->setChecked(ui.checked);
@@ -222,6 +213,18 @@ void CMainFrame::RefreshUi() {
     }
     if (devicePane_->text() != deviceIndicator_) devicePane_->setText(deviceIndicator_);
     releasePane_->SetText(QString::fromLatin1(session_.ActiveReleaseText()));
+}
+
+CFzSimListDlg* CMainFrame::SimulationWindow() const {
+    return simulation_.data();
+}
+
+bool CMainFrame::DeviceLogActive() const {
+    return targets_ && targets_->log.Active();
+}
+
+ProjectCommands& CMainFrame::Project() const {
+    return targets_->project;
 }
 
 QAction* CMainFrame::Action(int command) const {
@@ -297,14 +300,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // --- layout view: its unapplied edits first ---
+    // The layout view's unapplied edits first.
     if (doc_.TablesCreated() && !QueryLayoutEdits()) {
         event->ignore();
         return;
     }
-    // --- end layout view ---
     session_.StopConnection();
-    if (doc_.TablesCreated() && !QueryCloseProject()) {
+    if (doc_.TablesCreated() && targets_ && !targets_->project.QueryCloseProject()) {
         event->ignore();
         return;
     }
@@ -315,7 +317,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// --- layout view: unapplied edits before closing -----------------------------------------------
 bool CMainFrame::QueryLayoutEdits() {
     if (!(layoutPort_ && layoutPort_->HasUnappliedChanges())) return true;
     switch (ui_.Ask(ModuleText("GetTextGeneral", 1), QString(), MsgIcon::Exclamation,
@@ -331,6 +332,5 @@ bool CMainFrame::QueryLayoutEdits() {
     }
     return false;
 }
-// --- end layout view -----------------------------------------------------------------------------
 
 }  // namespace trovana

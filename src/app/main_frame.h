@@ -1,5 +1,7 @@
 #pragma once
-// The main window: menu, toolbar, status bar, the splitter with its views, and every command.
+// The main window: menus, toolbar and keys made from the command table, the status bar, the
+// splitter with its views, and the Vok menu's own commands. The feature commands are the
+// controllers' (command_targets.h).
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,7 +15,9 @@
 
 #include "app/access_control.h"
 #include "app/command_rules.h"
+#include "app/command_table.h"
 #include "app/language.h"
+#include "app/project_commands.h"
 #include "app/qt_ui_port.h"
 #include "comm/operator_session.h"
 #include "comm/shared_state.h"
@@ -37,9 +41,11 @@ class HelpWindow;
 class ProjectFiles;
 class ST_SplitterWnd;
 class CFzSimListDlg;
-class SimulatedVehicleView;
-struct OnlineViewLinks;
+class DeviceLogCommands;
+class ProjectCommands;
+class SimulationCommands;
 class StatusPane;
+struct CommandTargets;
 
 // What the main window works with; the application object owns all of it.
 struct FrameParts {
@@ -66,7 +72,6 @@ class LayoutViewPort {
     virtual void GiveSegmentTexts() = 0;
     // Builds the layout edit model of the device and shows it.
     virtual void Rebuild(unsigned device) = 0;
-    // --- layout view: edits are never dropped without a question ---------------------------
     // The thread received the device's layout (newData), or rebuilds as it does under the upload
     // release: a view with unapplied edits may keep them.
     virtual void DeviceLayoutArrived(unsigned device, bool newData) {
@@ -75,7 +80,6 @@ class LayoutViewPort {
     }
     // The user chose to give up the unapplied edits.
     virtual void DiscardChanges() {}
-    // --- end layout view ----------------------------------------------------------------------
 };
 
 class CMainFrame final : public QMainWindow, public TitleSink {
@@ -88,6 +92,9 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void OnCreate();
     // False when no language module could be loaded: the program must end.
     bool OnCreateClient();
+    // The controllers that run the feature commands; null before they exist and after they are
+    // gone.
+    void SetCommandTargets(const CommandTargets* targets) { targets_ = targets; }
     void OnNewDocument();
 
     void SetTitle(const std::string& title) override;
@@ -99,21 +106,44 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void RefreshUi();
     // Names the command that is running in the password prompt.
     int CheckAccess(int level);
-    bool QueryCloseProject();
+    // The command's menu text without its key, accelerator marks and dots.
+    QString CommandName(int command) const;
     // Unapplied edits of the layout view before the project closes: Yes applies them, No gives
     // them up, Cancel (or a cancelled apply) keeps the project open. True when it may close.
     bool QueryLayoutEdits();
-    // Opens a main project file with the steps that follow a successful opening.
-    bool OpenProjectFile(const std::filesystem::path& mainFile);
-    // Where file dialogs start: the folder of the open project's main file, else that of the
-    // last project, else the folder the program was started in.
-    std::filesystem::path WorkingFolder();
+    // True (after telling so) while the layout view holds the layout lock.
+    bool Blocked();
     void OnThreadMessage(const UiMessage& message);
 
-    // The views of later parts plug in here.
+    // What the controllers show through the frame.
+    void ShowUpperView(int index);
+    void ShowDeviceIndicator();
+    // The release buttons show the release values, whatever command or message changed them.
+    void ShowReleaseImages();
+    LayoutViewPort* LayoutPort() const { return layoutPort_; }
+    // The simulation window lives here while it exists: the thread's messages reach it.
+    QPointer<CFzSimListDlg>& SimulationSlot() { return simulation_; }
+
+    // The Vok menu's commands, the help and the panes.
+    void OnSelectDevice();
+    void OnDownloadRelease();
+    void OnUploadRelease();
+    void OnAutosyncRelease();
+    void OnSerialPort();
+    void OnConnection();
+    void OnSync();
+    void OnStatusView();
+    void OnLayoutView();
+    void OnHelp();
+    void OnAbout();
+    void OnPrint();
+    void OnClearConsole();
+    void OnAdminPassword();
+    void OnNextPane(bool forward);
+
+    // The views plug in here.
     void SetStatusView(QWidget* view);
     void SetLayoutView(QWidget* view, LayoutViewPort* port);
-    void AddPieces(uint32_t pieces) { pieces_ |= pieces; }
     void SetSimulationWindowOpen(std::function<bool()> open) { simulationOpen_ = std::move(open); }
     void SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler);
 
@@ -133,7 +163,11 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     CProgressBar* ProgressDisplay() const { return progress_.get(); }
     HelpWindow* Help() const { return help_.get(); }
     QString DeviceIndicator() const { return deviceIndicator_; }
-    bool DeviceLogActive() const { return deviceLog_; }
+    bool DeviceLogActive() const;
+    // The simulation window while it exists.
+    CFzSimListDlg* SimulationWindow() const;
+    // The project commands (open, close, where file dialogs start).
+    ProjectCommands& Project() const;
     int StartView() const { return viewStart_; }
     int StatusViewIndex() const { return viewStatus_; }
     int LayoutViewIndex() const { return viewLayout_; }
@@ -145,52 +179,18 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     // main_frame_menu.cpp
     void BuildActions();
     void BuildMenus();
+    void FillMenu(QMenu* menu, Menu place);
     void BuildToolbar();
     void BuildStatusBar();
     void RefreshRecentEntries();
     void ShowRecentTip(QAction* action);
     QAction* MakeAction(int command, const QString& text, const QString& prompt);
     void SetToolbarImage(int position, int image);
-    // The release buttons show the release values, whatever command or message changed them.
-    void ShowReleaseImages();
     int PaneRight() const;
 
     // main_frame_commands.cpp
-    void Dispatch(int command);
-    // The command's menu text without its key, accelerator marks and dots.
-    QString CommandName(int command) const;
     // Runs `run` as `command`: a password prompt on the way names it.
     void RunNamed(int command, const std::function<void()>& run);
-    void OnSelectDevice();
-    void OnDownloadRelease();
-    void OnUploadRelease();
-    void OnAutosyncRelease();
-    void OnLogParamExchange(bool download);
-    void OnSerialPort();
-    void OnConnection();
-    void OnHelp();
-    void OnNextPane(bool forward);
-    void ShowDeviceIndicator();
-    void ShowUpperView(int index);
-    bool Blocked();
-
-    // main_frame_project.cpp
-    void OnOpenProject();
-    void OnNewProject();
-    void OnProjectSettings();
-    void OnTcpIpSettings();
-    // The communication type and whether any table is released for restricted access.
-    std::pair<uint8_t, bool> ProjectCommAndReleases();
-    void OnSaveProject();
-    void OnSaveAs();
-    void OnRecent(int k);
-    // main_frame_versions.cpp
-    void OnVersions();
-    void AfterProjectOpened();
-    bool AskCloseOpenProject();
-
-    void ConsoleLine(const QString& text);
-    void ConsoleLine(const char* exportName, uint32_t index);
 
     CTrovana3Doc& doc_;
     OperatorSession& session_;
@@ -200,7 +200,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     ConsoleChannel& channel_;
     std::filesystem::path programDir_;
     ProjectFiles* files_;
-    uint32_t pieces_;
+    const CommandTargets* targets_ = nullptr;
 
     std::unique_ptr<AccessControl> access_;
     std::unique_ptr<LanguageLoader> language_;
@@ -229,46 +229,12 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     QTimer idleTimer_;
 
     QString deviceIndicator_;
-    bool deviceLog_ = false;
-    bool autoDisconnect_ = false;
     ConnectionStatus shownStatus_ = ConnectionStatus::NotConnected;
     bool statusShownOnce_ = false;
     std::function<bool()> simulationOpen_;
+    QPointer<CFzSimListDlg> simulation_;
     std::map<int, std::function<void(const UiMessage&)>> recordHandlers_;
     int runningCommand_ = 0;
-
-    // main_frame_simulation.cpp / main_frame_log.cpp
-  public:
-    // Makes the vehicle view of a simulated vehicle; without one the entries have no view.
-    void SetSimulatedVehicleViews(
-        std::function<std::unique_ptr<SimulatedVehicleView>(uint16_t vehicle)> make) {
-        makeSimulatedView_ = std::move(make);
-    }
-    // The simulation window while it exists.
-    CFzSimListDlg* SimulationWindow() const;
-
-  private:
-    void OnSimulation();
-    void OnDeviceLog();
-    void OnLogParams();
-    void ShowLogParamHelp();
-    QPointer<CFzSimListDlg> simulation_;
-    std::function<std::unique_ptr<SimulatedVehicleView>(uint16_t vehicle)> makeSimulatedView_;
-    // end main_frame_simulation.cpp / main_frame_log.cpp
-
-    // main_frame_online.cpp
-  public:
-    // The vehicle view serves the simulated vehicles too.
-    void UseCarrierViewsForSimulation();
-
-  private:
-    void OnIkbView();
-    void OnVehicleView();
-    void OnModuleView();
-    void OnVehicleCommand(int command);
-    // What an online view needs of the program while it is open.
-    OnlineViewLinks OnlineLinks();
-    // end main_frame_online.cpp
 };
 
 }  // namespace trovana

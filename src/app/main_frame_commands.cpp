@@ -1,11 +1,11 @@
-// The main window's commands: device selection, releases, log parameters, serial port,
-// connection, help, the exports and the panes.
+// The main window's own commands: device selection, releases, synchronisation, serial port,
+// connection, the two table views, help and the panes.
 #include <QAction>
 #include <QApplication>
-#include <algorithm>
-#include <fstream>
 
 #include "app/command_ids.h"
+#include "app/command_targets.h"
+#include "app/device_log_commands.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "app/project_files.h"
@@ -14,11 +14,6 @@
 #include "guikit/qt_text.h"
 #include "guikit/toolbar_icons.h"
 #include "model/document.h"
-#include "platform/files.h"
-#include "storage/doc_export.h"
-#include "storage/export_common.h"
-#include "storage/scl_export.h"
-#include "text/format.h"
 #include "views/console_view.h"
 #include "views/help_window.h"
 #include "views/progress_bar.h"
@@ -44,77 +39,13 @@ void RunVokSyn(CTrovana3Doc& doc, OperatorSession& session, FrameUi& ui, ModelEv
 
 }  // namespace
 
-namespace {
-
-// The exports report no progress of their own: a busy cursor while they run, and their console
-// lines.
-class BusyCursor {
-  public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-// A folder of that name is no file to read.
-bool Readable(const std::filesystem::path& file) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(file, error) &&
-           std::ifstream(file, std::ios::binary).is_open();
-}
-
-// The files the documentation export should have written, each written device on the console;
-// the first one missing is shown and ends the check.
-void CheckDocumentation(CTrovana3Doc& doc, FrameUi& ui, const FrameUi::ExportChoice& choice) {
-    std::filesystem::path base;
-    {
-        auto m = doc.LockModel();
-        base = m.location().ParentDir();
-    }
-    const std::filesystem::path dir = ExportFolder(base, "Doc");
-    const auto missing = [&ui] {
-        (void)ui.Ask(QStringLiteral("File does not exist"), QString(), MsgIcon::Exclamation,
-                     MsgButtons::Ok);
-    };
-    if (!choice.filePerDevice) {
-        if (!Readable(platform::ResolveCaseInsensitive(dir, "VokGlobalDocu.txt"))) return missing();
-    } else {
-        for (const int d : ExportDeviceList(choice.devices)) {
-            const auto file =
-                platform::ResolveCaseInsensitive(dir, FormatText("Vok_%02d.txt", {d}));
-            if (!Readable(file)) return missing();
-            doc.AddConsoleLine(PathText(file) + " .. done");
-        }
-    }
-    doc.AddConsoleLine("Export: All files done.");
-}
-
-void RunExport(CTrovana3Doc& doc, FrameUi& ui, const DeviceRange& range, bool documentation,
-               Progress* progress) {
-    const auto choice = ui.RunSelectVokScl(documentation, range.lowest, range.highest);
-    if (!choice) return;
-    if (!documentation) {
-        BusyCursor busy;
-        // Its console lines name each file written or not.
-        (void)ExportPlcSource(doc, choice->devices);
-        return;
-    }
-    {
-        BusyCursor busy;
-        // What could not be written the check finds missing.
-        (void)ExportDocumentation(doc, choice->devices, choice->filePerDevice, progress);
-    }
-    CheckDocumentation(doc, ui, *choice);
-}
-
-}  // namespace
-
 void CMainFrame::OnCommand(int command) {
-    if (!CommandRule(command, CurrentState()).enabled) {
+    const CommandRow* row = FindCommand(command);
+    if (row == nullptr || targets_ == nullptr || !row->enabled(CurrentState())) {
         RefreshUi();
         return;
     }
-    RunNamed(command, [this, command] { Dispatch(command); });
+    RunNamed(command, [this, row, command] { row->run(*targets_, command); });
     RefreshUi();
 }
 
@@ -139,146 +70,44 @@ int CMainFrame::CheckAccess(int level) {
     return access_->CheckAccess(level, CommandName(runningCommand_));
 }
 
-void CMainFrame::Dispatch(int command) {
-    switch (command) {
-        case kCmdOpenProject:
-        case kCmdFileOpen:
-            OnOpenProject();
-            break;
-        case kCmdNewProject:
-        case kCmdFileNew:
-            OnNewProject();
-            break;
-        case kCmdSaveProject:
-        case kCmdToolbarSave:
-            OnSaveProject();
-            break;
-        case kCmdProjectSettings:
-            OnProjectSettings();
-            break;
-        case kCmdTcpIp:
-            OnTcpIpSettings();
-            break;
-        case kCmdSync:
-            RunVokSyn(doc_, session_, ui_, *events_, this);
-            ShowReleaseImages();  // the run switched them off
-            break;
-        case kCmdSaveAs:
-            OnSaveAs();
-            break;
-        case kCmdVersions:
-            OnVersions();
-            break;
-        case kCmdCloseProject:
-            QueryCloseProject();
-            break;
-        case kCmdRecent1:
-        case kCmdRecent2:
-        case kCmdRecent3:
-        case kCmdRecent4:
-            OnRecent(command - kCmdRecent1 + 1);
-            break;
-        case kCmdExit:
-            close();
-            break;
-        case kCmdExportDoc:
-        case kCmdExportScl:
-            RunExport(doc_, ui_, session_.SelectableDevices(), command == kCmdExportDoc,
-                      progress_.get());  // the status bar's progress
-            break;
-        case kCmdSelectDevice:
-            OnSelectDevice();
-            break;
-        case kCmdDownloadRelease:
-        case kCmdToolbarDownload:
-            OnDownloadRelease();
-            break;
-        case kCmdUploadRelease:
-        case kCmdToolbarUpload:
-            OnUploadRelease();
-            break;
-        case kCmdAutosyncRelease:
-            OnAutosyncRelease();
-            break;
-        // simulation window and device log (main_frame_simulation.cpp / main_frame_log.cpp)
-        case kCmdSimulation:
-            OnSimulation();
-            break;
-        case kCmdDeviceLog:
-            OnDeviceLog();
-            break;
-        case kCmdLogParams:
-            OnLogParams();
-            break;
-        // end simulation window and device log
-        case kCmdLogParamDownload:
-            OnLogParamExchange(true);
-            break;
-        case kCmdLogParamUpload:
-            OnLogParamExchange(false);
-            break;
-        case kCmdSerialPort:
-            OnSerialPort();
-            break;
-        case kCmdConnection:
-            OnConnection();
-            break;
-        case kCmdAdminPassword:
-            access_->RunPasswordSettings(CommandName(command));
-            break;
-        case kCmdAbout:
-            ui_.ShowAbout();
-            break;
-        case kCmdHelp:
-            OnHelp();
-            break;
-        case kCmdPrint:
-            ui_.PrintConsole();
-            break;
-        case kCmdClearConsole:
-            events_->ConsoleCleared();
-            break;
-        case kCmdStatusView:
-            if (layoutPort_ && layoutPort_->HasUnappliedChanges() && !layoutPort_->ApplyChanges())
-                break;
-            if (Blocked()) break;
-            ShowUpperView(viewStatus_);
-            events_->TablesChanged(0);
-            break;
-        // layout view: shown and rebuilt for the selected device
-        case kCmdLayoutView:
-            if (Blocked()) break;
-            if (shared_.selectedDevice == 0) {
-                (void)ui_.Ask(QStringLiteral("Kein Vok angewählt"), QString(), MsgIcon::Stop,
-                              MsgButtons::Ok);
-                break;
-            }
-            ShowUpperView(viewLayout_);
-            if (layoutPort_) layoutPort_->Rebuild(shared_.selectedDevice);
-            break;
-        // end layout view
-        // main_frame_online.cpp
-        case kCmdIkbView:
-            OnIkbView();
-            break;
-        case kCmdVehicleView:
-            OnVehicleView();
-            break;
-        case kCmdModuleView:
-            OnModuleView();
-            break;
-        case kCmdLoginSoft:
-        case kCmdLoginHard:
-        case kCmdLogoutSoft:
-        case kCmdLogoutHard:
-            OnVehicleCommand(command);
-            break;
-        // end main_frame_online.cpp
-        default:
-            // The commands of views and dialogs that are not part of the program yet are never
-            // enabled.
-            break;
+void CMainFrame::OnAbout() {
+    ui_.ShowAbout();
+}
+
+void CMainFrame::OnPrint() {
+    ui_.PrintConsole();
+}
+
+void CMainFrame::OnClearConsole() {
+    events_->ConsoleCleared();
+}
+
+void CMainFrame::OnAdminPassword() {
+    (void)access_->RunPasswordSettings(CommandName(kCmdAdminPassword));
+}
+
+void CMainFrame::OnSync() {
+    RunVokSyn(doc_, session_, ui_, *events_, this);
+    ShowReleaseImages();  // the run switched them off
+}
+
+void CMainFrame::OnStatusView() {
+    if (layoutPort_ && layoutPort_->HasUnappliedChanges() && !layoutPort_->ApplyChanges()) return;
+    if (Blocked()) return;
+    ShowUpperView(viewStatus_);
+    events_->TablesChanged(0);
+}
+
+// Shown and rebuilt for the selected device.
+void CMainFrame::OnLayoutView() {
+    if (Blocked()) return;
+    if (shared_.selectedDevice == 0) {
+        (void)ui_.Ask(QStringLiteral("Kein Vok angewählt"), QString(), MsgIcon::Stop,
+                      MsgButtons::Ok);
+        return;
     }
+    ShowUpperView(viewLayout_);
+    if (layoutPort_) layoutPort_->Rebuild(shared_.selectedDevice);
 }
 
 bool CMainFrame::Blocked() {
@@ -349,14 +178,6 @@ void CMainFrame::OnAutosyncRelease() {
     ShowReleaseImages();
 }
 
-void CMainFrame::OnLogParamExchange(bool download) {
-    if (CheckAccess(kAccessAdmin) == 0) return;
-    if (ui_.Ask(ModuleText("GetLogParamText", download ? 2 : 3), QStringLiteral("VokLog"),
-                MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
-        return;
-    (download ? shared_.logParamWriteCountdown : shared_.logParamReadCountdown) = 4;
-}
-
 void CMainFrame::OnSerialPort() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     const auto name = ui_.RunComPortSelect(FromCp1252(doc_.settings.serialPort));
@@ -368,7 +189,7 @@ void CMainFrame::OnSerialPort() {
 
 void CMainFrame::OnConnection() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (session_.ConnectionRunning()) deviceLog_ = false;
+    if (session_.ConnectionRunning() && targets_) targets_->log.Reset();
     session_.SwitchConnection();
     ShowReleaseImages();
 }

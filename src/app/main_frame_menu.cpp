@@ -1,4 +1,4 @@
-// The main window's menu tree, toolbar and status bar.
+// The main window's menus, toolbar and keys, made from the command table, and its status bar.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "app/command_ids.h"
+#include "app/command_table.h"
 #include "app/main_frame.h"
 #include "guikit/qt_owned.h"
 #include "guikit/qt_text.h"
@@ -18,131 +19,10 @@
 
 namespace trovana {
 
-namespace {
-
-struct Entry {
-    int command;  // 0: separator
-    const char* text;
-    const char* prompt;
-};
-
-// Commands that show a check mark (menu) or stay pressed (toolbar).
-bool Checkable(int command) {
-    switch (command) {
-        case kCmdDownloadRelease:
-        case kCmdUploadRelease:
-        case kCmdAutosyncRelease:
-        case kCmdDeviceLog:
-        case kCmdToolbarDownload:
-        case kCmdToolbarUpload:
-        case kCmdConnection:
-            return true;
-        default:
-            return false;
-    }
-}
-
-const Entry kProjectMenu[] = {
-    {kCmdOpenProject, "Projekt &laden ...\tF3", "Ein Projekt öffnen"},
-    {kCmdNewProject, "&Neu Projekt ...", "Ein neues Projekt anlegen"},
-    {kCmdSaveProject, "Projekt &speichern\tF2", "Das Projekt speichern"},
-    {kCmdSaveAs, "Projekt speichern &unter", "Das Projekt unter einem neuen Namen speichern"},
-    {kCmdCloseProject, "Projekt &schließen", "Das Projekt schließen"},
-    {kCmdVersions, "&Versionen ...",
-     "Die gespeicherten Versionen des Projekts mit dem Projekt vergleichen"},
-    {0, nullptr, nullptr},
-    {kCmdRecent1, "&1. Recent Prj 1 ", "Dieses Projekt öffnen"},
-    {kCmdRecent2, "&2. Recent Prj 2", "Dieses Projekt öffnen"},
-    {kCmdRecent3, "&3. Recent Prj 3", "Dieses Projekt öffnen"},
-    {kCmdRecent4, "&4. Recent Prj 4", "Dieses Projekt öffnen"},
-    {0, nullptr, nullptr},
-    {kCmdProjectSettings, "Projekt &Einstellungen ...", "Die Einstellungen des Projekts"},
-};
-
-const Entry kExportMenu[] = {
-    {kCmdExportDoc, "&Dokumentation (*.txt)", "Das Projekt als Textdokumentation exportieren"},
-    {kCmdExportScl, "&SCL format (*.scl)", "Das Projekt als SCL-Quelltext exportieren"},
-};
-
-const Entry kVokMenu[] = {
-    {kCmdSelectDevice, "&Vok Anwahl ...\tF7", "Den Vok wählen, mit dem gearbeitet wird"},
-    {0, nullptr, nullptr},
-    {kCmdDownloadRelease, "Freigabe - &Daten zum Vok senden",
-     "Tabellen vom PC zu den Vok senden lassen"},
-    {kCmdUploadRelease, "Freigabe - Daten aus Vok &laden",
-     "Tabellen aus den Vok in den PC laden lassen"},
-    {0, nullptr, nullptr},
-    {kCmdAutosyncRelease, "Vok &Autosync Freigabe", "PC und Vok automatisch abgleichen"},
-    {0, nullptr, nullptr},
-    {kCmdSync, "Vok &Syncronisation", "Die Vok über UDP synchronisieren"},
-};
-
-const Entry kTablesMenu[] = {
-    {kCmdStatusView, "Tabelle &Status / Fcs\tF4", "Den Tabellenstatus anzeigen"},
-    {0, nullptr, nullptr},
-    {kCmdLayoutView, "&Anlagentabelle / Vok-Parameter\tF5", "Die Anlagentabelle anzeigen"},
-};
-
-const Entry kDisplayMenu[] = {
-    {kCmdIkbView, "Anzeige IKB\tALT-1", "Eine IKB-Kopplung online anzeigen"},
-    {kCmdVehicleView, "Anzeige Fz\tALT-2", "Ein Fahrzeug online anzeigen"},
-    {kCmdModuleView, "Anzeige Module\tALT-3", "Ein Leistungsmodul online anzeigen"},
-    {0, nullptr, nullptr},
-    {kCmdSimulation, "Simulation Fz", "Fahrzeuge simulieren"},
-    {0, nullptr, nullptr},
-    {kCmdLoginSoft, "Fz anmelden Soft", "Ein Fahrzeug anmelden"},
-    {kCmdLoginHard, "Fz anmelden Hart", "Ein Fahrzeug unbedingt anmelden"},
-    {0, nullptr, nullptr},
-    {kCmdLogoutSoft, "Fz abmelden Soft", "Ein Fahrzeug abmelden"},
-    {kCmdLogoutHard, "Fz abmelden Hart", "Ein Fahrzeug unbedingt abmelden"},
-};
-
-const Entry kLogMenu[] = {
-    {kCmdDeviceLog, "Vok &Log Verbindung", "Das Vok-Log aufzeichnen"},
-    {0, nullptr, nullptr},
-    {kCmdLogParams, "Vok Log &parametrieren", "Die Log-Parameter einstellen"},
-    {0, nullptr, nullptr},
-    {kCmdLogParamDownload, "Vok Log Parameter  &Download", "Die Log-Parameter zum Vok senden"},
-    {kCmdLogParamUpload, "Vok Log Parameter &Upload", "Die Log-Parameter aus dem Vok lesen"},
-};
-
-const Entry kOptionsMenu[] = {
-    {kCmdSerialPort, "&Serial Port", "Die serielle Schnittstelle wählen"},
-    {kCmdTcpIp, "&TCP/IP IKB - Verbindung", "Die IKB TCP/IP-Verbindung einstellen"},
-    {kCmdAdminPassword, "&Admin Passwort", "Die Passwörter einstellen"},
-};
-
-const Entry kHelpMenu[] = {
-    {kCmdAbout, "Inf&o über Trovana...", "Programmname und Version"},
-    {kCmdHelp, "&Hilfe", "Die Hilfe öffnen"},
-};
-
-// Toolbar positions 0..9: command and the image it starts with (0 for a separator).
-struct Position {
-    int command;
-    int image;
-    const char* tip;
-};
-const Position kToolbar[10] = {
-    {kCmdFileNew, kImageNew, "Neues Projekt"},
-    {kCmdFileOpen, kImageOpen, "Projekt laden"},
-    {kCmdToolbarSave, kImageSave, "Projekt speichern"},
-    {kCmdPrint, kImagePrint, "Drucken"},
-    {0, 0, nullptr},
-    {kCmdToolbarDownload, kImageDownloadOff, "Freigabe - Daten zum Vok senden"},
-    {kCmdConnection, kImageConnected, "Verbindung beenden oder starten"},
-    {kCmdToolbarUpload, kImageUploadOff, "Freigabe - Daten aus Vok laden"},
-    {0, 0, nullptr},
-    {kCmdClearConsole, kImageClearConsole, "Meldungen löschen"},
-};
-
-}  // namespace
-
 QAction* CMainFrame::MakeAction(int command, const QString& text, const QString& prompt) {
     auto* action = MakeOwned<QAction>(this, text);
     action->setObjectName(QStringLiteral("cmd%1").arg(command));
     action->setStatusTip(prompt);
-    action->setCheckable(Checkable(command));
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, action, command](bool checked) {
         // The accessibility bus can trigger a menu entry or a toolbar button past an open modal
@@ -160,41 +40,18 @@ QAction* CMainFrame::MakeAction(int command, const QString& text, const QString&
 }
 
 void CMainFrame::BuildActions() {
-    auto add = [this](const Entry* entries, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            if (entries[i].command != 0)
-                MakeAction(entries[i].command, tr(entries[i].text), tr(entries[i].prompt));
+    for (const CommandRow& row : CommandTable()) {
+        if (row.id == 0) continue;
+        QAction* action = MakeAction(row.id, tr(row.text), tr(row.prompt));
+        action->setCheckable(row.checked != nullptr);
+        QList<QKeySequence> keys;
+        for (const QKeyCombination key : row.keys) {
+            if (key.key() != Qt::Key_unknown) keys.append(QKeySequence(key));
         }
-    };
-    add(kProjectMenu, std::size(kProjectMenu));
-    add(kExportMenu, std::size(kExportMenu));
-    add(kVokMenu, std::size(kVokMenu));
-    add(kTablesMenu, std::size(kTablesMenu));
-    add(kDisplayMenu, std::size(kDisplayMenu));
-    add(kLogMenu, std::size(kLogMenu));
-    add(kOptionsMenu, std::size(kOptionsMenu));
-    add(kHelpMenu, std::size(kHelpMenu));
-    MakeAction(kCmdExit, tr("&Beenden"), tr("Das Programm beenden"));
-    for (const Position& p : kToolbar) {
-        if (p.command != 0 && actions_.find(p.command) == actions_.end())
-            MakeAction(p.command, tr(p.tip), tr(p.tip));
+        if (!keys.isEmpty()) action->setShortcuts(keys);
     }
     for (int k = 0; k < 4; ++k)
         recent_[static_cast<size_t>(k)] = actions_[kCmdRecent1 + k];
-
-    actions_[kCmdSaveProject]->setShortcut(Qt::Key_F2);
-    actions_[kCmdOpenProject]->setShortcut(Qt::Key_F3);
-    actions_[kCmdStatusView]->setShortcut(Qt::Key_F4);
-    actions_[kCmdLayoutView]->setShortcut(Qt::Key_F5);
-    actions_[kCmdSelectDevice]->setShortcut(Qt::Key_F7);
-    actions_[kCmdIkbView]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
-    actions_[kCmdVehicleView]->setShortcuts(
-        {QKeySequence(Qt::ALT | Qt::Key_2),
-         QKeySequence(QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_2))});
-    actions_[kCmdModuleView]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_3));
-    actions_[kCmdFileNew]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    actions_[kCmdFileOpen]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    actions_[kCmdPrint]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     // Keys without a menu entry of their own.
     auto key = [this](const QKeySequence& seq, std::function<void()> run) {
@@ -210,41 +67,34 @@ void CMainFrame::BuildActions() {
     key(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { OnNextPane(false); });
 }
 
+void CMainFrame::FillMenu(QMenu* menu, Menu place) {
+    for (const CommandRow& row : CommandTable()) {
+        if (row.menu != place) continue;
+        if (row.separatorBefore) menu->addSeparator();
+        if (row.id == 0) {
+            FillMenu(menu->addMenu(tr(row.text)), row.submenu);
+            continue;
+        }
+        QAction* action = actions_[row.id];
+        // Recent entries keep the texts of the recent list.
+        if (row.id < kCmdRecent1 || row.id > kCmdRecent4) action->setText(tr(row.text));
+        action->setStatusTip(tr(row.prompt));
+        menu->addAction(action);
+    }
+}
+
 void CMainFrame::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->clear();
     bar->setAccessibleName(tr("Menü"));
-    auto fill = [this](QMenu* menu, const Entry* entries, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            if (entries[i].command == 0) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action = actions_[entries[i].command];
-            // Recent entries keep the texts of the recent list.
-            if (entries[i].command < kCmdRecent1 || entries[i].command > kCmdRecent4)
-                action->setText(tr(entries[i].text));
-            action->setStatusTip(tr(entries[i].prompt));
-            menu->addAction(action);
-        }
-    };
-    QMenu* project = bar->addMenu(tr("&Projekt"));
-    fill(project, kProjectMenu, std::size(kProjectMenu));
-    project->addSeparator();
-    QMenu* exports = project->addMenu(tr("Projekte exportieren"));
-    fill(exports, kExportMenu, std::size(kExportMenu));
-    project->addSeparator();
-    actions_[kCmdExit]->setText(tr("&Beenden"));
-    project->addAction(actions_[kCmdExit]);
-    connect(project, &QMenu::hovered, this, &CMainFrame::ShowRecentTip);
-    connect(project, &QMenu::aboutToHide, this, [] { QToolTip::hideText(); });
-    connect(project, &QMenu::aboutToShow, this, &CMainFrame::RefreshRecentEntries);
-    fill(bar->addMenu(tr("&Vok")), kVokMenu, std::size(kVokMenu));
-    fill(bar->addMenu(tr("&Tabellen")), kTablesMenu, std::size(kTablesMenu));
-    fill(bar->addMenu(tr("Anzeige")), kDisplayMenu, std::size(kDisplayMenu));
-    fill(bar->addMenu(tr("Vok&Log")), kLogMenu, std::size(kLogMenu));
-    fill(bar->addMenu(tr("&Optionen")), kOptionsMenu, std::size(kOptionsMenu));
-    fill(bar->addMenu(tr("&?")), kHelpMenu, std::size(kHelpMenu));
+    for (const MenuTitle& title : MenuBar()) {
+        QMenu* menu = bar->addMenu(tr(title.title));
+        FillMenu(menu, title.menu);
+        if (title.menu != Menu::Project) continue;
+        connect(menu, &QMenu::hovered, this, &CMainFrame::ShowRecentTip);
+        connect(menu, &QMenu::aboutToHide, this, [] { QToolTip::hideText(); });
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshRecentEntries);
+    }
     RefreshRecentEntries();
 }
 
@@ -278,17 +128,20 @@ void CMainFrame::BuildToolbar() {
     toolbar_->setIconSize(QSize(18, 18));
     toolbar_->setMovable(true);
     toolbar_->setAllowedAreas(Qt::AllToolBarAreas);
-    for (int pos = 0; pos < 10; ++pos) {
-        const Position& p = kToolbar[pos];
-        if (p.command == 0) {
+    for (int pos = 0; pos < kToolbarPositions; ++pos) {
+        const CommandRow* row = nullptr;
+        for (const CommandRow& candidate : CommandTable()) {
+            if (candidate.toolbar == pos) row = &candidate;
+        }
+        if (row == nullptr) {
             toolbar_->addSeparator();
             continue;
         }
-        QAction* action = actions_[p.command];
+        QAction* action = actions_[row->id];
         toolbar_->addAction(action);
         toolbarPosition_[static_cast<size_t>(pos)] = action;
-        action->setToolTip(tr(p.tip));
-        SetToolbarImage(pos, p.image);
+        action->setToolTip(tr(row->text));
+        SetToolbarImage(pos, row->image);
     }
 }
 

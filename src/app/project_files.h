@@ -23,14 +23,12 @@ class ProjectFiles {
     virtual void Close(CTrovana3Doc& doc) = 0;
     // Writes the segment description file of the device.
     virtual bool SaveSegmentTexts(CTrovana3Doc& doc, int device) = 0;
-    // --- project settings: renaming ---
     // Copies the project to a main project file the user chooses, under the project name the
     // settings gave it, and saves it there. false when nothing was chosen or it failed.
     virtual bool Rename(CTrovana3Doc& doc) {
         (void)doc;
         return false;
     }
-    // --- end project settings: renaming ---
 };
 
 }  // namespace trovana

@@ -23,12 +23,10 @@ class QtFrameUi final : public FrameUi {
     void SetFolderSource(std::function<std::filesystem::path()> folder) {
         folder_ = std::move(folder);
     }
-    // --- project settings: help ---
     // Opens the program's help at a context over a dialog that is open.
     void SetHelpSource(std::function<void(QWidget* over, int context)> help) {
         help_ = std::move(help);
     }
-    // --- end project settings: help ---
 
     MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
                   MsgButtons buttons) override;
@@ -48,9 +46,7 @@ class QtFrameUi final : public FrameUi {
     void ShowBlocked() override;
     void ShowAbout() override;
     bool PrintConsole() override;
-    // --- simulation window and device log ---
     std::optional<LogStart> RunVokLog() override { return RunVokLogOn(parent_); }
-    // --- end simulation window and device log ---
 
   private:
     QPointer<QWidget> parent_;

@@ -41,10 +41,8 @@ bool StorageProjectFiles::SaveSegmentTexts(CTrovana3Doc& doc, int device) {
     return trovana::SaveSegmentTexts(doc, device);
 }
 
-// --- project settings: renaming ---
 bool StorageProjectFiles::Rename(CTrovana3Doc& doc) {
     return RenameProject(doc);
 }
-// --- end project settings: renaming ---
 
 }  // namespace trovana

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/command_ids.h"
+#include "app/frame_controllers.h"
 #include "app/main_frame.h"
 #include "app/qt_frame_ui.h"
 #include "dialogs/compare_dlg.h"
@@ -24,16 +25,20 @@ namespace trovana {
 
 namespace {
 
-// The main window's side of the table status view.
-class FrameStatusHost final : public TableStatusHost {
+// The main window's side of the table status view and of the layout table view: the questions,
+// the access check and the help they share, and what each asks of its own.
+class FrameViewHost final : public TableStatusHost, public AnlageTabelleHost {
   public:
-    FrameStatusHost(CMainFrame& frame, FrameUi& ui, CTrovana3Doc& doc)
+    FrameViewHost(CMainFrame& frame, FrameUi& ui, CTrovana3Doc& doc)
         : frame_(frame), ui_(ui), doc_(doc) {}
     MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
                   MsgButtons buttons) override {
         return ui_.Ask(text, caption, icon, buttons);
     }
     int CheckAccess(int level) override { return frame_.CheckAccess(level); }
+    void ShowHelp() override { frame_.OnCommand(kCmdHelp); }
+
+    // The status view's own.
     void EditTable(unsigned n, uint8_t type) override {
         CParamTabDetail editor(
             doc_, &frame_.Events(), ui_, [this](int level) { return frame_.CheckAccess(level); },
@@ -41,7 +46,6 @@ class FrameStatusHost final : public TableStatusHost {
         (void)ui_.RunTableEditor(editor);
     }
     void ShowLayoutView() override { frame_.OnCommand(kCmdLayoutView); }
-    void ShowHelp() override { frame_.OnCommand(kCmdHelp); }
     void CompareTable(uint16_t n, unsigned device) override {
         const auto mayChange = [this, n] {
             int level = kAccessLevelAdmin;
@@ -56,23 +60,7 @@ class FrameStatusHost final : public TableStatusHost {
         (void)ui_.RunTableEditor(dialog);
     }
 
-  private:
-    CMainFrame& frame_;
-    FrameUi& ui_;
-    CTrovana3Doc& doc_;
-};
-
-// --- layout view ---
-// The main window's side of the layout table view.
-class FrameLayoutHost final : public AnlageTabelleHost {
-  public:
-    FrameLayoutHost(CMainFrame& frame, FrameUi& ui, CTrovana3Doc& doc)
-        : frame_(frame), ui_(ui), doc_(doc) {}
-    MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
-                  MsgButtons buttons) override {
-        return ui_.Ask(text, caption, icon, buttons);
-    }
-    int CheckAccess(int level) override { return frame_.CheckAccess(level); }
+    // The layout view's own.
     QString EditFlags(const QString& flagsText, QWidget* parent) override {
         std::filesystem::path dir;
         {
@@ -83,7 +71,6 @@ class FrameLayoutHost final : public AnlageTabelleHost {
         (void)dialog.exec();
         return dialog.FlagsText();
     }
-    void ShowHelp() override { frame_.OnCommand(kCmdHelp); }
 
   private:
     CMainFrame& frame_;
@@ -109,8 +96,6 @@ class FrameLayoutPort final : public QObject, public LayoutViewPort {
   private:
     CAnlageTabelleView& view_;
 };
-// --- end layout view ---
-
 }  // namespace
 
 CTrovana3App::CTrovana3App(AppOptions options)
@@ -123,6 +108,8 @@ CTrovana3App::~CTrovana3App() {
 }
 
 void CTrovana3App::DestroyMainFrame() {
+    if (frame_) frame_->SetCommandTargets(nullptr);
+    controllers_.reset();
     frame_.reset();
     // Nothing writes into a console that is gone.
     channel_.Register(nullptr);
@@ -157,9 +144,8 @@ bool CTrovana3App::InitInstance() {
         qtUi_->SetPortResolver(
             [s = settings_.get()](const QString& name) { return s->SerialDevice(name); });
         qtUi_->SetFolderSource([frame = QPointer<CMainFrame>(frame_.get())] {
-            return frame ? frame->WorkingFolder() : std::filesystem::path();
+            return frame ? frame->Project().WorkingFolder() : std::filesystem::path();
         });
-        // --- project settings: help ---
         // A help window of the modal dialog's own, so that it can be read while it is open.
         qtUi_->SetHelpSource(
             [frame = QPointer<CMainFrame>(frame_.get())](QWidget* over, int context) {
@@ -168,7 +154,6 @@ bool CTrovana3App::InitInstance() {
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 if (!window->ShowHelp(frame->Language().HelpFile(), context)) window->deleteLater();
             });
-        // --- end project settings: help ---
     }
 
     frame_->OnCreate();
@@ -177,21 +162,16 @@ bool CTrovana3App::InitInstance() {
         return false;
     }
     if (qtUi_) qtUi_->SetConsole(frame_->Console());
+    controllers_ = std::make_unique<FrameControllers>(*frame_, parts);
+    frame_->SetCommandTargets(&controllers_->targets);
     frame_->SetStatusView(
         MakeOwned<CTabelleStatus>(frame_->Splitter()->Upper(), doc_, *session_, frame_->Events(),
-                                  std::make_unique<FrameStatusHost>(*frame_, *ui, doc_)));
-    // --- layout view ---
+                                  std::make_unique<FrameViewHost>(*frame_, *ui, doc_)));
     auto* layoutView = MakeOwned<CAnlageTabelleView>(
         frame_->Splitter()->Upper(), doc_, *session_, frame_->Events(),
-        std::make_unique<FrameLayoutHost>(*frame_, *ui, doc_));
+        std::make_unique<FrameViewHost>(*frame_, *ui, doc_));
     frame_->SetLayoutView(layoutView, MakeOwned<FrameLayoutPort>(layoutView));
-    // --- end layout view ---
-    frame_->AddPieces(kPieceProjectSettings | kPieceTcpIpDialog | kPieceSyncDialog | kPieceExports);
-    // The online views and the vehicle commands (main_frame_online.cpp).
-    frame_->AddPieces(kPieceOnlineViews | kPieceVehicleDialog);
-    frame_->UseCarrierViewsForSimulation();
-    // simulation window and device log
-    frame_->AddPieces(kPieceSimulation | kPieceLogDialog | kPieceLogParamDialog);
+    controllers_->online.UseCarrierViewsForSimulation();
     frame_->OnNewDocument();
 
     frame_->setWindowTitle(QStringLiteral("Trovana"));
@@ -202,7 +182,7 @@ bool CTrovana3App::InitInstance() {
         frame_->showMaximized();
     } else
         frame_->show();
-    if (!options_.openAtStart.empty()) frame_->OpenProjectFile(options_.openAtStart);
+    if (!options_.openAtStart.empty()) controllers_->project.OpenProjectFile(options_.openAtStart);
     return true;
 }
 

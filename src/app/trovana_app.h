@@ -18,6 +18,7 @@
 namespace trovana {
 
 class CMainFrame;
+struct FrameControllers;
 class FrameUi;
 class ProjectFiles;
 class QtFrameUi;
@@ -53,6 +54,7 @@ class CTrovana3App {
     bool InitInstance();
 
     CMainFrame* MainFrame() const { return frame_.get(); }
+    FrameControllers* Controllers() const { return controllers_.get(); }
     CTrovana3Doc& Doc() { return doc_; }
     SharedState& Shared() { return session_->Shared(); }
     OperatorSession& Session() { return *session_; }
@@ -70,6 +72,8 @@ class CTrovana3App {
     // Outlives the main window, which stops the thread when it goes.
     std::unique_ptr<OperatorSession> session_;
     std::unique_ptr<CMainFrame> frame_;
+    // The feature commands; they go before the main window.
+    std::unique_ptr<FrameControllers> controllers_;
 };
 
 // The first command-line argument that is not an option: a main project file to open.

@@ -3,13 +3,15 @@
 
 #include "app/command_ids.h"
 #include "app/command_rules.h"
+#include "app/command_table.h"
 
 using namespace trovana;
 
 namespace {
 
 // "P L O D U" conditions, "N" not connected, "dl ul as log" the checked flags, "pr" a printable
-// view, "r1".."r4" usable recent entries; "-piece" removes a piece from the program.
+// view, "r1".."r4" usable recent entries; "-files" and "-comm": the program has no project files or
+// no communication thread.
 CommandState Parse(const QString& text) {
     CommandState s;
     for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -37,18 +39,10 @@ CommandState Parse(const QString& text) {
             s.printableViewActive = true;
         else if (w.startsWith("r"))
             s.recentUsable[w.mid(1).toUInt() - 1] = true;
-        else if (w == "-storage")
-            s.pieces &= ~kPieceStorage;
+        else if (w == "-files")
+            s.filesAvailable = false;
         else if (w == "-comm")
-            s.pieces &= ~kPieceComm;
-        else if (w == "-settings")
-            s.pieces &= ~kPieceProjectSettings;
-        else if (w == "-status")
-            s.pieces &= ~kPieceStatusView;
-        else if (w == "-online")
-            s.pieces &= ~kPieceOnlineViews;
-        else if (w == "-log")
-            s.pieces &= ~kPieceLogDialog;
+            s.commAvailable = false;
         else
             qFatal("unknown condition %s", qPrintable(w));
     }
@@ -78,11 +72,11 @@ class CommandRulesTest : public QObject {
         const QList<int> always{kCmdExit, kCmdAdminPassword, kCmdAbout, kCmdHelp, kCmdClearConsole};
 
         row("open without project", open, "", true);
-        row("open without files", open, "-storage", false);
+        row("open without files", open, "-files", false);
         row("new", {kCmdNewProject, kCmdFileNew}, "", true);
-        row("new without settings dialog", {kCmdNewProject, kCmdFileNew}, "-settings", false);
         row("save without project", save, "", false);
         row("save with project", save, "P", true);
+        row("save without files", save, "P -files", false);
         row("save while the layout is locked", save, "P L", true);
         row("recent usable", {kCmdRecent2}, "r2", true);
         row("recent bare number", {kCmdRecent2}, "r1 r3 r4", false);
@@ -108,16 +102,13 @@ class CommandRulesTest : public QObject {
         row("sync on serial", {kCmdSync, kCmdTcpIp}, "P O D", false);
         row("views", {kCmdStatusView, kCmdLayoutView}, "P", true);
         row("views without project", {kCmdStatusView, kCmdLayoutView}, "O D", false);
-        row("status view not built", {kCmdStatusView}, "P -status", false);
         row("online views", online, "D O", true);
         row("online views offline", online, "P D", false);
         row("online views without device", online, "P O", false);
-        row("online views not built", online, "D O -online", false);
         row("vehicle commands", vehicle, "P O", true);
         row("vehicle commands offline", vehicle, "P D", false);
         row("device log", {kCmdDeviceLog}, "D O log", true, true);
         row("device log offline", {kCmdDeviceLog}, "P D", false);
-        row("device log without dialog", {kCmdDeviceLog}, "D O -log", false);
         row("log parameters", {kCmdLogParams}, "P", true);
         row("log parameters locked", {kCmdLogParams}, "P L O D", false);
         row("log parameter exchange", {kCmdLogParamDownload, kCmdLogParamUpload}, "D O", true);
@@ -145,6 +136,30 @@ class CommandRulesTest : public QObject {
             QVERIFY2(ui.enabled == enabled, qPrintable(QString("command %1").arg(c)));
             QVERIFY2(ui.checked == checked, qPrintable(QString("command %1").arg(c)));
         }
+    }
+
+    // A row added to the table stands once, runs something, and takes a free toolbar place.
+    void tableRows() {
+        QSet<int> ids;
+        QSet<int> places;
+        for (const CommandRow& row : CommandTable()) {
+            const QString name = QString::fromUtf8(row.text);
+            if (row.id == 0) {
+                QVERIFY2(row.submenu != Menu::None, qPrintable(name));
+                continue;
+            }
+            QVERIFY2(!ids.contains(row.id), qPrintable(name));
+            ids.insert(row.id);
+            QVERIFY2(row.enabled && row.run && row.text && row.prompt, qPrintable(name));
+            QVERIFY2(row.menu != Menu::None || row.toolbar >= 0, qPrintable(name));
+            if (row.toolbar < 0) continue;
+            QVERIFY2(row.toolbar < kToolbarPositions && !places.contains(row.toolbar),
+                     qPrintable(name));
+            places.insert(row.toolbar);
+        }
+        QCOMPARE(FindCommand(kCmdVersions)->id, int(kCmdVersions));
+        QVERIFY(FindCommand(0) == nullptr);
+        QVERIFY(FindCommand(1) == nullptr);
     }
 
     void recentEntryTexts_data() {

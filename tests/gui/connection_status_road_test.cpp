@@ -30,7 +30,7 @@ class ConnectionStatusRoadTest : public QObject {
         LoopbackPlant plant(kBase);
         QVERIFY(plant.Start());
         ScriptedProgram<ScriptedUi> p;
-        QVERIFY(p.Frame().OpenProjectFile(plant.copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(plant.copy.Main()));
         p.ui.devices = {1};
         p.Frame().OnCommand(kCmdSelectDevice);
         const auto panes = [&] {

@@ -199,7 +199,7 @@ class DeviceLogCommandsTest : public QObject {
     void theLogParameterCommandStoresAndOffersToSend() {
         FakeComm comm;
         LoopbackProgram p(&comm);
-        QVERIFY(p.Frame().OpenProjectFile("/nowhere/VokCfg.inf"));
+        QVERIFY(p.Frame().Project().OpenProjectFile("/nowhere/VokCfg.inf"));
         {
             auto m = p.app->Doc().LockModel();
             m.glob().logParameters = All(kLogParamOff);
@@ -251,7 +251,7 @@ class DeviceLogCommandsTest : public QObject {
     void logOnAndOffAndTheParameterTransfers() {
         FakeComm comm;
         LoopbackProgram p(&comm);
-        QVERIFY(p.Frame().OpenProjectFile("/nowhere/VokCfg.inf"));
+        QVERIFY(p.Frame().Project().OpenProjectFile("/nowhere/VokCfg.inf"));
         const QList<int> commands = {kCmdDeviceLog, kCmdLogParamDownload, kCmdLogParamUpload};
         p.Frame().RefreshUi();
         for (int c : commands)

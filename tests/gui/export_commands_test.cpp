@@ -63,7 +63,7 @@ struct Program {
     std::unique_ptr<CTrovana3App> app;
 
     Program() : app(StartScriptedApp(ui, files, &comm)) {
-        if (!Frame().OpenProjectFile(copy.Main())) qFatal("demo does not open");
+        if (!Frame().Project().OpenProjectFile(copy.Main())) qFatal("demo does not open");
         Frame().Console()->Clear();
     }
     CMainFrame& Frame() { return *app->MainFrame(); }

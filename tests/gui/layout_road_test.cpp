@@ -52,7 +52,7 @@ struct Program : ScriptedProgram<ScriptedUi> {
     }
     // Open the demo plant, select device 2 (F7) and show the layout view (F5).
     void OpenOnDevice2(const std::string& main) {
-        QVERIFY(Frame().OpenProjectFile(main));
+        QVERIFY(Frame().Project().OpenProjectFile(main));
         ui.devices = {2};
         Frame().OnCommand(kCmdSelectDevice);
         QVERIFY(Frame().Action(kCmdLayoutView)->isEnabled());

@@ -181,7 +181,7 @@ struct LoopbackProgram {
     QString Console() { return Frame().Console()->toPlainText(); }
     // Opens the project and selects device 2 (F7).
     bool OpenOnDevice2(const std::string& main) {
-        if (!Frame().OpenProjectFile(main)) return false;
+        if (!Frame().Project().OpenProjectFile(main)) return false;
         ui.base.devices = {2};
         Frame().OnCommand(kCmdSelectDevice);
         return app->Shared().selectedDevice.load() == 2;

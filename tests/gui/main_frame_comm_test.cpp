@@ -73,7 +73,7 @@ class MainFrameCommTest : public QObject {
         p.files.addressBase = kBase;
         p.files.udpPort = port;
         p.files.selectedDevice = 1;
-        QVERIFY(p.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(p.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
         QTRY_COMPARE_WITH_TIMEOUT(p.Frame().PaneText(2),
                                   QStringLiteral("TCP IKB connected              "), kBound);
@@ -110,7 +110,7 @@ class MainFrameCommTest : public QObject {
         p.files.addressBase = kBase;
         p.files.udpPort = port;
         p.files.selectedDevice = 1;
-        QVERIFY(p.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(p.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         // After its first report of the selected device the thread asks to be ended.
         QTRY_VERIFY_WITH_TIMEOUT(p.Console().contains("Communication Stopped"), kBound);
         QVERIFY(p.Console().contains(QStringLiteral("Vok 1: Synctest")));
@@ -126,7 +126,7 @@ class MainFrameCommTest : public QObject {
         if (!pty) QSKIP("no pseudo-terminal");
         Program p;
         p.app->Doc().settings.serialPort = "/nonexistent/tty";
-        QVERIFY(p.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(p.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         // The port does not open: the thread ends by itself.
         QTRY_VERIFY_WITH_TIMEOUT(p.Console().contains("Serial Communication aborted on "
                                                       "/nonexistent/tty"),

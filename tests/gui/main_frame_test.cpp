@@ -71,7 +71,7 @@ struct Harness {
     SharedState& Shared() { return app->Shared(); }
     CTrovana3Doc& Doc() { return app->Doc(); }
     void Open() {
-        QVERIFY(Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         comm.calls.clear();
         ui.asked.clear();
         Frame().Console()->Clear();
@@ -138,7 +138,7 @@ class MainFrameTest : public QObject {
     void openedProject() {
         Harness h;
         h.files.selectedDevice = 2;
-        QVERIFY(h.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(h.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         QCOMPARE(h.Frame().windowTitle(),
                  QStringLiteral("Vok Parameter - Demo  (/tmp/plant/VokCfg.inf)"));
         // The releases end; then the layout edit model of the selected device is built for the
@@ -161,7 +161,7 @@ class MainFrameTest : public QObject {
 
         Harness udp;
         udp.files.commType = kCommUdp;
-        QVERIFY(udp.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(udp.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         QCOMPARE(Calls(udp.comm), QStringList{"StartUdp"});
         QCOMPARE(udp.Frame().DeviceIndicator(), QStringLiteral("Vok :0 (Broadcast used)"));
     }
@@ -403,11 +403,11 @@ class MainFrameTest : public QObject {
     void openDialogInTheProjectFolderInGerman() {
         QTemporaryDir tmp;
         Harness h;
-        QVERIFY(h.Frame().OpenProjectFile(std::filesystem::path(tmp.path().toStdString()) /
-                                          "VokCfg.inf"));
+        QVERIFY(h.Frame().Project().OpenProjectFile(
+            std::filesystem::path(tmp.path().toStdString()) / "VokCfg.inf"));
         QtFrameUi qt;
         qt.SetParent(&h.Frame());
-        qt.SetFolderSource([&h] { return h.Frame().WorkingFolder(); });
+        qt.SetFolderSource([&h] { return h.Frame().Project().WorkingFolder(); });
         QString folder, lookIn;
         QStringList buttons;
         WhenModal([&](QWidget* modal) {
@@ -825,7 +825,7 @@ class MainFrameTest : public QObject {
         CTrovana3App app(options);
         QVERIFY(app.InitInstance());
         QCOMPARE(sharedSeen, &app.Shared());
-        QVERIFY(app.MainFrame()->OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(app.MainFrame()->Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         QVERIFY(made->running);
         QVERIFY(app.MainFrame()->Action(kCmdConnection)->isEnabled());
         app.DestroyMainFrame();

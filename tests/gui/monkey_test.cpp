@@ -241,7 +241,7 @@ class MonkeyTest : public QObject {
             auto app = std::make_unique<CTrovana3App>(options);
             QVERIFY(app->InitInstance());
             CMainFrame& frame = *app->MainFrame();
-            QVERIFY2(frame.OpenProjectFile(main), repeat.constData());
+            QVERIFY2(frame.Project().OpenProjectFile(main), repeat.constData());
             frame.show();
             QApplication::setActiveWindow(&frame);
 
@@ -258,7 +258,7 @@ class MonkeyTest : public QObject {
             QVERIFY2(QTest::qWaitFor([&answered] { return answered; }, 5000), repeat.constData());
             QVERIFY2(frame.isVisible(), repeat.constData());
             if (!app->Doc().TablesCreated())
-                QVERIFY2(frame.OpenProjectFile(main), repeat.constData());
+                QVERIFY2(frame.Project().OpenProjectFile(main), repeat.constData());
             // A question of the save is answered with Enter.
             QTimer answer;
             QObject::connect(&answer, &QTimer::timeout, [] {

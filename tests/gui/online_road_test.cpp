@@ -49,7 +49,7 @@ struct Plant : LoopbackPlant {
 
 struct Program : ScriptedProgram<ScriptedUi> {
     void OpenOnDevice2(const std::string& main) {
-        QVERIFY(Frame().OpenProjectFile(main));
+        QVERIFY(Frame().Project().OpenProjectFile(main));
         ui.devices = {2};
         Frame().OnCommand(kCmdSelectDevice);
         WaitOnline();

@@ -78,7 +78,7 @@ struct Harness {
     std::unique_ptr<CTrovana3App> app;
     explicit Harness(uint8_t selected = 2)
         : app((files.selectedDevice = selected, StartScriptedApp(ui, files, &comm))) {
-        if (!Frame().OpenProjectFile("/tmp/plant/VokCfg.inf")) qFatal("no project");
+        if (!Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf")) qFatal("no project");
         app->Session().Shared().connection = ConnectionStatus::Online;
         Frame().RefreshUi();
         comm.calls.clear();

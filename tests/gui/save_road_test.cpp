@@ -71,7 +71,7 @@ class SaveRoadTest : public QObject {
     void aSaveThatDidNotWriteEverythingIsLoud() {
         DemoCopy copy;
         Program p;
-        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(copy.Main()));
         const fs::path table = copy.Path() / "Demo.vok" / "01_21_00.tab";
         const std::string before = ReadFileBytes(table);
         {
@@ -109,7 +109,7 @@ class SaveRoadTest : public QObject {
         for (const auto& c : cases) {
             DemoCopy copy;
             Program p;
-            QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+            QVERIFY(p.Frame().Project().OpenProjectFile(copy.Main()));
             QVERIFY(!p.Doc().IsModified());
             p.ui.settings = [&](CTrovana3Doc& doc, bool newProject) {
                 CDialogParameters d(doc, p.ui, newProject);
@@ -144,7 +144,7 @@ class SaveRoadTest : public QObject {
             QVERIFY2(p.Doc().IsModified(), c.name);
             p.ui.asked.clear();
             p.ui.answers = {MsgAnswer::Yes};
-            QVERIFY(p.Frame().QueryCloseProject());
+            QVERIFY(p.Frame().Project().QueryCloseProject());
             QVERIFY2(!p.ui.asked.empty(), c.name);
             const std::string written = ReadFileBytes(
                 copy.Path() / "Demo.vok" / (c.addresses ? "IpConfig.tab" : "GlobPrj.inf"));
@@ -163,7 +163,7 @@ class SaveRoadTest : public QObject {
     void theWindowHoldsItsProjectAgainstTheCli() {
         DemoCopy copy;
         Program p;
-        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(copy.Main()));
         const fs::path lock = copy.Path() / "VokCfg.inf.lock";
         const auto holder = platform::ReadLockHolder(lock);
         QVERIFY(holder);
@@ -173,7 +173,7 @@ class SaveRoadTest : public QObject {
         QVERIFY2(cli.err.find("in use by " + platform::HolderText(*holder)) != std::string::npos,
                  cli.err.c_str());
         QCOMPARE(copy.Written(), std::set<std::string>{"VokCfg.inf.lock"});
-        QVERIFY(p.Frame().QueryCloseProject());
+        QVERIFY(p.Frame().Project().QueryCloseProject());
         QVERIFY(!fs::exists(lock));
     }
 
@@ -197,7 +197,7 @@ class SaveRoadTest : public QObject {
 
         Program p;
         p.ui.answers = {MsgAnswer::No};
-        QVERIFY(!p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(!p.Frame().Project().OpenProjectFile(copy.Main()));
         QVERIFY(!p.Doc().TablesCreated());
         QCOMPARE(int(p.ui.asked.size()), 1);
         QVERIFY(p.ui.asked[0].text.contains(QStringLiteral("wird schon bearbeitet")));
@@ -205,7 +205,7 @@ class SaveRoadTest : public QObject {
 
         p.ui.asked.clear();
         p.ui.answers = {MsgAnswer::Yes};
-        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(copy.Main()));
         QVERIFY(p.Doc().projectLock.ReadOnly());
         p.Doc().SetModified();
         p.ui.asked.clear();
@@ -217,7 +217,7 @@ class SaveRoadTest : public QObject {
         // The lock stays the run's.
         QCOMPARE(platform::ReadLockHolder(lock)->pid, long(run.Pid()));
         p.ui.answers = {MsgAnswer::No};
-        QVERIFY(p.Frame().QueryCloseProject());
+        QVERIFY(p.Frame().Project().QueryCloseProject());
         QVERIFY(fs::exists(lock));
         QCOMPARE(run.Stop(), 1);  // not in step, saved
         QVERIFY(!fs::exists(lock));

@@ -154,7 +154,7 @@ class ScreenFitTest : public QObject {
         DemoCopy demo;
         ScriptedProgram<ScriptedUi> p(false);
         CMainFrame& frame = p.Frame();
-        QVERIFY(frame.OpenProjectFile(demo.Main()));
+        QVERIFY(frame.Project().OpenProjectFile(demo.Main()));
         p.ui.devices = {2};
         frame.OnCommand(kCmdSelectDevice);
         const QRect area = frame.screen()->availableGeometry();
@@ -182,7 +182,7 @@ class ScreenFitTest : public QObject {
         DemoCopy demo;
         ScriptedProgram<ScriptedUi> p(false);
         CMainFrame& frame = p.Frame();
-        QVERIFY(frame.OpenProjectFile(demo.Main()));
+        QVERIFY(frame.Project().OpenProjectFile(demo.Main()));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         CTrovana3Doc& doc = p.Doc();

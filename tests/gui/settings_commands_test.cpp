@@ -83,7 +83,7 @@ class SettingsCommandsTest : public QObject {
 
     void projectSettingsNeedTheAdministrator() {
         Harness h;
-        QVERIFY(h.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(h.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         h.app->Doc().settings.adminPassword = HashPassword("geheim");
         h.ui.passwords = {std::nullopt};
         h.Frame().OnCommand(kCmdProjectSettings);
@@ -98,7 +98,7 @@ class SettingsCommandsTest : public QObject {
     void unguardedCommandsAskNothing() {
         Harness h;
         h.files.commType = kCommUdp;
-        QVERIFY(h.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(h.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         h.app->Doc().settings.adminPassword = HashPassword("geheim");
         bool synced = false;
         OnNextDialog<CVokSyn>([&synced](CVokSyn& d) {
@@ -136,7 +136,7 @@ class SettingsCommandsTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, mainFile);
         DemoHarness h;
-        QVERIFY(h.Frame().OpenProjectFile(h.copy.Main()));
+        QVERIFY(h.Frame().Project().OpenProjectFile(h.copy.Main()));
         QCOMPARE(h.Name(), std::string("Demo"));
         const fs::path renamedDir = h.copy.Path() / "elsewhere";
         fs::create_directory(renamedDir);
@@ -166,7 +166,7 @@ class SettingsCommandsTest : public QObject {
         h.Frame().OnCommand(kCmdSaveProject);
         h.Frame().OnCommand(kCmdCloseProject);
         QVERIFY(!h.app->Doc().TablesCreated());
-        QVERIFY(h.Frame().OpenProjectFile(main));
+        QVERIFY(h.Frame().Project().OpenProjectFile(main));
         QCOMPARE(h.Name(), name.toStdString());
         auto m = h.app->Doc().LockModel();
         QCOMPARE(m.glob().maxDevice, 3);
@@ -177,7 +177,7 @@ class SettingsCommandsTest : public QObject {
     void theIkbTcpIpSettingsRestartTheConnection() {
         Harness h;
         h.files.commType = kCommUdp;
-        QVERIFY(h.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(h.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         QVERIFY(h.comm.running);
         h.app->Doc().settings.adminPassword = HashPassword("geheim");
         const struct {
@@ -225,7 +225,7 @@ class SettingsCommandsTest : public QObject {
         h.app->Doc().settings.adminPassword.clear();
         h.Frame().OnCommand(kCmdCloseProject);
         h.files.commType = kCommSerial;
-        QVERIFY(h.Frame().OpenProjectFile("/tmp/plant/VokCfg.inf"));
+        QVERIFY(h.Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
         h.comm.calls.clear();
         bool opened = false;
         OnNextDialog<CTcpIpConfigDlg>([&opened](CTcpIpConfigDlg& d) {

@@ -237,7 +237,7 @@ class SettingsRoadTest : public QObject {
         }
         // After a restart.
         Program again;
-        QVERIFY(again.Frame().OpenProjectFile(main));
+        QVERIFY(again.Frame().Project().OpenProjectFile(main));
         {
             auto m = again.app->Doc().LockModel();
             QCOMPARE(m.location().projectName, std::string("Anlage"));
@@ -263,7 +263,7 @@ class SettingsRoadTest : public QObject {
     void aChangedDefinitionReachesEveryStoredTable() {
         DemoCopy copy;
         Program p;
-        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(copy.Main()));
         int maxDevice = 0;
         int minDevice = 0;
         int maxType = 0;
@@ -337,7 +337,7 @@ class SettingsRoadTest : public QObject {
         p.Frame().OnCommand(kCmdSaveProject);
         QVERIFY(!p.app->Doc().IsModified());
         p.Frame().OnCommand(kCmdCloseProject);
-        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(copy.Main()));
         verify(p.app->Doc(), "reopened");
     }
 
@@ -346,7 +346,7 @@ class SettingsRoadTest : public QObject {
     void theVehicleLimitsReachTheSelectedDevice() {
         DemoCopy copy;
         Program p;
-        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(copy.Main()));
         const unsigned selected = p.Frame().Session().SelectedDevice();
         QVERIFY(selected != 0);
         p.OnSettings(
@@ -354,7 +354,7 @@ class SettingsRoadTest : public QObject {
         p.Frame().OnCommand(kCmdProjectSettings);
         p.ui.answers = {MsgAnswer::No};  // "Änderungen speichern ?"
         p.Frame().OnCommand(kCmdCloseProject);
-        QVERIFY(p.Frame().OpenProjectFile(copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(copy.Main()));
         auto m = p.app->Doc().LockModel();
         QCOMPARE(int(m.glob().maxVehicleNumber), 250);  // the settings themselves were not saved
         const CPARAM_TAB_VOK image(m.Table(0, selected, 0)->Data());

@@ -330,7 +330,7 @@ class SimulationWindowTest : public QObject {
     void theMainWindowOpensTheWindowAndStaysWhileItExists() {
         FakeComm comm;
         LoopbackProgram p(&comm);
-        QVERIFY(p.Frame().OpenProjectFile("/nowhere/VokCfg.inf"));
+        QVERIFY(p.Frame().Project().OpenProjectFile("/nowhere/VokCfg.inf"));
         p.Frame().RefreshUi();
         QVERIFY(!p.Frame().Action(kCmdSimulation)->isEnabled());  // offline
         p.app->Shared().connection = ConnectionStatus::Online;

@@ -64,7 +64,7 @@ class TwoShellsTest : public QObject {
         CTrovana3App app(options);
         QVERIFY(app.InitInstance());
         CMainFrame& frame = *app.MainFrame();
-        QVERIFY(frame.OpenProjectFile(gui.Main()));
+        QVERIFY(frame.Project().OpenProjectFile(gui.Main()));
         ui.devices = {device};
         frame.OnCommand(kCmdSelectDevice);
         app.Shared().connection = ConnectionStatus::Online;

@@ -277,7 +277,7 @@ class VokSynDlgTest : public QObject {
         WriteAll(MainFile(), kHead + "SYNUP VOK[2]\r\n");
         Harness h;
         h.files.commType = kCommUdp;
-        QVERIFY(h.Frame().OpenProjectFile(MainFile()));
+        QVERIFY(h.Frame().Project().OpenProjectFile(MainFile()));
         QVERIFY(h.comm.running);
         h.Frame().Session().Shared().autosyncRelease = true;
         QStringList seen;

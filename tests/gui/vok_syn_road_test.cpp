@@ -72,7 +72,7 @@ class VokSynRoadTest : public QObject {
         const std::string table10 = plant.Table(2, 10);
         QVERIFY(!table5.empty());
         Program p;
-        QVERIFY(p.Frame().OpenProjectFile(plant.copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(plant.copy.Main()));
         QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
         QVERIFY(plant.Change(1, 5));
         QVERIFY(plant.Change(2, 5));
@@ -137,7 +137,7 @@ class VokSynRoadTest : public QObject {
         Plant plant;
         QVERIFY(plant.Start());
         Program p;
-        QVERIFY(p.Frame().OpenProjectFile(plant.copy.Main()));
+        QVERIFY(p.Frame().Project().OpenProjectFile(plant.copy.Main()));
         QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
         QVERIFY(plant.Change(2, 5));
         QVERIFY(plant.Ask("silent 3 on").starts_with("OK"));

@@ -1,9 +1,12 @@
-// The main window's online views (IKB, vehicle, power module) and its four vehicle commands.
+// The online views (IKB, vehicle, power module) and the four vehicle commands.
 #include <QPointer>
+
+#include "app/online_view_commands.h"
 
 #include "app/command_ids.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
+#include "app/simulation_commands.h"
 #include "dialogs/carrier_display_dlg.h"
 #include "dialogs/fz_sim_list_dlg.h"
 #include "dialogs/ikb_view_dlg.h"
@@ -60,7 +63,7 @@ class SimulatedCarrierView final : public SimulatedVehicleView {
 
 }  // namespace
 
-OnlineViewLinks CMainFrame::OnlineLinks() {
+OnlineViewLinks OnlineViewCommands::OnlineLinks() {
     OnlineViewLinks links;
     links.events = events_.get();
     links.post = [this](ThreadMessage m) { session_.Post(std::move(m)); };
@@ -78,22 +81,22 @@ OnlineViewLinks CMainFrame::OnlineLinks() {
     return links;
 }
 
-void CMainFrame::UseCarrierViewsForSimulation() {
+void OnlineViewCommands::UseCarrierViewsForSimulation() {
     SetSimulatedVehicleViews([this](uint16_t vehicle) -> std::unique_ptr<SimulatedVehicleView> {
-        return std::make_unique<SimulatedCarrierView>(OnlineLinks(), vehicle, this);
+        return std::make_unique<SimulatedCarrierView>(OnlineLinks(), vehicle, &frame_);
     });
 }
 
-void CMainFrame::OnIkbView() {
+void OnlineViewCommands::OnIkbView() {
     if (Blocked()) return;
-    CEingabeIkb input(ui_, 0, this);
+    CEingabeIkb input(ui_, 0, &frame_);
     if (!ui_.RunOnlineDialog(input)) return;
-    CIkbViewDlg view(OnlineLinks(), input.LinkNumber(), this);
+    CIkbViewDlg view(OnlineLinks(), input.LinkNumber(), &frame_);
     (void)ui_.RunOnlineDialog(view);
 }
 
-void CMainFrame::OnVehicleView() {
-    CEingabeFzNr input(ui_, 0, 0, this);
+void OnlineViewCommands::OnVehicleView() {
+    CEingabeFzNr input(ui_, 0, 0, &frame_);
     if (!ui_.RunOnlineDialog(input)) return;
     int highest = 0;
     {
@@ -105,18 +108,18 @@ void CMainFrame::OnVehicleView() {
                       MsgIcon::Exclamation, MsgButtons::Ok);
         return;
     }
-    CDialogCarrierDisplay view(OnlineLinks(), input.VehicleNumber(), input.PollIndex(), this);
+    CDialogCarrierDisplay view(OnlineLinks(), input.VehicleNumber(), input.PollIndex(), &frame_);
     (void)ui_.RunOnlineDialog(view);
 }
 
-void CMainFrame::OnModuleView() {
-    CEingabeMdlNr input(ui_, 0, this);
+void OnlineViewCommands::OnModuleView() {
+    CEingabeMdlNr input(ui_, 0, &frame_);
     if (!ui_.RunOnlineDialog(input)) return;
-    CLModViewDlg view(OnlineLinks(), input.ModuleNumber(), this);
+    CLModViewDlg view(OnlineLinks(), input.ModuleNumber(), &frame_);
     (void)ui_.RunOnlineDialog(view);
 }
 
-void CMainFrame::OnVehicleCommand(int command) {
+void OnlineViewCommands::OnVehicleCommand(int command) {
     struct VehicleCommand {
         int command;
         uint32_t question;  // the caption of the number dialog
@@ -141,7 +144,7 @@ void CMainFrame::OnVehicleCommand(int command) {
                       MsgButtons::Ok);
         return;
     }
-    CMeldeFz dialog(ui_, ModuleText("GetMeldeFzText", c->question), this);
+    CMeldeFz dialog(ui_, ModuleText("GetMeldeFzText", c->question), &frame_);
     if (!ui_.RunOnlineDialog(dialog)) return;
     const int vehicle = dialog.VehicleNumber();
     if (c->login) {

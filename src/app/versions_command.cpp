@@ -1,4 +1,6 @@
 // "Projekt → Versionen ...": the versions of the project's history beside the open project.
+#include "app/versions_command.h"
+
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "dialogs/versions_dlg.h"
@@ -8,7 +10,7 @@
 
 namespace trovana {
 
-void CMainFrame::OnVersions() {
+void VersionsCommand::OnVersions() {
     if (Blocked()) return;
     const auto mayChange = [this](uint16_t n) {
         int level = kAccessLevelAdmin;
@@ -18,7 +20,7 @@ void CMainFrame::OnVersions() {
         }
         return CheckAccess(level) != 0;
     };
-    VersionsDlg dialog(doc_, *events_, ui_, mayChange, this);
+    VersionsDlg dialog(doc_, *events_, ui_, mayChange, &frame_);
     (void)ui_.RunTableEditor(dialog);
 }
 

@@ -1,6 +1,7 @@
-// The device log commands of the main window: logging on and off, the log parameter dialog.
-// The transfers and the log file are the communication thread's.
-#include "app/command_ids.h"
+// The device log commands: logging on and off, the log parameter dialog and the parameter
+// transfers. The transfers and the log file are the communication thread's.
+#include "app/device_log_commands.h"
+
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "dialogs/log_param_dlg.h"
@@ -10,7 +11,7 @@
 
 namespace trovana {
 
-void CMainFrame::OnDeviceLog() {
+void DeviceLogCommands::OnDeviceLog() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     if (!deviceLog_) {
         const auto start = ui_.RunVokLog();
@@ -25,11 +26,11 @@ void CMainFrame::OnDeviceLog() {
     }
 }
 
-void CMainFrame::ShowLogParamHelp() {
+void DeviceLogCommands::ShowLogParamHelp() {
     if (help_) help_->ShowHelp(language_->HelpFile(), kHelpContextLogParams);
 }
 
-void CMainFrame::OnLogParams() {
+void DeviceLogCommands::OnLogParams() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     LogParamValues project;
     {
@@ -37,7 +38,7 @@ void CMainFrame::OnLogParams() {
         project = m.glob().logParameters;
     }
     CVokLogParamDlg dialog(
-        project, [this] { ShowLogParamHelp(); }, this);
+        project, [this] { ShowLogParamHelp(); }, &frame_);
     if (!ui_.RunLogParamDialog(dialog)) return;
     const LogParamRows::Result& result = dialog.Result();
     {
@@ -50,6 +51,14 @@ void CMainFrame::OnLogParams() {
     if (ui_.Ask(ModuleText("GetLogParamText", 2), QStringLiteral("VokLog"), MsgIcon::Question,
                 MsgButtons::YesNo) == MsgAnswer::Yes)
         shared_.logParamWriteCountdown = 4;
+}
+
+void DeviceLogCommands::OnLogParamExchange(bool download) {
+    if (CheckAccess(kAccessAdmin) == 0) return;
+    if (ui_.Ask(ModuleText("GetLogParamText", download ? 2 : 3), QStringLiteral("VokLog"),
+                MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    (download ? shared_.logParamWriteCountdown : shared_.logParamReadCountdown) = 4;
 }
 
 }  // namespace trovana

@@ -1,6 +1,7 @@
-// The vehicle simulation window of the main window: created on demand, modeless, and while it
-// exists the main window does not close.
-#include "app/command_ids.h"
+// The vehicle simulation window: created on demand, modeless, and while it exists the main
+// window does not close.
+#include "app/simulation_commands.h"
+
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "dialogs/fz_sim_list_dlg.h"
@@ -10,11 +11,7 @@
 
 namespace trovana {
 
-CFzSimListDlg* CMainFrame::SimulationWindow() const {
-    return simulation_.data();
-}
-
-void CMainFrame::OnSimulation() {
+void SimulationCommands::OnSimulation() {
     if (CheckAccess(kAccessAdmin) == 0) return;
     if (!simulation_) {
         SimulationWindowParts parts;
@@ -29,7 +26,7 @@ void CMainFrame::OnSimulation() {
         parts.events = events_.get();
         parts.heldByDeviceLog = [this] { return session_.DeviceLogHoldsOnlineRecords(); };
         // It deletes itself when it is left; the main window can then make a new one.
-        simulation_ = MakeOwned<CFzSimListDlg>(this, std::move(parts));
+        simulation_ = MakeOwned<CFzSimListDlg>(&frame_, std::move(parts));
         simulation_->setAttribute(Qt::WA_DeleteOnClose);
         SetSimulationWindowOpen([this] { return !simulation_.isNull(); });
     }

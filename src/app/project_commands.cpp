@@ -1,10 +1,13 @@
-// The project commands of the main window: open, new, save, save as, close and the recent list,
+// The project commands: open, new, save, save as, close, the recent list and the settings,
 // and the start and end of the communication thread around them.
 #include <QFileInfo>
+
+#include "app/project_commands.h"
 
 #include "app/access_control.h"
 #include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/device_log_commands.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "app/password_hash.h"
@@ -71,7 +74,7 @@ bool SaveAndTell(ProjectFiles* files, CTrovana3Doc& doc, FrameUi& ui) {
 }
 }  // namespace
 
-bool CMainFrame::AskCloseOpenProject() {
+bool ProjectCommands::AskCloseOpenProject() {
     if (!doc_.TablesCreated()) return true;
     std::string name;
     {
@@ -84,9 +87,9 @@ bool CMainFrame::AskCloseOpenProject() {
     return QueryCloseProject();
 }
 
-bool CMainFrame::QueryCloseProject() {
+bool ProjectCommands::QueryCloseProject() {
     // Unapplied edits of the layout view are applied, discarded or keep the project open.
-    if (!QueryLayoutEdits()) return false;
+    if (!frame_.QueryLayoutEdits()) return false;
     if (doc_.IsModified()) {
         switch (ui_.Ask(ModuleText("GetTextGeneral", 0), QString(), MsgIcon::Question,
                         MsgButtons::YesNoCancel)) {
@@ -101,7 +104,7 @@ bool CMainFrame::QueryCloseProject() {
                 break;
         }
     }
-    ShowUpperView(viewStart_);
+    frame_.ShowUpperView(frame_.StartView());
     events_->ConsoleCleared();
     // The thread reads the tables that closing releases: it ends first, for both transports.
     session_.BeforeProjectChange();
@@ -113,31 +116,32 @@ bool CMainFrame::QueryCloseProject() {
     return true;
 }
 
-bool CMainFrame::OpenProjectFile(const fs::path& mainFile) {
+bool ProjectCommands::OpenProjectFile(const fs::path& mainFile) {
     if (!files_) return false;
     session_.BeforeProjectChange();
-    const bool opened = files_->Open(doc_, mainFile, progress_.get());
-    if (progress_ && progress_->Active()) progress_->Destroy();
+    CProgressBar* progress = frame_.ProgressDisplay();
+    const bool opened = files_->Open(doc_, mainFile, progress);
+    if (progress && progress->Active()) progress->Destroy();
     if (opened) AfterProjectOpened();
-    RefreshUi();
+    frame_.RefreshUi();
     return opened;
 }
 
-void CMainFrame::AfterProjectOpened() {
+void ProjectCommands::AfterProjectOpened() {
     // The title "Vok Parameter - ..." is the file layer's part of the opening.
     session_.AfterProjectOpened();
-    ShowDeviceIndicator();
-    ShowReleaseImages();
+    frame_.ShowDeviceIndicator();
+    frame_.ShowReleaseImages();
     channel_.AppendConsoleText(kConsoleMarker, kColourCurrent, false);
-    deviceLog_ = false;
+    log_.Reset();
     events_->ProjectOpened();
-    if (shared_.selectedDevice != 0 && layoutPort_) {
-        ShowUpperView(viewLayout_);
-        layoutPort_->Rebuild(shared_.selectedDevice);
+    if (LayoutViewPort* layout = frame_.LayoutPort(); shared_.selectedDevice != 0 && layout) {
+        frame_.ShowUpperView(frame_.LayoutViewIndex());
+        layout->Rebuild(shared_.selectedDevice);
     }
 }
 
-fs::path CMainFrame::WorkingFolder() {
+fs::path ProjectCommands::WorkingFolder() {
     if (doc_.TablesCreated()) {
         auto m = doc_.LockModel();
         if (m.location().HasLocation()) return m.location().ParentDir();
@@ -150,7 +154,7 @@ fs::path CMainFrame::WorkingFolder() {
     return error ? fs::path() : here;
 }
 
-void CMainFrame::OnOpenProject() {
+void ProjectCommands::OnOpenProject() {
     FileChoice choice;
     choice.title = "Open VOK Project file";
     choice.initialDir = WorkingFolder();
@@ -163,15 +167,15 @@ void CMainFrame::OnOpenProject() {
     OpenProjectFile(*path);
 }
 
-void CMainFrame::OnNewProject() {
+void ProjectCommands::OnNewProject() {
     if (!AskCloseOpenProject()) return;
     session_.BeforeProjectChange();
     if (files_ && files_->New(doc_)) AfterProjectOpened();
 }
 
-void CMainFrame::OnProjectSettings() {
-    if (CheckAccess(kAccessAdmin) == 0) return;
-    if (Blocked()) return;
+void ProjectCommands::OnProjectSettings() {
+    if (frame_.CheckAccess(kAccessAdmin) == 0) return;
+    if (frame_.Blocked()) return;
     const auto before = ProjectCommAndReleases();
     const ProjectPlace placeBefore = CurrentProjectPlace(doc_);
     // The settings, the IKB address list and its port are part of the project: a change in
@@ -187,18 +191,18 @@ void CMainFrame::OnProjectSettings() {
     // The old transport's thread ends before the new one starts.
     if (after.first != before.first) session_.RestartConnection();
     if (after.second && !PasswordSet(doc_.settings.adminPassword))
-        (void)access_->RunPasswordSettings(CommandName(kCmdProjectSettings));
+        (void)frame_.Access().RunPasswordSettings(frame_.CommandName(kCmdProjectSettings));
     // The dialog takes a changed name only when the user asked for a project under it.
     if (CurrentProjectPlace(doc_).name != placeBefore.name &&
         MoveToRenamedProject(doc_, files_, placeBefore))
         events_->ProjectRenamed();
     events_->TablesChanged(static_cast<int>(session_.SelectedDevice()));
-    RefreshUi();
+    frame_.RefreshUi();
 }
 
-void CMainFrame::OnTcpIpSettings() {
-    const bool editable = CheckAccess(kAccessAdmin) != 0;
-    CTcpIpConfigDlg dialog(autoDisconnect_, editable, this);
+void ProjectCommands::OnTcpIpSettings() {
+    const bool editable = frame_.CheckAccess(kAccessAdmin) != 0;
+    CTcpIpConfigDlg dialog(autoDisconnect_, editable, &frame_);
     if (dialog.exec() != QDialog::Accepted) return;
     // The running connection ends before the new one starts: one thread at a time.
     session_.StopConnection();
@@ -207,10 +211,10 @@ void CMainFrame::OnTcpIpSettings() {
     settings_.PutSetting(QStringLiteral("Autodisconnect"),
                          autoDisconnect_ ? QStringLiteral("1") : QStringLiteral("-1"));
     (void)session_.StartConnection();
-    RefreshUi();
+    frame_.RefreshUi();
 }
 
-std::pair<uint8_t, bool> CMainFrame::ProjectCommAndReleases() {
+std::pair<uint8_t, bool> ProjectCommands::ProjectCommAndReleases() {
     auto m = doc_.LockModel();
     bool released = false;
     for (uint32_t flag : m.glob().releaseFlags)
@@ -218,13 +222,13 @@ std::pair<uint8_t, bool> CMainFrame::ProjectCommAndReleases() {
     return {m.glob().commType, released};
 }
 
-void CMainFrame::OnSaveProject() {
-    if (CheckAccess(kAccessAdmin) == 0) return;
-    if (Blocked()) return;
+void ProjectCommands::OnSaveProject() {
+    if (frame_.CheckAccess(kAccessAdmin) == 0) return;
+    if (frame_.Blocked()) return;
     (void)SaveAndTell(files_, doc_, ui_);
 }
 
-void CMainFrame::OnSaveAs() {
+void ProjectCommands::OnSaveAs() {
     FileChoice choice;
     choice.title = "Projekt speichern unter";
     choice.initialDir = WorkingFolder();
@@ -244,7 +248,7 @@ void CMainFrame::OnSaveAs() {
     if (files_) files_->SaveAs(doc_, fs::path(ToPathBytes(chosen.absolutePath())), *name);
 }
 
-void CMainFrame::OnRecent(int k) {
+void ProjectCommands::OnRecent(int k) {
     if (!AskCloseOpenProject()) return;
     const std::string dir = doc_.settings.recent[static_cast<size_t>(k - 1)].dir;
     const fs::path mainFile(dir);
