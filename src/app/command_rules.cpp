@@ -60,6 +60,8 @@ Rule Describe(int command, const CommandState& s) {
             return {P, kPieceStatusView};
         case kCmdLayoutView:
             return {P, kPieceLayoutView};
+        case kCmdPlantView:
+            return {P, kPiecePlantView};
         case kCmdIkbView:
         case kCmdVehicleView:
         case kCmdModuleView:

@@ -24,7 +24,8 @@ enum Piece : uint32_t {
     kPieceLogParamDialog = 1u << 10,  // device log parameter dialog
     kPieceSyncDialog = 1u << 11,      // synchronisation dialog
     kPieceTcpIpDialog = 1u << 12,     // IKB TCP/IP settings dialog
-    kPieceAll = (1u << 13) - 1,
+    kPiecePlantView = 1u << 13,       // plant overview
+    kPieceAll = (1u << 14) - 1,
 };
 
 struct CommandState {

@@ -173,6 +173,10 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void ShowDeviceIndicator();
     void ShowUpperView(int index);
     bool Blocked();
+    // The layout view's edits of the device being left are applied or given up; false: the
+    // selection stops.
+    bool LeaveDeviceForSelection();
+    void SelectChosenDevice(int chosen);
 
     // main_frame_project.cpp
     void OnOpenProject();
@@ -269,6 +273,20 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     // What an online view needs of the program while it is open.
     OnlineViewLinks OnlineLinks();
     // end main_frame_online.cpp
+
+    // main_frame_plant.cpp
+  public:
+    // Makes the plant overview, a view of the upper pane.
+    void AddPlantView();
+    int PlantViewIndex() const { return viewPlant_; }
+    // As F7 with `device` chosen, then its table status view.
+    void SelectFromPlant(unsigned device);
+    void SynchroniseFromPlant(const std::vector<unsigned>& devices);
+
+  private:
+    void OnPlantView();
+    int viewPlant_ = -1;
+    // end main_frame_plant.cpp
 };
 
 }  // namespace trovana

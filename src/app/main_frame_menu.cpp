@@ -87,6 +87,7 @@ const Entry kDisplayMenu[] = {
     {kCmdIkbView, "Anzeige IKB\tALT-1", "Eine IKB-Kopplung online anzeigen"},
     {kCmdVehicleView, "Anzeige Fz\tALT-2", "Ein Fahrzeug online anzeigen"},
     {kCmdModuleView, "Anzeige Module\tALT-3", "Ein Leistungsmodul online anzeigen"},
+    {kCmdPlantView, "Anlagen&übersicht\tF8", "Alle Vok der Anlage auf einen Blick"},
     {0, nullptr, nullptr},
     {kCmdSimulation, "Simulation Fz", "Fahrzeuge simulieren"},
     {0, nullptr, nullptr},
@@ -187,6 +188,7 @@ void CMainFrame::BuildActions() {
     actions_[kCmdStatusView]->setShortcut(Qt::Key_F4);
     actions_[kCmdLayoutView]->setShortcut(Qt::Key_F5);
     actions_[kCmdSelectDevice]->setShortcut(Qt::Key_F7);
+    actions_[kCmdPlantView]->setShortcut(Qt::Key_F8);
     actions_[kCmdIkbView]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
     actions_[kCmdVehicleView]->setShortcuts(
         {QKeySequence(Qt::ALT | Qt::Key_2),

@@ -186,6 +186,7 @@ bool CTrovana3App::InitInstance() {
         std::make_unique<FrameLayoutHost>(*frame_, *ui, doc_));
     frame_->SetLayoutView(layoutView, MakeOwned<FrameLayoutPort>(layoutView));
     // --- end layout view ---
+    frame_->AddPlantView();
     frame_->AddPieces(kPieceProjectSettings | kPieceTcpIpDialog | kPieceSyncDialog | kPieceExports);
     // The online views and the vehicle commands (main_frame_online.cpp).
     frame_->AddPieces(kPieceOnlineViews | kPieceVehicleDialog);

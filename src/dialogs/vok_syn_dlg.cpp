@@ -255,6 +255,14 @@ void CVokSyn::RemoveAll() {
     chosen_->clear();
 }
 
+void CVokSyn::Choose(const std::vector<unsigned>& devices) {
+    RemoveAll();
+    for (unsigned d : devices) {
+        Remember(static_cast<int>(AvailableTexts().indexOf(kItemPrefix + QString::number(d))));
+        Add();
+    }
+}
+
 void CVokSyn::StartAndPersist() {
     std::vector<uint8_t> devices;
     std::vector<std::string> items;

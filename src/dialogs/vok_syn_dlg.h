@@ -57,6 +57,8 @@ class CVokSyn final : public QDialog {
     void AddAll();
     void Remove();
     void RemoveAll();
+    // Exactly these devices chosen, in this order (those of the project).
+    void Choose(const std::vector<unsigned>& devices);
     // The run as on OK, the dialog stays open with every device available again.
     void Synchronise();
     void Stop();
