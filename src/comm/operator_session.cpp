@@ -247,8 +247,7 @@ void OperatorSession::Post(ThreadMessage message) {
 }
 
 void OperatorSession::Record(const SyncReport& report) {
-    // The selected device's test; a run's devices come with their standing in its progress.
-    if (report.device == shared_.selectedDevice.load()) {
+    {
         auto m = doc_.LockModel();
         plant_.Judged(StandingOf(m, shared_, report.device));
     }

@@ -1,5 +1,7 @@
 #include "comm/plant_watch.h"
 
+#include <algorithm>
+
 #include "comm/operator_session.h"
 
 namespace trovana {
@@ -59,16 +61,26 @@ void PlantWatch::Judged(const DeviceStanding& standing) {
 }
 
 void PlantWatch::Progress(const SyncProgress& progress) {
-    if (progress.standing) {
-        Judged(*progress.standing);
-        return;
-    }
+    if (progress.standing) Judged(*progress.standing);
     std::lock_guard lock(mutex_);
+    const auto named = [](const std::vector<unsigned>& list, unsigned d) {
+        return std::find(list.begin(), list.end(), d) != list.end();
+    };
+    if (progress.device != 0 && !named(run_, progress.device)) run_.push_back(progress.device);
     if (progress.offline && progress.device != 0) Offline(progress.device);
-    if (progress.finished) {
-        for (unsigned d : progress.notReached)
-            Offline(d);
+    if (!progress.finished) return;
+    for (unsigned d : progress.notReached)
+        Offline(d);
+    for (unsigned d : run_) {
+        if (progress.stopped || named(progress.notReached, d)) continue;
+        PlantRow& row = At(d);
+        row.seen = PlantSeen::Online;
+        if (named(progress.notInStep, d)) continue;
+        row.unreadable = false;
+        row.judged = true;
+        row.standing = DeviceStanding{d, {}};
     }
+    run_.clear();
 }
 
 PlantRow PlantWatch::Row(unsigned device) const {

@@ -47,6 +47,9 @@ class PlantWatch {
     // --- what the thread learns anyway ---------------------------------------------------
     // A synchronisation test of the device: it answered, its tables stand so.
     void Judged(const DeviceStanding& standing);
+    // A step of a synchronisation run. A run that ends unstopped has written every table the
+    // judgement found differing on the devices it reached: those it did not name as left
+    // differing are in step.
     void Progress(const SyncProgress& progress);
 
     // A copy of the device's row; a device never seen is not yet checked.
@@ -62,6 +65,8 @@ class PlantWatch {
     mutable std::mutex mutex_;
     std::map<unsigned, PlantRow> rows_;
     PlantSweepState sweep_;
+    // The devices the synchronisation run under way has told of.
+    std::vector<unsigned> run_;
     uint64_t version_ = 0;
 };
 

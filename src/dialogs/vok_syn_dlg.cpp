@@ -158,6 +158,7 @@ CVokSyn::CVokSyn(int lowest, int highest, std::filesystem::path mainFile, SyncAc
     auto* sync = MakeOwned<QPushButton>(this, Slot(2));
     auto* stop = MakeOwned<QPushButton>(this, Slot(3));
     stopButton_ = stop;
+    syncButton_ = sync;
     ok->setDefault(true);
     for (QPushButton* b : {ok, cancel, sync, stop})
         side->addWidget(b);

@@ -68,6 +68,7 @@ class CVokSyn final : public QDialog {
     QLabel* ProgressLabel() const { return progressLabel_; }
     QProgressBar* ProgressBar() const { return progressBar_; }
     QPushButton* StopButton() const { return stopButton_; }
+    QPushButton* SyncButton() const { return syncButton_; }
     // "Alle gleichzeitig": the chosen devices are kept in step at the same time; null when the
     // actions offer no parallel run.
     QCheckBox* ParallelSwitch() const { return parallel_; }
@@ -90,6 +91,7 @@ class CVokSyn final : public QDialog {
     QLabel* progressLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* stopButton_ = nullptr;
+    QPushButton* syncButton_ = nullptr;
     int remembered_ = -1;
 };
 
