@@ -22,6 +22,7 @@
 #include "text/format.h"
 #include "views/console_view.h"
 #include "views/help_window.h"
+#include "views/plant_overview_view.h"
 #include "views/progress_bar.h"
 #include "views/splitter_wnd.h"
 
@@ -389,6 +390,7 @@ void CMainFrame::OnHelp() {
     int context = 0;
     if (shown >= 0 && shown == viewStatus_) context = kHelpContextStatusView;
     if (shown >= 0 && shown == viewLayout_) context = kHelpContextLayoutView;
+    if (shown >= 0 && shown == viewPlant_) context = kHelpContextPlantView;
     if (help_) help_->ShowHelp(language_->HelpFile(), context);
 }
 

@@ -18,6 +18,8 @@ class QTableView;
 
 namespace trovana {
 
+inline constexpr int kHelpContextPlantView = 4104;
+
 class CTrovana3Doc;
 class OperatorSession;
 class PlantOverviewModel;
