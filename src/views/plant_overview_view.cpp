@@ -51,6 +51,14 @@ CAnlagenUebersicht::CAnlagenUebersicht(CTrovana3Doc& doc, OperatorSession& sessi
     list_->horizontalHeader()->setStretchLastSection(false);
     list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    // The columns whose texts change keep the width of their longest text: the list does not
+    // jump while a sweep fills it.
+    const auto fixed = [this](int column, const QString& longest) {
+        list_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+        list_->setColumnWidth(column, list_->fontMetrics().horizontalAdvance(longest) + 16);
+    };
+    fixed(1, QStringLiteral("noch nicht geprüft"));
+    fixed(2, QStringLiteral("Prüfsummen nicht lesbar"));
     list_->installEventFilter(this);
     connect(list_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { RowChosen(index.row()); });
