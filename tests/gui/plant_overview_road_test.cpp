@@ -1,7 +1,8 @@
 // The plant overview against trovana-sim over loopback UDP with the real communication thread:
-// a plant of 22 devices, one with a table changed inside the device and one silent. A click on
-// the sweep button gives the three kinds of row; a parallel synchronisation run started from the
-// overview's second button brings every row into step without another sweep.
+// a plant of 22 devices, one with a table changed inside the device and one silent. A sweep
+// stops on the stop button; a click on the sweep button gives the three kinds of row; a parallel
+// synchronisation run started from the overview's second button brings every row into step without
+// another sweep.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -101,6 +102,17 @@ class PlantOverviewRoadTest : public QObject {
         QVERIFY(view != nullptr);
         QCOMPARE(view->List()->model()->rowCount(), static_cast<int>(kDevices));
         QCOMPARE(RowText(*view, 12), QStringLiteral("noch nicht geprüft |  | "));
+
+        // A sweep stopped on its way: the silent device holds it up long enough.
+        QTRY_VERIFY_WITH_TIMEOUT(view->SweepButton()->isEnabled(), kBound);
+        QTest::mouseClick(view->SweepButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(view->StopButton()->isEnabled(), kBound);
+        QTest::mouseClick(view->StopButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            view->ProgressLabel()->text().startsWith(QStringLiteral("Prüfung angehalten: ")),
+            kBound);
+        QVERIFY(view->ProgressLabel()->text().endsWith(QStringLiteral(" von 22 Vok geprüft")));
+        QVERIFY(view->Progress()->value() < static_cast<int>(kDevices));
 
         QTRY_VERIFY_WITH_TIMEOUT(view->SweepButton()->isEnabled(), kBound);
         QTest::mouseClick(view->SweepButton(), Qt::LeftButton);
