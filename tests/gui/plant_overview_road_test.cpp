@@ -95,6 +95,7 @@ class PlantOverviewRoadTest : public QObject {
         QVERIFY(p.Frame().OpenProjectFile(main));
         QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
         p.Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
         QTest::keyClick(&p.Frame(), Qt::Key_F8);
         ST_SplitterWnd* splitter = p.Frame().Splitter();
         QCOMPARE(splitter->CurrentView(), p.Frame().PlantViewIndex());
