@@ -496,7 +496,7 @@ void CSerialComm::Worker::SweepPlant() {
                                &o_.requests_, {}};
         SweepIntoWatch(run, nullptr, &ctx);
     }
-    if (!Quit()) EnterLoop();
+    // The loop goes on where it paused: its views and simulated vehicles stay as they were.
 }
 
 CSerialComm::CSerialComm(CTrovana3Doc& doc, SharedState& shared, UiPort* ui, Console* console)
