@@ -52,6 +52,7 @@ enum Command : int {
     kCmdTcpIp = 32886,
     // Commands of this program beyond those of the menu it follows.
     kCmdVersions = 33001,
+    kCmdPlantView = 33002,
 };
 
 }  // namespace trovana

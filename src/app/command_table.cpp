@@ -126,6 +126,7 @@ constexpr CommandRow kTable[] = {
     {.id = kCmdIkbView, .menu = Menu::Display, .text = "Anzeige IKB\tALT-1", .prompt = "Eine IKB-Kopplung online anzeigen", .keys = {Alt(Qt::Key_1)}, .enabled = DeviceOnline, .run = [](T t, int) { t.online.OnIkbView(); }},
     {.id = kCmdVehicleView, .menu = Menu::Display, .text = "Anzeige Fz\tALT-2", .prompt = "Ein Fahrzeug online anzeigen", .keys = {Alt(Qt::Key_2), QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_2)}, .enabled = DeviceOnline, .run = [](T t, int) { t.online.OnVehicleView(); }},
     {.id = kCmdModuleView, .menu = Menu::Display, .text = "Anzeige Module\tALT-3", .prompt = "Ein Leistungsmodul online anzeigen", .keys = {Alt(Qt::Key_3)}, .enabled = DeviceOnline, .run = [](T t, int) { t.online.OnModuleView(); }},
+    {.id = kCmdPlantView, .menu = Menu::Display, .text = "Anlagen&übersicht\tF8", .prompt = "Alle Vok der Anlage auf einen Blick", .keys = {Qt::Key_F8}, .enabled = ProjectOpen, .run = [](T t, int) { t.frame.OnPlantView(); }},
     {.id = kCmdSimulation, .menu = Menu::Display, .text = "Simulation Fz", .prompt = "Fahrzeuge simulieren", .separatorBefore = true, .enabled = ProjectOnline, .run = [](T t, int) { t.simulation.OnSimulation(); }},
     {.id = kCmdLoginSoft, .menu = Menu::Display, .text = "Fz anmelden Soft", .prompt = "Ein Fahrzeug anmelden", .separatorBefore = true, .enabled = ProjectOnline, .run = Vehicle},
     {.id = kCmdLoginHard, .menu = Menu::Display, .text = "Fz anmelden Hart", .prompt = "Ein Fahrzeug unbedingt anmelden", .enabled = ProjectOnline, .run = Vehicle},

@@ -135,6 +135,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void OnStatusView();
     void OnLayoutView();
     void OnHelp();
+    void OnPlantView();
     void OnAbout();
     void OnPrint();
     void OnClearConsole();
@@ -171,11 +172,22 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     int StartView() const { return viewStart_; }
     int StatusViewIndex() const { return viewStatus_; }
     int LayoutViewIndex() const { return viewLayout_; }
+    // Makes the plant overview, a view of the upper pane.
+    void AddPlantView();
+    int PlantViewIndex() const { return viewPlant_; }
+    // As F7 with `device` chosen, then its table status view.
+    void SelectFromPlant(unsigned device);
+    void SynchroniseFromPlant(const std::vector<unsigned>& devices);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The layout view's edits of the device being left are applied or given up; false: the
+    // selection stops.
+    bool LeaveDeviceForSelection();
+    void SelectChosenDevice(int chosen);
+    int viewPlant_ = -1;
     // main_frame_menu.cpp
     void BuildActions();
     void BuildMenus();

@@ -9,6 +9,7 @@
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "app/project_files.h"
+#include "app/vok_syn_run.h"
 #include "dialogs/vok_syn_dlg.h"
 #include "guikit/model_events.h"
 #include "guikit/qt_text.h"
@@ -16,15 +17,14 @@
 #include "model/document.h"
 #include "views/console_view.h"
 #include "views/help_window.h"
+#include "views/plant_overview_view.h"
 #include "views/progress_bar.h"
 #include "views/splitter_wnd.h"
 
 namespace trovana {
-namespace {
 
-// The synchronisation dialog over the project's devices and its main file.
 void RunVokSyn(CTrovana3Doc& doc, OperatorSession& session, FrameUi& ui, ModelEvents& events,
-               QWidget* parent) {
+               QWidget* parent, const std::vector<unsigned>& choose) {
     DeviceRange range;
     std::filesystem::path mainFile;
     {
@@ -34,10 +34,9 @@ void RunVokSyn(CTrovana3Doc& doc, OperatorSession& session, FrameUi& ui, ModelEv
     }
     CVokSyn dialog(range.lowest, range.highest, mainFile, SessionSyncActions(session), parent);
     dialog.Follow(events);  // the run's progress in the dialog
+    if (!choose.empty()) dialog.Choose(choose);
     ui.RunSyncDialog(dialog);
 }
-
-}  // namespace
 
 void CMainFrame::OnCommand(int command) {
     const CommandRow* row = FindCommand(command);
@@ -87,7 +86,7 @@ void CMainFrame::OnAdminPassword() {
 }
 
 void CMainFrame::OnSync() {
-    RunVokSyn(doc_, session_, ui_, *events_, this);
+    RunVokSyn(doc_, session_, ui_, *events_, this, {});
     ShowReleaseImages();  // the run switched them off
 }
 
@@ -127,24 +126,34 @@ void CMainFrame::ShowUpperView(int index) {
     if (index >= 0) splitter_->ShowView(index);
 }
 
-void CMainFrame::OnSelectDevice() {
+bool CMainFrame::LeaveDeviceForSelection() {
     const unsigned current = shared_.selectedDevice;
     if (current != 0 && layoutPort_ && layoutPort_->HasUnappliedChanges()) {
         const MsgAnswer a = ui_.Ask(ModuleText("GetTextGeneral", 1), QString(),
                                     MsgIcon::Exclamation, MsgButtons::YesNo);
         if (a == MsgAnswer::Yes) {
-            if (!layoutPort_->ApplyChanges()) return;
-            if (CheckAccess(kAccessAdmin) == 0) return;
-            if (layoutPort_->LayoutLock()) return;
+            if (!layoutPort_->ApplyChanges()) return false;
+            if (CheckAccess(kAccessAdmin) == 0) return false;
+            if (layoutPort_->LayoutLock()) return false;
             if (files_) files_->Save(doc_);
         }
         layoutPort_->GiveSegmentTexts();
         if (files_) files_->SaveSegmentTexts(doc_, static_cast<int>(current));
     }
+    return true;
+}
+
+void CMainFrame::OnSelectDevice() {
+    if (!LeaveDeviceForSelection()) return;
     const DeviceRange range = session_.SelectableDevices();
-    const auto chosen = ui_.RunVokAnwahl(static_cast<int>(current), range.lowest, range.highest);
+    const auto chosen = ui_.RunVokAnwahl(static_cast<int>(shared_.selectedDevice.load()),
+                                         range.lowest, range.highest);
     if (!chosen) return;
-    session_.SelectDevice(session_.LimitDevice(*chosen, ui_));
+    SelectChosenDevice(*chosen);
+}
+
+void CMainFrame::SelectChosenDevice(int chosen) {
+    session_.SelectDevice(session_.LimitDevice(chosen, ui_));
     const unsigned selected = session_.SelectedDevice();
     ShowDeviceIndicator();
     const int shown = splitter_->CurrentView();
@@ -199,6 +208,7 @@ void CMainFrame::OnHelp() {
     int context = 0;
     if (shown >= 0 && shown == viewStatus_) context = kHelpContextStatusView;
     if (shown >= 0 && shown == viewLayout_) context = kHelpContextLayoutView;
+    if (shown >= 0 && shown == viewPlant_) context = kHelpContextPlantView;
     if (help_) help_->ShowHelp(language_->HelpFile(), context);
 }
 

@@ -171,6 +171,7 @@ bool CTrovana3App::InitInstance() {
         frame_->Splitter()->Upper(), doc_, *session_, frame_->Events(),
         std::make_unique<FrameViewHost>(*frame_, *ui, doc_));
     frame_->SetLayoutView(layoutView, MakeOwned<FrameLayoutPort>(layoutView));
+    frame_->AddPlantView();
     controllers_->online.UseCarrierViewsForSimulation();
     frame_->OnNewDocument();
 

@@ -8,7 +8,7 @@
 #include "cli/connection.h"
 #include "cli/device_option.h"
 #include "cli/project_session.h"
-#include "comm/plant_sweep.h"
+#include "comm/plant_watch.h"
 #include "comm/serial_io.h"
 #include "comm/udp_socket.h"
 #include "platform/udp_socket.h"
@@ -44,9 +44,7 @@ std::string DeviceLine(const SweptDevice& d) {
     if (d.standing.InStep()) return line + "\tin step";
     line += "\tdiffers " + std::to_string(d.standing.tables.size());
     for (const DifferingTable& t : d.standing.tables) {
-        line += "\t" + std::to_string(t.table);
-        if (t.vehicleTypeTable) line += " tr.[" + std::to_string(t.vehicleType) + "]";
-        line += std::string(" ") + StandingWord(t.standing);
+        line += "\t" + DifferingTableName(t) + " " + StandingWord(t.standing);
     }
     return line;
 }

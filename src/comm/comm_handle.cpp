@@ -15,6 +15,7 @@ bool ThreadCommHandle::Start(CTrovana3Doc& doc, UiPort& ui, const ConnectionRequ
     config.serialPort = request.serialPort;
     if (request.onReport) config.onReport = request.onReport;
     if (request.onProgress) config.onProgress = request.onProgress;
+    config.plant = request.plant;
     comm_ = std::make_unique<CSerialComm>(doc, shared_, &ui, &console_);
     comm_->SetConfig(std::move(config));
     return comm_->Start(request.udp);

@@ -23,6 +23,7 @@ struct ConnectionRequest {
     SyncReportObserver onReport;
     // Told of the synchronisation run's progress, on the thread.
     SyncProgressObserver onProgress;
+    PlantWatch* plant = nullptr;
 };
 
 class CommHandle {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/sync_standing.h"
 #include "comm/sync_test.h"
 #include "model/document.h"
 #include "text/format.h"
@@ -40,6 +41,7 @@ void OperatorSession::SetProgressObserver(SyncProgressObserver observer) {
 }
 
 void OperatorSession::Progress(const SyncProgress& progress) {
+    plant_.Progress(progress);
     SyncProgressObserver observer;
     {
         std::lock_guard lock(reportMutex_);
@@ -192,6 +194,7 @@ bool OperatorSession::StartConnection() {
     request.serialPort = doc_.settings.serialPort;
     request.onReport = [this](const SyncReport& report) { Record(report); };
     request.onProgress = [this](const SyncProgress& progress) { Progress(progress); };
+    request.plant = &plant_;
     return comm_->Start(doc_, *port_, request);
 }
 
@@ -244,6 +247,10 @@ void OperatorSession::Post(ThreadMessage message) {
 }
 
 void OperatorSession::Record(const SyncReport& report) {
+    {
+        auto m = doc_.LockModel();
+        plant_.Judged(StandingOf(m, shared_, report.device));
+    }
     std::function<void(const SyncReport&)> observer;
     {
         std::lock_guard lock(reportMutex_);

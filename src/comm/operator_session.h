@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "comm/comm_handle.h"
+#include "comm/plant_watch.h"
 #include "comm/shared_state.h"
 #include "comm/sync_progress.h"
 #include "comm/ui_port.h"
@@ -125,6 +126,8 @@ class OperatorSession {
     std::optional<SyncReport> LastReport(unsigned device) const;
     // The device's last report found nothing to do and nothing left differing.
     bool InStep(unsigned device) const;
+    // What is known of every device of the plant (comm/plant_watch.h).
+    PlantWatch& Plant() { return plant_; }
 
   private:
     void Line(uint32_t index);
@@ -142,6 +145,7 @@ class OperatorSession {
     std::function<void(const SyncReport&)> observer_;
     SyncProgressObserver progressObserver_;
     std::function<void()> startObserver_;
+    PlantWatch plant_;
 };
 
 }  // namespace trovana

@@ -42,6 +42,7 @@ struct Lane {
     std::optional<std::array<uint8_t, 2>> selection;
     uint8_t counter = kLinkBudget;
     int wrong = 0;
+    bool judged = false;
 };
 
 class Sweep {
@@ -204,13 +205,24 @@ void Prepare(CTrovana3Doc& doc, const std::vector<uint8_t>& devices, std::vector
     }
 }
 
+// A lane whose sweep is done judged once, and told when someone asks.
+void Judge(Lane& lane, const TableFactsList& tables, int maxType, const SyncReleases& releases,
+           const std::function<void(const SweptDevice&)>& tell) {
+    if (lane.judged || lane.phase != Lane::Phase::Done) return;
+    lane.judged = true;
+    if (lane.out.online && !lane.out.unreadable) {
+        lane.out.standing = StandingFrom(lane.out.device, lane.vok, tables, maxType, releases);
+    }
+    lane.out.standing.device = lane.out.device;
+    if (tell) tell(lane.out);
+}
+
 std::vector<SweptDevice> Judged(std::vector<Lane>& lanes, const TableFactsList& tables, int maxType,
-                                const SyncReleases& releases) {
+                                const SyncReleases& releases,
+                                const std::function<void(const SweptDevice&)>& tell) {
     std::vector<SweptDevice> out;
     for (Lane& lane : lanes) {
-        if (lane.out.online && !lane.out.unreadable) {
-            lane.out.standing = StandingFrom(lane.out.device, lane.vok, tables, maxType, releases);
-        }
+        Judge(lane, tables, maxType, releases, tell);
         lane.out.standing.device = lane.out.device;
         out.push_back(std::move(lane.out));
     }
@@ -239,6 +251,7 @@ std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
         }
         for (Lane& lane : lanes_) {
             if (lane.phase == Lane::Phase::Ready && lane.due <= now) Advance(lane, now);
+            Judge(lane, tables_, maxType_, c_.releases, c_.onDevice);
         }
         if (allDone()) break;
         now = c_.socket.Now();
@@ -251,7 +264,7 @@ std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
             until, in,
             [this](const CUDPSocket::Incoming& d, Clock::time_point at) { Route(d, at); });
     }
-    return Judged(lanes_, tables_, maxType_, c_.releases);
+    return Judged(lanes_, tables_, maxType_, c_.releases, c_.onDevice);
 }
 
 }  // namespace
@@ -287,8 +300,9 @@ std::vector<SweptDevice> SweepPlantSerial(SerialSweepContext& c,
                 Missed(lane);
             }
         }
+        Judge(lane, tables, maxType, c.releases, c.onDevice);
     }
-    return Judged(lanes, tables, maxType, c.releases);
+    return Judged(lanes, tables, maxType, c.releases, c.onDevice);
 }
 
 }  // namespace trovana

@@ -40,6 +40,8 @@ struct PlantSweepContext {
     // Asked between exchanges; false ends the sweep (the devices not done stay OFFLINE).
     std::function<bool()> goOn;
     std::atomic<uint64_t>* requests = nullptr;
+    // Told of each device as soon as its sweep is done, judged as in the result.
+    std::function<void(const SweptDevice&)> onDevice = nullptr;
 };
 
 // The requests of one device's sweep: the read of the checksum list the device has selected, a
@@ -59,6 +61,7 @@ struct SerialSweepContext {
     std::function<bool()> goOn;
     std::chrono::milliseconds afterReplyPause{2};
     std::atomic<uint64_t>* requests = nullptr;
+    std::function<void(const SweptDevice&)> onDevice = nullptr;
 };
 
 // Sweeps the devices over the serial line, one after the other on the bus.

@@ -2,6 +2,7 @@
 
 #include "comm/evaluate_reply.h"
 #include "comm/parallel_sync.h"
+#include "comm/plant_watch.h"
 #include "comm/request_builder.h"
 #include "comm/side_read.h"
 #include "comm/sync_run.h"
@@ -128,6 +129,7 @@ class CSerialComm::Worker : public SimulationSink,
     void UpdateConnectionStatus();
     void RunSync(std::vector<uint8_t> devices);
     void RunParallelWork(ParallelWork work, const std::vector<uint8_t>& devices);
+    void SweepPlant();
     void Finish();
 
     CSerialComm& o_;
@@ -141,6 +143,8 @@ class CSerialComm::Worker : public SimulationSink,
     bool restarted_ = false;
     bool syncRunPending_ = false;
     bool syncRunParallel_ = false;
+    bool sweepPending_ = false;
+    bool sweepStop_ = false;
     // The device whose missing address the console has told of; 0: none.
     unsigned noAddressDevice_ = 0;
     std::vector<uint8_t> pendingDevices_;
@@ -231,6 +235,10 @@ void CSerialComm::Worker::Run() {
         if (syncRunPending_) {
             syncRunPending_ = false;
             RunSync(std::move(pendingDevices_));
+            continue;
+        }
+        if (sweepPending_) {
+            SweepPlant();
             continue;
         }
         if (!sideReads_.empty()) {
@@ -343,6 +351,13 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             return false;
         case Msg::SyncStop:
             syncStopRequest_ = true;
+            return true;
+        case Msg::PlantSweep:
+            sweepPending_ = o_.config_.plant != nullptr;
+            sweepStop_ = false;
+            return false;
+        case Msg::PlantSweepStop:
+            sweepStop_ = true;
             return true;
         case Msg::SideRead:
             // Read between two passes, in the order asked for.
@@ -466,6 +481,22 @@ void CSerialComm::Worker::RunParallelWork(ParallelWork work, const std::vector<u
                         o_.config_.onProgress,
                         &o_.requests_};
     RunParallel(ctx, work, devices);
+}
+
+void CSerialComm::Worker::SweepPlant() {
+    // The sweep takes the one socket or bus: the selected device's work waits until it ends.
+    sweepPending_ = false;
+    PlantWatchRun run{*o_.config_.plant, o_.shared_, PlantDevices(o_.doc_)};
+    const auto goOn = [this] { return Dispatch() && !sweepStop_; };
+    if (s_.udp) {
+        PlantSweepContext ctx{o_.doc_, udp_, o_.config_.timing, {}, goOn, &o_.requests_, {}};
+        SweepIntoWatch(run, &ctx, nullptr);
+    } else {
+        SerialSweepContext ctx{o_.doc_,       serial_, {}, goOn, o_.config_.timing.afterReplyPause,
+                               &o_.requests_, {}};
+        SweepIntoWatch(run, nullptr, &ctx);
+    }
+    // The loop goes on where it paused: its views and simulated vehicles stay as they were.
 }
 
 CSerialComm::CSerialComm(CTrovana3Doc& doc, SharedState& shared, UiPort* ui, Console* console)

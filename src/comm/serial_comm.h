@@ -18,11 +18,13 @@
 #include "comm/shared_state.h"
 #include "comm/sync_progress.h"
 #include "comm/thread_queue.h"
+#include "comm/ui_port.h"
 #include "model/console.h"
 #include "model/document.h"
-#include "comm/ui_port.h"
 
 namespace trovana {
+
+class PlantWatch;
 
 // A vehicle state record posted for a simulated vehicle carries this as its first parameter and
 // the entry as its second; the vehicle view's own records carry 0 and the view.
@@ -54,6 +56,8 @@ struct CommConfig {
     // UDP only: these devices are kept in step all at once, each at the pacing of one, instead
     // of the loop over the selected device (empty: the loop).
     std::vector<uint8_t> keepInStep;
+    // Where a look at the whole plant puts what it finds; null: no such look.
+    PlantWatch* plant = nullptr;
 };
 
 class CSerialComm {

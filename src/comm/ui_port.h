@@ -42,6 +42,9 @@ enum class Msg : uint16_t {
     // The thread began its loop again (a device selected, a restart, the end of a run) and with
     // it switched the simulation off: the simulated vehicles are no longer sent.
     SimulationOff = 0x493,
+    // Every device of the plant looked at (the regular work waits), and that look stopped.
+    PlantSweep = 0x494,
+    PlantSweepStop = 0x495,
 };
 
 // First parameter of Msg::Refresh; the second names the device it is about.

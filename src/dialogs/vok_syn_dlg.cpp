@@ -158,6 +158,7 @@ CVokSyn::CVokSyn(int lowest, int highest, std::filesystem::path mainFile, SyncAc
     auto* sync = MakeOwned<QPushButton>(this, Slot(2));
     auto* stop = MakeOwned<QPushButton>(this, Slot(3));
     stopButton_ = stop;
+    syncButton_ = sync;
     ok->setDefault(true);
     for (QPushButton* b : {ok, cancel, sync, stop})
         side->addWidget(b);
@@ -253,6 +254,14 @@ void CVokSyn::RemoveAll() {
     for (const QString& text : ChosenTexts())
         Append(available_, text);
     chosen_->clear();
+}
+
+void CVokSyn::Choose(const std::vector<unsigned>& devices) {
+    RemoveAll();
+    for (unsigned d : devices) {
+        Remember(static_cast<int>(AvailableTexts().indexOf(kItemPrefix + QString::number(d))));
+        Add();
+    }
 }
 
 void CVokSyn::StartAndPersist() {

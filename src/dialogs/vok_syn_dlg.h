@@ -57,6 +57,8 @@ class CVokSyn final : public QDialog {
     void AddAll();
     void Remove();
     void RemoveAll();
+    // Exactly these devices chosen, in this order (those of the project).
+    void Choose(const std::vector<unsigned>& devices);
     // The run as on OK, the dialog stays open with every device available again.
     void Synchronise();
     void Stop();
@@ -66,6 +68,7 @@ class CVokSyn final : public QDialog {
     QLabel* ProgressLabel() const { return progressLabel_; }
     QProgressBar* ProgressBar() const { return progressBar_; }
     QPushButton* StopButton() const { return stopButton_; }
+    QPushButton* SyncButton() const { return syncButton_; }
     // "Alle gleichzeitig": the chosen devices are kept in step at the same time; null when the
     // actions offer no parallel run.
     QCheckBox* ParallelSwitch() const { return parallel_; }
@@ -88,6 +91,7 @@ class CVokSyn final : public QDialog {
     QLabel* progressLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* stopButton_ = nullptr;
+    QPushButton* syncButton_ = nullptr;
     int remembered_ = -1;
 };
 
