@@ -91,18 +91,29 @@ BackupTaken TakeBackup(ModelAccess& m, const std::vector<BackedUpDevice>& read,
         }
     }
     for (uint16_t n : shared) {
-        std::optional<std::string> why = "no device delivered it";
+        // When no device delivered it, the reason of the first answering device asked.
+        std::string why = "no device answered";
+        bool first = true;
+        bool delivered = false;
         for (const BackedUpDevice* d : order) {
             const SideReadReply* r = ReplyFor(*d, n);
-            if (r == nullptr || r->status != SideReadStatus::Read) continue;
-            why = Take(m, *r);
-            if (!why && taken.sharedFrom == 0) taken.sharedFrom = d->device;
-            break;
+            if (r != nullptr && r->status == SideReadStatus::Read) {
+                const auto refused = Take(m, *r);
+                delivered = !refused;
+                if (refused) why = *refused;
+                if (delivered && taken.sharedFrom == 0) taken.sharedFrom = d->device;
+                break;
+            }
+            if (first && d->answered) {
+                why = "device " + std::to_string(d->device) + ": " + WhyKept(r);
+                first = false;
+            }
         }
-        if (!why)
+        if (delivered) {
             ++taken.tablesRead;
-        else
-            taken.kept.push_back({n, 0, *why});
+        } else {
+            taken.kept.push_back({n, 0, why});
+        }
     }
     return taken;
 }
