@@ -99,7 +99,9 @@ const std::vector<Command>& Commands() {
          "device is in step, 1 when one differs or does not answer, 2 for usage or connection\n"
          "errors.",
          RunStatus},
-        {"backup", "backup MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]... OUT_FOLDER",
+        {"backup",
+         "backup MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]...\n"
+         "     OUT_FOLDER",
          "Reads the tables of the devices N (all devices of the project when none is given),\n"
          "every table diff reads of a device, all devices at once over UDP, each at the pace of\n"
          "one device (over --serial one after the other), and writes the project with them as\n"

@@ -140,6 +140,30 @@ TEST(BackupCliTest, ThePlantsTablesBecomeAProjectThatComparesWithTheOriginal) {
     }
 }
 
+TEST(BackupCliTest, OverTheSerialBusOneDeviceAfterTheOther) {
+    testing::TempDir dir;
+    const fs::path project = dir.Path() / "project";
+    ASSERT_TRUE(testing::WriteUdpPlant(project, 3, testing::FreeUdpPort(), kBase));
+    const std::string main = (project / "Plant.inf").string();
+    testing::SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--serial", "--project", main, "--seconds", "60"}, 10s));
+    ASSERT_FALSE(sim.StartLines().empty());
+    ASSERT_EQ(sim.Command("change 3 21").value_or("").rfind("OK", 0), 0u);
+    ASSERT_EQ(sim.Command("silent 2 on").value_or("").rfind("OK", 0), 0u);
+    const std::vector<uint8_t> changed = HexBytes(sim.Command("table 3 21").value_or(""));
+    const fs::path out = dir.Path() / "backup";
+    const auto r = RunProgram(
+        "trovana-cli", {"backup", main, "--serial", sim.StartLines().front(), out.string()}, 120s);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("device 2 did not answer"), std::string::npos) << r.err;
+    CTrovana3Doc backup;
+    ASSERT_TRUE(OpenProject(backup, out / "Plant.inf", nullptr));
+    auto m = backup.LockModel();
+    const CTabPrj* tab = m.Table(CatalogueNumber(21, 3, 0));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(tab->Data().begin(), tab->Data().end()), changed);
+}
+
 TEST(BackupCliTest, UsageErrors) {
     testing::TempDir dir;
     const fs::path project = dir.Path() / "project";
