@@ -79,10 +79,7 @@ int RunBackup(Args& args) {
     std::vector<BackedUpDevice> read;
     if (options.serial) {
         CSerialIO line;
-        if (!line.Open(*options.serial)) {
-            std::fprintf(stderr, "trovana-cli backup: %s\n", line.OpenError().c_str());
-            return kExitError;
-        }
+        if (!OpenPlantLine(command, options, line)) return kExitError;
         SerialBackupContext context{line, protocol, goOn};
         read = BackUpPlantSerial(context, requests);
     } else {

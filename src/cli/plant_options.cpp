@@ -58,4 +58,10 @@ bool OpenPlantSocket(const Command& command, CTrovana3Doc& doc, const PlantOptio
     return false;
 }
 
+bool OpenPlantLine(const Command& command, const PlantOptions& options, CSerialIO& line) {
+    if (options.serial && line.Open(*options.serial)) return true;
+    std::fprintf(stderr, "trovana-cli %s: %s\n", command.name, line.OpenError().c_str());
+    return false;
+}
+
 }  // namespace trovana::cli

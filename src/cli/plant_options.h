@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "comm/serial_io.h"
 #include "comm/udp_socket.h"
 #include "model/document.h"
 
@@ -33,5 +34,9 @@ struct PlantOptions {
 // stderr.
 [[nodiscard]] bool OpenPlantSocket(const Command& command, CTrovana3Doc& doc,
                                    const PlantOptions& options, CUDPSocket& socket);
+
+// Opens the serial line of --serial; false with the reason on stderr.
+[[nodiscard]] bool OpenPlantLine(const Command& command, const PlantOptions& options,
+                                 CSerialIO& line);
 
 }  // namespace trovana::cli

@@ -77,10 +77,7 @@ int RunStatus(Args& args) {
     std::vector<SweptDevice> swept;
     if (options.serial) {
         CSerialIO line;
-        if (!line.Open(*options.serial)) {
-            std::fprintf(stderr, "trovana-cli status: %s\n", line.OpenError().c_str());
-            return kExitError;
-        }
+        if (!OpenPlantLine(command, options, line)) return kExitError;
         SerialSweepContext context{doc, line, releases, goOn};
         swept = SweepPlantSerial(context, chosen);
     } else {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "comm/comm_session.h"
+#include "comm/reply_origin.h"
 #include "comm/telegram.h"
 
 namespace trovana {
@@ -161,14 +162,12 @@ void Engine::Send(Lane& lane, Clock::time_point now) {
 }
 
 void Engine::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
-    if (in.size < 4) return;
-    if (c_.socket.CheckSourcePort() && in.port != c_.port) return;
-    const uint8_t named = in.bytes[1];
-    const uint8_t fn = in.bytes[3];
+    const auto from = OriginOf(c_.socket, in, c_.port);
+    if (!from) return;
     std::lock_guard lock(mutex_);
     for (auto& lane : lanes_) {
-        if (lane->state != Lane::State::Waiting || lane->sentTo != in.address ||
-            lane->request->device != named || lane->telegram->function != fn) {
+        if (lane->state != Lane::State::Waiting || lane->sentTo != from->address ||
+            lane->request->device != from->device || lane->telegram->function != from->function) {
             continue;
         }
         if (ParseUdpReply(*lane->telegram, {in.bytes.data(), in.size}, in.truncated))

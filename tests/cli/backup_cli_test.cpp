@@ -24,25 +24,6 @@ using testing::RunProgram;
 constexpr unsigned kDevices = 20;
 constexpr uint8_t kBase = 160;  // device n on 127.0.0.(160 + n)
 
-std::map<std::string, std::string> FileBytes(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        out[fs::relative(e.path(), dir).string()] = s.str();
-    }
-    return out;
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The lines of a comparison that are not "equal" tables, each after the number of the device
 // whose block holds it ("-" for the shared tables).
 std::vector<std::string> Findings(const std::string& text) {
@@ -80,7 +61,7 @@ TEST(BackupCliTest, ThePlantsTablesBecomeAProjectThatComparesWithTheOriginal) {
     ASSERT_EQ(sim.Command("silent 9 on").value_or("").rfind("OK", 0), 0u);
     const std::vector<uint8_t> changed = HexBytes(sim.Command("table 5 22").value_or(""));
     ASSERT_FALSE(changed.empty());
-    const auto before = FileBytes(project);
+    const auto before = testing::FolderBytes(project);
 
     const fs::path out = dir.Path() / "backup";
     const auto r = RunProgram("trovana-cli", {"backup", main, "--udp", out.string()}, 120s);
@@ -94,7 +75,7 @@ TEST(BackupCliTest, ThePlantsTablesBecomeAProjectThatComparesWithTheOriginal) {
         entries.insert(e.path().filename().string());
     EXPECT_EQ(entries,
               (std::set<std::string>{"Doc", "Plant.inf", "Plant.vok", "backup-report.txt"}));
-    for (const auto& [name, bytes] : FileBytes(out))
+    for (const auto& [name, bytes] : testing::FolderBytes(out))
         EXPECT_EQ(bytes.find("copy-in-progress"), std::string::npos) << name;
 
     // The backup opens as a project, holds the device's copy of the changed table and passes
@@ -124,20 +105,14 @@ TEST(BackupCliTest, ThePlantsTablesBecomeAProjectThatComparesWithTheOriginal) {
     EXPECT_EQ(findings.back(), "5\ttable\t22\t-\tdiffers\t" + std::to_string(values) +
                                    (values == 1 ? " value" : " values"))
         << diff.out;
-    const std::string report = ReadText(out / "backup-report.txt");
+    const std::string report = testing::ReadFileBytes(out / "backup-report.txt");
     EXPECT_NE(report.find("device\t9\tno answer\t"), std::string::npos) << report;
     EXPECT_NE(report.find("device\t5\tread\t"), std::string::npos) << report;
     EXPECT_NE(report.find("shared tables\tdevice 1\n"), std::string::npos) << report;
 
     // Nothing changed in the original or in a device.
-    EXPECT_EQ(FileBytes(project), before);
-    for (unsigned d = 1; d <= kDevices; ++d) {
-        for (const char* kind : {"write-table", "write-param"}) {
-            const auto answer =
-                sim.Command("requests " + std::to_string(d) + " " + kind).value_or("");
-            EXPECT_NE(answer.find(std::string(kind) + " 0"), std::string::npos) << answer;
-        }
-    }
+    EXPECT_EQ(testing::FolderBytes(project), before);
+    EXPECT_EQ(sim.Writes(kDevices), 0u);
 }
 
 TEST(BackupCliTest, OverTheSerialBusOneDeviceAfterTheOther) {
@@ -195,7 +170,7 @@ TEST(BackupCliTest, UsageErrors) {
     }
     // Nothing was made.
     EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_EQ(FileBytes(full).size(), 1u);
+    EXPECT_EQ(testing::FolderBytes(full).size(), 1u);
 }
 
 }  // namespace
