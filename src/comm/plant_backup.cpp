@@ -76,8 +76,6 @@ BackedUpDevice Result(const SideReadRequest& request, const Collector& collector
 // --- UDP: one thread per device runs its side read; the engine on the caller's thread sends
 // their requests through the one socket and hands each reply to the device it came from.
 
-class Engine;
-
 struct Lane {
     enum class State : uint8_t { Reading, Asking, Waiting, Answered, Finished };
     const SideReadRequest* request = nullptr;
@@ -127,15 +125,14 @@ class Engine {
 
 class UdpLink final : public CountedLink {
   public:
-    UdpLink(Engine& engine, Lane& lane, const std::function<bool()>& goOn)
-        : CountedLink(goOn), engine_(engine), lane_(lane), telegram_(nullptr) {}
-    void Use(CTelegram& telegram) { telegram_ = &telegram; }
-    bool ExchangeWith(unsigned) override { return Counted(engine_.Exchange(lane_, *telegram_)); }
+    UdpLink(Engine& engine, Lane& lane, CTelegram& telegram, const std::function<bool()>& goOn)
+        : CountedLink(goOn), engine_(engine), lane_(lane), telegram_(telegram) {}
+    bool ExchangeWith(unsigned) override { return Counted(engine_.Exchange(lane_, telegram_)); }
 
   private:
     Engine& engine_;
     Lane& lane_;
-    CTelegram* telegram_;
+    CTelegram& telegram_;
 };
 
 void Engine::Answer(Lane& lane, bool replied, Clock::time_point now) {
@@ -225,8 +222,7 @@ std::vector<BackedUpDevice> Engine::Run(const std::vector<SideReadRequest>& requ
             Lane& lane = *lanes_[i];
             CommSession session(nullptr);
             Collector collector(*lane.request);
-            UdpLink link(*this, lane, goOn);
-            link.Use(session.telegram);
+            UdpLink link(*this, lane, session.telegram, goOn);
             RunSideRead(session, link, &collector, *lane.request);
             out[i] = Result(*lane.request, collector, link, 0);
             Finished(lane);
