@@ -102,6 +102,8 @@ BackupTaken TakeBackup(ModelAccess& m, const std::vector<BackedUpDevice>& read,
                 delivered = !refused;
                 if (refused) why = *refused;
                 if (delivered && taken.sharedFrom == 0) taken.sharedFrom = d->device;
+                if (delivered && taken.sharedFrom != d->device)
+                    taken.sharedElsewhere.emplace_back(n, d->device);
                 break;
             }
             if (first && d->answered) {
@@ -131,6 +133,8 @@ std::string BackupReport(const std::string& source, const std::string& when,
          (taken.sharedFrom ? "device " + std::to_string(taken.sharedFrom)
                            : std::string("none read")) +
          "\n";
+    for (const auto& [n, device] : taken.sharedElsewhere)
+        s += "table\t" + TableName(n) + "\tshared\tfrom device " + std::to_string(device) + "\n";
     for (const BackupTaken::Kept& k : taken.kept) {
         s += "table\t" + TableName(k.catalogue) + "\t" +
              (k.device ? "device " + std::to_string(k.device) : std::string("shared")) +

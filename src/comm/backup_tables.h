@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/plant_backup.h"
@@ -29,8 +30,10 @@ struct BackupTaken {
         std::string reason;
     };
     std::vector<Kept> kept;
-    // Where the shared tables came from (0: none read).
+    // Where the shared tables came from (0: none read), and those that came from another
+    // device (its number) since that one did not give them.
     unsigned sharedFrom = 0;
+    std::vector<std::pair<uint16_t, unsigned>> sharedElsewhere;
     size_t tablesRead = 0;
     bool Complete() const { return silent.empty() && kept.empty(); }
 };
@@ -41,8 +44,8 @@ BackupTaken TakeBackup(ModelAccess& m, const std::vector<BackedUpDevice>& read, 
 
 // The report of a backup, a plain text of tab-separated lines: a heading with the source, one
 // line per device ("device", number, "read" with the count, or "no answer" with "the project's
-// tables kept"), the device of the shared tables, then one line per table that kept the
-// project's data.
+// tables kept"), the device of the shared tables and each shared table that came from another
+// ("from device" D), then one line per table that kept the project's data.
 std::string BackupReport(const std::string& source, const std::string& when,
                          const std::vector<BackedUpDevice>& read, const BackupTaken& taken);
 
