@@ -27,7 +27,7 @@ while IFS='|' read -r line expected; do
         failures=$((failures + 1))
     fi
 done <<'CASES'
-trovana-cli |--help check crc diff export-doc export-scl history log resave status sync
+trovana-cli |--help backup check crc diff export-doc export-scl history log resave status sync
 trovana-cli ex|export-doc export-scl
 trovana-cli --h|--help
 trovana-cli sync VokCfg.inf --|--bind --device --force --help --parallel --release --save --seconds --serial --udp
@@ -41,6 +41,8 @@ trovana-cli diff VokCfg.inf --|--bind --device --help --project --seconds --seri
 trovana-cli diff VokCfg.inf --table |
 trovana-cli status VokCfg.inf --|--bind --device --help --release --serial --udp
 trovana-cli status VokCfg.inf --release |autosync download upload
+trovana-cli backup VokCfg.inf --|--bind --device --help --serial --udp
+trovana-cli backup VokCfg.inf --udp P|Plant.vok
 trovana-cli crc |OLD.INF Plant.vok VokCfg.inf
 trovana-cli check V|VokCfg.inf
 trovana-cli nonsense |

@@ -99,6 +99,26 @@ const std::vector<Command>& Commands() {
          "device is in step, 1 when one differs or does not answer, 2 for usage or connection\n"
          "errors.",
          RunStatus},
+        {"backup",
+         "backup MAIN (--udp | --serial PORT) [--bind ADDR] [--device N]...\n"
+         "     OUT_FOLDER",
+         "Reads the tables of the devices N (all devices of the project when none is given),\n"
+         "every table diff reads of a device, all devices at once over UDP, each at the pace of\n"
+         "one device (over --serial one after the other), and writes the project with them as\n"
+         "a complete project in the folder OUT_FOLDER: the project's own definitions with each\n"
+         "device's tables as the device holds them, the tables shared by all devices from the\n"
+         "project's selected device (or the first device that delivered them). It opens like\n"
+         "any project and compares with diff --project. A device that does not answer keeps\n"
+         "the project's tables and is named on stderr; the report file backup-report.txt in\n"
+         "OUT_FOLDER names, tab-separated, each device (\"read\" with the count or \"no\n"
+         "answer\"), where the shared tables came from and every table that kept the\n"
+         "project's data, with the reason. OUT_FOLDER must not lie in the folder of MAIN and\n"
+         "must be empty or missing. The project is written there only once every device was\n"
+         "read, its main project file last, so that a failure leaves no project behind. Nothing\n"
+         "is written to a device or to MAIN. Exit 0 when every table was read, 1 when a device\n"
+         "did not answer or a table kept the project's data, 2 for usage or connection\n"
+         "errors.",
+         RunBackup},
         {"history", "history MAIN",
          "The versions of the project, newest first: one line per save kept in the history (the\n"
          "hidden folder .trovana-history in the project folder), with its id, the time, the\n"

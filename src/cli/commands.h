@@ -18,6 +18,7 @@ int RunLog(Args& args);
 int RunDiff(Args& args);
 int RunStatus(Args& args);
 int RunHistory(Args& args);
+int RunBackup(Args& args);
 // diff against an earlier version (--version) or another project (--project).
 int RunStateDiff(Args& args, const std::optional<std::string>& version,
                  const std::optional<std::string>& otherMain);

@@ -6,12 +6,11 @@
 
 #include "cli/commands.h"
 #include "cli/connection.h"
-#include "cli/device_option.h"
+#include "cli/plant_options.h"
 #include "cli/project_session.h"
 #include "comm/plant_watch.h"
 #include "comm/serial_io.h"
 #include "comm/udp_socket.h"
-#include "platform/udp_socket.h"
 
 namespace trovana::cli {
 
@@ -53,20 +52,13 @@ std::string DeviceLine(const SweptDevice& d) {
 
 int RunStatus(Args& args) {
     const Command& command = CommandNamed("status");
-    std::vector<uint32_t> devices;
+    PlantOptions options;
     std::string error;
-    if (!TakeDevices(args, devices, error)) return UsageError(command, error);
-    const bool udp = args.TakeFlag("--udp");
-    const auto serial = args.TakeValue("--serial");
-    const auto bind = args.TakeValue("--bind");
+    if (!TakePlantOptions(args, options, error)) return UsageError(command, error);
     const auto release = args.TakeValue("--release");
     const auto mainFile = MainFileArgument(command, args);
     if (!mainFile) return kExitError;
-    if (udp == serial.has_value())
-        return UsageError(command, "expects either --udp or --serial PORT");
-    if (bind && !platform::ParseIpv4(*bind)) {
-        return UsageError(command, "--bind expects an IPv4 address a.b.c.d, not '" + *bind + "'");
-    }
+    if (!PlantOptionsValid(command, options)) return kExitError;
     if (release && *release != "download" && *release != "upload" && *release != "autosync") {
         return UsageError(command, "--release expects download, upload or autosync");
     }
@@ -75,41 +67,20 @@ int RunStatus(Args& args) {
     ProjectSession project(stderr);
     if (!project.Open(*mainFile)) return kExitError;
     CTrovana3Doc& doc = project.Doc();
-    if (devices.empty()) {
-        auto m = doc.LockModel();
-        const auto lowest = std::max(1, static_cast<int>(m.glob().minDevice));
-        for (int d = lowest; d <= m.glob().DeviceLoopMax(); ++d)
-            devices.push_back(static_cast<uint32_t>(d));
-    }
-    if (!DevicesInProject(command, doc, devices)) return kExitError;
-
     std::vector<uint8_t> chosen;
-    for (uint32_t d : devices)
-        chosen.push_back(static_cast<uint8_t>(d));
+    if (!ChosenDevices(command, doc, options, chosen)) return kExitError;
     const SyncReleases releases{release == "download", release == "upload", release == "autosync"};
     CatchInterrupts();
     const auto goOn = [] { return !Interrupted(); };
     std::vector<SweptDevice> swept;
-    if (serial) {
+    if (options.serial) {
         CSerialIO line;
-        if (!line.Open(*serial)) {
-            std::fprintf(stderr, "trovana-cli status: %s\n", line.OpenError().c_str());
-            return kExitError;
-        }
+        if (!OpenPlantLine(command, options, line)) return kExitError;
         SerialSweepContext context{doc, line, releases, goOn};
         swept = SweepPlantSerial(context, chosen);
     } else {
         CUDPSocket socket;
-        const auto port = ProjectUdpPort(doc.udpPort.load(), error);
-        if (port) {
-            socket.Open(*port, bind.value_or(""), FirstDeviceAddress(doc.ikbAddresses),
-                        DeviceAddresses(doc.ikbAddresses));
-            error = socket.OpenError();
-        }
-        if (!socket.IsOpen()) {
-            std::fprintf(stderr, "trovana-cli status: no UDP socket: %s\n", error.c_str());
-            return kExitError;
-        }
+        if (!OpenPlantSocket(command, doc, options, socket)) return kExitError;
         PlantSweepContext context{doc, socket, LinkTiming{}, releases, goOn};
         swept = SweepPlantUdp(context, chosen);
     }

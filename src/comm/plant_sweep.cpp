@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "comm/reply_origin.h"
 #include "comm/telegram.h"
 
 namespace trovana {
@@ -100,13 +101,11 @@ void Sweep::Advance(Lane& lane, Clock::time_point now) {
 }
 
 void Sweep::Route(const CUDPSocket::Incoming& in, Clock::time_point now) {
-    if (in.size < 4) return;
-    if (c_.socket.CheckSourcePort() && in.port != port_) return;
-    const uint8_t named = in.bytes[1];
-    const uint8_t fn = in.bytes[3];
+    const auto from = OriginOf(c_.socket, in, port_);
+    if (!from) return;
     for (Lane& lane : lanes_) {
-        if (lane.phase != Lane::Phase::Waiting || lane.sentTo != in.address ||
-            lane.out.device != named || lane.telegram.function != fn) {
+        if (lane.phase != Lane::Phase::Waiting || lane.sentTo != from->address ||
+            lane.out.device != from->device || lane.telegram.function != from->function) {
             continue;
         }
         if (!ParseUdpReply(lane.telegram, {in.bytes.data(), in.size}, in.truncated)) return;

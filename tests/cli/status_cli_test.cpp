@@ -20,18 +20,6 @@ using testing::RunProgram;
 constexpr unsigned kDevices = 22;
 constexpr uint8_t kBase = 130;  // device n on 127.0.0.(130 + n)
 
-std::map<std::string, std::string> FileBytes(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        out[fs::relative(e.path(), dir).string()] = s.str();
-    }
-    return out;
-}
-
 TEST(StatusCliTest, PlantAtAGlanceNamesTheChangedTableAndTheSilentDevice) {
     testing::TempDir dir;
     const uint16_t port = testing::FreeUdpPort();
@@ -42,7 +30,7 @@ TEST(StatusCliTest, PlantAtAGlanceNamesTheChangedTableAndTheSilentDevice) {
         {"--udp", "--project", main, "--port", std::to_string(port), "--seconds", "120"}, 10s));
     ASSERT_EQ(sim.Command("change 5 22").value_or("").rfind("OK", 0), 0u);
     ASSERT_EQ(sim.Command("silent 9 on").value_or("").rfind("OK", 0), 0u);
-    const auto before = FileBytes(dir.Path());
+    const auto before = testing::FolderBytes(dir.Path());
 
     // Where the changed table stands depends on the release only.
     const struct {
@@ -79,14 +67,8 @@ TEST(StatusCliTest, PlantAtAGlanceNamesTheChangedTableAndTheSilentDevice) {
     EXPECT_EQ(some.out, "3\tONLINE\tin step\n1\tONLINE\tin step\n");
 
     // Looking changed nothing: no project file, no table in a device.
-    EXPECT_EQ(FileBytes(dir.Path()), before);
-    for (unsigned d = 1; d <= kDevices; ++d) {
-        for (const char* kind : {"write-table", "write-param"}) {
-            const auto answer =
-                sim.Command("requests " + std::to_string(d) + " " + kind).value_or("");
-            EXPECT_NE(answer.find(std::string(kind) + " 0"), std::string::npos) << answer;
-        }
-    }
+    EXPECT_EQ(testing::FolderBytes(dir.Path()), before);
+    EXPECT_EQ(sim.Writes(kDevices), 0u);
 }
 
 TEST(StatusCliTest, OverTheSerialBusOneDeviceAfterTheOther) {
@@ -98,13 +80,13 @@ TEST(StatusCliTest, OverTheSerialBusOneDeviceAfterTheOther) {
     ASSERT_FALSE(sim.StartLines().empty());
     ASSERT_EQ(sim.Command("change 2 30 1").value_or("").rfind("OK", 0), 0u);
     ASSERT_EQ(sim.Command("silent 1 on").value_or("").rfind("OK", 0), 0u);
-    const auto before = FileBytes(dir.Path());
+    const auto before = testing::FolderBytes(dir.Path());
     const auto r = RunProgram("trovana-cli", {"status", main, "--serial", sim.StartLines().front(),
                                               "--release", "upload"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out, "1\tOFFLINE\n2\tONLINE\tdiffers 1\t30 tr.[1] pending\n3\tONLINE\tin step\n")
         << r.err;
-    EXPECT_EQ(FileBytes(dir.Path()), before);
+    EXPECT_EQ(testing::FolderBytes(dir.Path()), before);
 }
 
 TEST(StatusCliTest, UsageErrors) {

@@ -212,6 +212,21 @@ std::optional<std::string> SimProcess::Command(const std::string& line,
     return child_.ReadLine(within);
 }
 
+std::optional<unsigned long> SimProcess::Writes(unsigned devices) {
+    unsigned long sum = 0;
+    for (unsigned d = 1; d <= devices; ++d) {
+        for (const std::string kind : {"write-table", "write-param"}) {
+            // "OK device 5 requests write-table 0"
+            const std::string answer =
+                Command("requests " + std::to_string(d) + " " + kind).value_or("");
+            const size_t at = answer.find(" " + kind + " ");
+            if (answer.rfind("OK", 0) != 0 || at == std::string::npos) return std::nullopt;
+            sum += std::stoul(answer.substr(at + kind.size() + 2));
+        }
+    }
+    return sum;
+}
+
 uint16_t FreeUdpPort() {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return 0;

@@ -66,6 +66,9 @@ class SimProcess {
         return child_.ReadLine(within);
     }
     int Stop() { return child_.Stop(); }
+    // The table and parameter writes the simulator counted for devices 1..n; nullopt when an
+    // answer could not be read.
+    std::optional<unsigned long> Writes(unsigned devices);
 
   private:
     ChildProcess child_;

@@ -80,6 +80,16 @@ std::set<std::string> WrittenFiles(const std::filesystem::path& dir) {
     return out;
 }
 
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), dir).string()] = ReadFileBytes(e.path());
+    }
+    return out;
+}
+
 std::set<std::string> AllFiles(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     std::set<std::string> out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -58,6 +59,8 @@ class DemoCopy {
 std::filesystem::path FolderOthersCanEnter(std::string* whyNot = nullptr);
 
 std::string ReadFileBytes(const std::filesystem::path& p);
+// Every file below dir (its name relative to dir) with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& dir);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
 }  // namespace trovana::testing
