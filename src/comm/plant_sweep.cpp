@@ -44,6 +44,10 @@ struct Lane {
     uint8_t counter = kLinkBudget;
     int wrong = 0;
     bool judged = false;
+    // The sweep was asked to end: the device's own selection is put back, nothing more asked.
+    bool windDown = false;
+    // Steps were left out: the device's tables were not all read.
+    bool cut = false;
 };
 
 class Sweep {
@@ -66,10 +70,16 @@ class Sweep {
 
 // The lane's next request into its telegram; false when its sweep is done.
 bool BuildNext(Lane& lane) {
+    if (lane.windDown && lane.step < kPutBackStep) {
+        // Nothing selected yet: nothing to put back.
+        lane.step = lane.step == 0 ? kSweepRequests : kPutBackStep;
+        lane.cut = true;
+    }
     if (lane.step == kPutBackStep && !lane.selection) lane.step = kSweepRequests;
     if (lane.step >= kSweepRequests) {
         lane.phase = Lane::Phase::Done;
-        lane.out.online = true;
+        // A device left out by the end of the sweep was not seen whole: it stays unchecked.
+        lane.out.online = !lane.cut || lane.out.unreadable;
         return false;
     }
     const auto device = static_cast<uint8_t>(lane.out.device);
@@ -153,10 +163,11 @@ void TakeReply(Lane& lane) {
         ++lane.step;
         return;
     }
-    // Another list than the one selected: select it again, a few times.
+    // Another list than the one selected: select it again, a few times; then the device's own
+    // selection is put back all the same.
     if (++lane.wrong >= kWrongListTries) {
         lane.out.unreadable = true;
-        lane.phase = Lane::Phase::Done;
+        lane.step = kPutBackStep;
         return;
     }
     --lane.step;
@@ -209,6 +220,8 @@ void Judge(Lane& lane, const TableFactsList& tables, int maxType, const SyncRele
            const std::function<void(const SweptDevice&)>& tell) {
     if (lane.judged || lane.phase != Lane::Phase::Done) return;
     lane.judged = true;
+    // Cut short by the end of the sweep: not seen, so nobody is told.
+    if (lane.cut && !lane.out.unreadable) return;
     if (lane.out.online && !lane.out.unreadable) {
         lane.out.standing = StandingFrom(lane.out.device, lane.vok, tables, maxType, releases);
     }
@@ -240,7 +253,14 @@ std::vector<SweptDevice> Sweep::Run(const std::vector<uint8_t>& devices) {
         return std::all_of(lanes_.begin(), lanes_.end(),
                            [](const Lane& l) { return l.phase == Lane::Phase::Done; });
     };
-    while (!allDone() && (!c_.goOn || c_.goOn())) {
+    bool ending = false;
+    while (!allDone()) {
+        if (!ending && c_.goOn && !c_.goOn()) {
+            // The devices under way get their own selection back before the sweep ends.
+            ending = true;
+            for (Lane& lane : lanes_)
+                lane.windDown = true;
+        }
         // A reply that came in time counts even when the sweep looks at it late.
         while (c_.socket.ReceiveAny(c_.socket.Now(), in) == CUDPSocket::Arrival::Datagram)
             Route(in, c_.socket.Now());
@@ -285,8 +305,13 @@ std::vector<SweptDevice> SweepPlantSerial(SerialSweepContext& c,
         protocol = m.glob().protocol;
     }
     // One device after the other on the bus, each request waited for before the next.
+    bool ending = false;
     for (Lane& lane : lanes) {
-        while (lane.phase != Lane::Phase::Done && (!c.goOn || c.goOn()) && BuildNext(lane)) {
+        if (ending) break;  // not started: nothing to put back
+        while (lane.phase != Lane::Phase::Done) {
+            if (!ending && c.goOn && !c.goOn()) ending = true;
+            lane.windDown = ending;
+            if (!BuildNext(lane)) break;
             c.serial.SendRequest(lane.telegram, protocol);
             ++lane.out.requests;
             if (c.requests) ++*c.requests;

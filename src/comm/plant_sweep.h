@@ -37,7 +37,8 @@ struct PlantSweepContext {
     CUDPSocket& socket;
     LinkTiming timing;
     SyncReleases releases;
-    // Asked between exchanges; false ends the sweep (the devices not done stay OFFLINE).
+    // Asked between exchanges; false ends the sweep: a device under way gets its own
+    // selection back and is not reported as checked (the devices not done stay OFFLINE).
     std::function<bool()> goOn;
     std::atomic<uint64_t>* requests = nullptr;
     // Told of each device as soon as its sweep is done, judged as in the result.

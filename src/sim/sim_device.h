@@ -60,6 +60,7 @@ class SimDevice {
     uint16_t VehicleTypeChecksum(unsigned table, unsigned vehicleType) const;
     unsigned MaxVehicleType() const;
     uint8_t CurrentVehicleType() const { return currentVehicleType_; }
+    uint8_t SelectedList() const { return selectedList_; }
 
     // The data of the checksum list reply for a list number (0 or 29..32).
     Bytes ChecksumList(uint8_t list) const;
