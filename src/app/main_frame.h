@@ -108,6 +108,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     // Where file dialogs start: the folder of the open project's main file, else that of the
     // last project, else the folder the program was started in.
     std::filesystem::path WorkingFolder();
+    // The thread's window messages: the session takes them first, then the bridge.
     void OnThreadMessage(const UiMessage& message);
 
     // The views of later parts plug in here.
@@ -115,7 +116,6 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void SetLayoutView(QWidget* view, LayoutViewPort* port);
     void AddPieces(uint32_t pieces) { pieces_ |= pieces; }
     void SetSimulationWindowOpen(std::function<bool()> open) { simulationOpen_ = std::move(open); }
-    void SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler);
 
     // Inspection, for the widget tests and the accessibility bus.
     QAction* Action(int command) const;
@@ -133,7 +133,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     CProgressBar* ProgressDisplay() const { return progress_.get(); }
     HelpWindow* Help() const { return help_.get(); }
     QString DeviceIndicator() const { return deviceIndicator_; }
-    bool DeviceLogActive() const { return deviceLog_; }
+    bool DeviceLogActive() const { return session_.DeviceLogOn(); }
     int StartView() const { return viewStart_; }
     int StatusViewIndex() const { return viewStatus_; }
     int LayoutViewIndex() const { return viewLayout_; }
@@ -153,6 +153,10 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void SetToolbarImage(int position, int image);
     // The release buttons show the release values, whatever command or message changed them.
     void ShowReleaseImages();
+    // The connection pane and its icon, for the status the session announced.
+    void ShowConnectionStatus(ConnectionStatus status);
+    // The main window's own part of the thread's news, from the bridge.
+    void SubscribeToEvents();
     int PaneRight() const;
 
     // main_frame_commands.cpp
@@ -194,7 +198,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
 
     CTrovana3Doc& doc_;
     OperatorSession& session_;
-    SharedState& shared_;
+    const SharedState& shared_;
     AppSettings& settings_;
     FrameUi& ui_;
     ConsoleChannel& channel_;
@@ -229,12 +233,8 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     QTimer idleTimer_;
 
     QString deviceIndicator_;
-    bool deviceLog_ = false;
     bool autoDisconnect_ = false;
-    ConnectionStatus shownStatus_ = ConnectionStatus::NotConnected;
-    bool statusShownOnce_ = false;
     std::function<bool()> simulationOpen_;
-    std::map<int, std::function<void(const UiMessage&)>> recordHandlers_;
     int runningCommand_ = 0;
 
     // main_frame_simulation.cpp / main_frame_log.cpp

@@ -354,7 +354,10 @@ void CMainFrame::OnLogParamExchange(bool download) {
     if (ui_.Ask(ModuleText("GetLogParamText", download ? 2 : 3), QStringLiteral("VokLog"),
                 MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    (download ? shared_.logParamWriteCountdown : shared_.logParamReadCountdown) = 4;
+    if (download)
+        session_.SendLogParameters();
+    else
+        session_.ReadLogParameters();
 }
 
 void CMainFrame::OnSerialPort() {
@@ -368,7 +371,6 @@ void CMainFrame::OnSerialPort() {
 
 void CMainFrame::OnConnection() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (session_.ConnectionRunning()) deviceLog_ = false;
     session_.SwitchConnection();
     ShowReleaseImages();
 }

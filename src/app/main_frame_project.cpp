@@ -129,7 +129,6 @@ void CMainFrame::AfterProjectOpened() {
     ShowDeviceIndicator();
     ShowReleaseImages();
     channel_.AppendConsoleText(kConsoleMarker, kColourCurrent, false);
-    deviceLog_ = false;
     events_->ProjectOpened();
     if (shared_.selectedDevice != 0 && layoutPort_) {
         ShowUpperView(viewLayout_);
@@ -189,9 +188,8 @@ void CMainFrame::OnProjectSettings() {
     if (after.second && !PasswordSet(doc_.settings.adminPassword))
         (void)access_->RunPasswordSettings(CommandName(kCmdProjectSettings));
     // The dialog takes a changed name only when the user asked for a project under it.
-    if (CurrentProjectPlace(doc_).name != placeBefore.name &&
-        MoveToRenamedProject(doc_, files_, placeBefore))
-        events_->ProjectRenamed();
+    if (CurrentProjectPlace(doc_).name != placeBefore.name)
+        (void)MoveToRenamedProject(doc_, files_, placeBefore);
     events_->TablesChanged(static_cast<int>(session_.SelectedDevice()));
     RefreshUi();
 }
@@ -203,7 +201,7 @@ void CMainFrame::OnTcpIpSettings() {
     // The running connection ends before the new one starts: one thread at a time.
     session_.StopConnection();
     autoDisconnect_ = dialog.AutoDisconnect();
-    shared_.autoDisconnect = autoDisconnect_;
+    session_.SetAutoDisconnect(autoDisconnect_);
     settings_.PutSetting(QStringLiteral("Autodisconnect"),
                          autoDisconnect_ ? QStringLiteral("1") : QStringLiteral("-1"));
     (void)session_.StartConnection();

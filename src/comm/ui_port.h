@@ -42,6 +42,8 @@ enum class Msg : uint16_t {
     // The thread began its loop again (a device selected, a restart, the end of a run) and with
     // it switched the simulation off: the simulated vehicles are no longer sent.
     SimulationOff = 0x493,
+    // The thread changed the connection status (first: the status now); the shell reads it.
+    StatusChanged = 0x494,
 };
 
 // First parameter of Msg::Refresh; the second names the device it is about.

@@ -219,7 +219,7 @@ class DeviceLogCommandsTest : public QObject {
         QVERIFY(!p.app->Doc().IsModified());
 
         // Unchanged: nothing asked, nothing marked.
-        p.app->Shared().connection = ConnectionStatus::Online;
+        SetConnection(p.app->Session(), ConnectionStatus::Online);
         p.ui.logParamDialogs.push_back(PresetThenOk(LogParamPreset::AllOff));
         p.Frame().OnCommand(kCmdLogParams);
         QVERIFY(!p.app->Doc().IsModified());
@@ -239,8 +239,8 @@ class DeviceLogCommandsTest : public QObject {
         QCOMPARE(p.app->Shared().logParamWriteCountdown.load(), 4);
 
         // Changed while offline: stored without the question.
-        p.app->Shared().logParamWriteCountdown = 0;
-        p.app->Shared().connection = ConnectionStatus::Offline;
+        p.app->ThreadShared().logParamWriteCountdown = 0;
+        SetConnection(p.app->Session(), ConnectionStatus::Offline);
         p.ui.logParamDialogs.push_back(PresetThenOk(LogParamPreset::AllOn));
         p.Frame().OnCommand(kCmdLogParams);
         QCOMPARE(ProjectLogParams(*p.app), All(kLogParamOn));
@@ -258,7 +258,7 @@ class DeviceLogCommandsTest : public QObject {
             QVERIFY(!p.Frame().Action(c)->isEnabled());
         p.ui.base.devices = {2};
         p.Frame().OnCommand(kCmdSelectDevice);
-        p.app->Shared().connection = ConnectionStatus::Online;
+        SetConnection(p.app->Session(), ConnectionStatus::Online);
         p.Frame().RefreshUi();
         for (int c : commands)
             QVERIFY(p.Frame().Action(c)->isEnabled());
@@ -312,8 +312,8 @@ class DeviceLogCommandsTest : public QObject {
             {kCmdLogParamUpload, MsgAnswer::Yes, "VokLog Parameter vom Vok lesen ?", 0, 4},
         };
         for (const Transfer& t : transfers) {
-            p.app->Shared().logParamWriteCountdown = 0;
-            p.app->Shared().logParamReadCountdown = 0;
+            p.app->ThreadShared().logParamWriteCountdown = 0;
+            p.app->ThreadShared().logParamReadCountdown = 0;
             p.ui.base.answers = {t.answer};
             p.Frame().OnCommand(t.command);
             QCOMPARE(p.ui.base.asked.back().text, t.question);

@@ -161,6 +161,11 @@ void FakeComm::Post(ThreadMessage m) {
                     std::to_string(m.first) + " " + std::to_string(m.second));
 }
 
+void SetConnection(OperatorSession& session, ConnectionStatus status) {
+    session.ThreadShared().connection = status;
+    session.OnThreadMessage(UiMessage{Msg::StatusChanged, static_cast<int64_t>(status), 0, {}});
+}
+
 std::unique_ptr<CTrovana3App> StartScriptedApp(ScriptedUi& ui, ProjectFiles& files,
                                                CommHandle* comm) {
     ClearSettings();

@@ -5,10 +5,10 @@
 #include "app/app_settings.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "guikit/qt_text.h"
 #include "app/storage_project_files.h"
 #include "app/trovana_app.h"
 #include "gui_test_support.h"
+#include "guikit/qt_text.h"
 #include "process.h"
 #include "test_support.h"
 #include "text/text_source.h"
@@ -67,7 +67,7 @@ class TwoShellsTest : public QObject {
         QVERIFY(frame.OpenProjectFile(gui.Main()));
         ui.devices = {device};
         frame.OnCommand(kCmdSelectDevice);
-        app.Shared().connection = ConnectionStatus::Online;
+        SetConnection(app.Session(), ConnectionStatus::Online);
         if (release == "download") {
             ui.answers = {MsgAnswer::Yes};
             frame.OnCommand(kCmdDownloadRelease);
