@@ -388,6 +388,54 @@ class DeviceLogCommandsTest : public QObject {
         p.app->Doc().ClearModified();
         QVERIFY(p.Frame().close());
     }
+
+    // The log's check mark follows the thread: a connection switched off and on again, or the
+    // polling restarted for a device chosen, ends the log, and the next command starts it anew.
+    void theDeviceLogEndsWithItsConnection_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("connection off and on") << "connection";
+        QTest::newRow("device selected again") << "selection";
+    }
+    void theDeviceLogEndsWithItsConnection() {
+        QFETCH(QString, ending);
+        LoopbackPlant plant(214);
+        QVERIFY(plant.Start());
+        LoopbackProgram p;
+        QVERIFY(p.OpenOnDevice2(plant.copy.Main()));
+        QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+        QAction* log = p.Frame().Action(kCmdDeviceLog);
+        const QString record =
+            QStringLiteral("Fz_SendePosition:              FzNr  42 Pos 100 CP ");
+
+        p.ui.logStarts.push_back(FrameUi::LogStart{true, true});
+        p.Frame().OnCommand(kCmdDeviceLog);
+        QVERIFY(log->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(p.Console().contains(QStringLiteral("Vok: 2  - START ")), kBound);
+
+        if (ending == "connection") {
+            p.Frame().OnCommand(kCmdConnection);
+            QTRY_VERIFY_WITH_TIMEOUT(!log->isChecked(), kBound);
+            p.Frame().OnCommand(kCmdConnection);
+        } else {
+            p.ui.base.devices = {2};
+            p.Frame().OnCommand(kCmdSelectDevice);
+            QTRY_VERIFY_WITH_TIMEOUT(!log->isChecked(), kBound);
+        }
+        QVERIFY(!p.Frame().DeviceLogActive());
+        QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+
+        // Off, so the command asks how to start, and the device's records come again.
+        p.ui.logStarts.push_back(FrameUi::LogStart{true, true});
+        p.Frame().OnCommand(kCmdDeviceLog);
+        QCOMPARE(p.ui.logStartRuns, 2);
+        QVERIFY(log->isChecked());
+        QVERIFY(plant.sim.Command("log 2 11 100 0 0 42").value_or("").starts_with("OK"));
+        QTRY_VERIFY_WITH_TIMEOUT(p.Console().contains(record), kBound);
+        p.Frame().OnCommand(kCmdDeviceLog);
+        QVERIFY(!log->isChecked());
+        p.app->Doc().ClearModified();
+        QVERIFY(p.Frame().close());
+    }
 };
 
 QTEST_MAIN(DeviceLogCommandsTest)

@@ -1,5 +1,5 @@
-// One rule, two shells: the main window and trovana-cli sync print the same console lines for
-// the same selection and release commands, because both go through the operator session.
+// One rule, two shells: the main window and trovana-cli print the same console lines for the
+// same selection, release and device log commands, because both go through the operator session.
 #include <QtTest>
 
 #include "app/app_settings.h"
@@ -10,6 +10,7 @@
 #include "gui_test_support.h"
 #include "guikit/qt_text.h"
 #include "process.h"
+#include "scripted_dialogs_ui.h"
 #include "test_support.h"
 #include "text/text_source.h"
 #include "views/console_view.h"
@@ -29,6 +30,24 @@ QStringList RuleLines(const QString& console) {
         if (rules.contains(line)) out << line;
     }
     return out;
+}
+
+QStringList LogLines(const QString& console) {
+    QStringList out;
+    for (const QString& line : console.split('\n')) {
+        if (line.startsWith(QStringLiteral("Logging VokLog.log"))) out << line;
+    }
+    return out;
+}
+
+// A copy whose devices 1..3 sit on loopback addresses nobody serves, at a port of this test.
+void UnservedAddresses(DemoCopy& copy) {
+    std::string ip = "#\r\n\r\n0:[" + std::to_string(FreeUdpPort()) + "]\r\n";
+    for (int d = 1; d <= 75; ++d) {
+        const uint32_t a = d <= 3 ? (127u | uint32_t(200 + d) << 24) : 0u;
+        ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
+    }
+    WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
 }
 
 }  // namespace
@@ -81,12 +100,7 @@ class TwoShellsTest : public QObject {
         // trovana-cli with the same commands; no device answers, so it is not in step. The copy's
         // devices sit on loopback addresses nobody serves, at a port of this test.
         DemoCopy cli;
-        std::string ip = "#\r\n\r\n0:[" + std::to_string(FreeUdpPort()) + "]\r\n";
-        for (int d = 1; d <= 75; ++d) {
-            const uint32_t a = d <= 3 ? (127u | uint32_t(200 + d) << 24) : 0u;
-            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
-        }
-        WriteFileBytes(cli.Path() / "Demo.vok" / "IpConfig.tab", ip);
+        UnservedAddresses(cli);
         std::vector<std::string> args = {
             "sync", cli.Main(), "--udp", "--device", std::to_string(device), "--seconds", "0.3"};
         if (!release.isEmpty()) {
@@ -98,6 +112,47 @@ class TwoShellsTest : public QObject {
         const QStringList cliLines = RuleLines(QString::fromStdString(r.out));
 
         QVERIFY(guiLines.size() >= 4);  // three after the opening, one for the selection
+        QCOMPARE(cliLines, guiLines);
+    }
+
+    // The device log started and stopped: the same lines in both shells, the GUI's log message
+    // as the session composes it for both.
+    void sameDeviceLog() {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        DemoCopy gui;
+        ScriptedDialogsUi ui;
+        StorageProjectFiles files;
+        FakeComm comm;
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.comm = &comm;
+        options.maximised = false;
+        CTrovana3App app(options);
+        QVERIFY(app.InitInstance());
+        CMainFrame& frame = *app.MainFrame();
+        QVERIFY(frame.OpenProjectFile(gui.Main()));
+        ui.base.devices = {1};
+        frame.OnCommand(kCmdSelectDevice);
+        SetConnection(app.Session(), ConnectionStatus::Online);
+        ui.logStarts = {FrameUi::LogStart{true, true}};
+        frame.OnCommand(kCmdDeviceLog);
+        QVERIFY(frame.DeviceLogActive());
+        frame.OnCommand(kCmdDeviceLog);
+        QVERIFY(!frame.DeviceLogActive());
+        const QStringList guiLines = LogLines(frame.Console()->toPlainText());
+
+        DemoCopy cli;
+        UnservedAddresses(cli);
+        const ProcessResult r = RunProgram(
+            "trovana-cli", {"log", cli.Main(), "--udp", "--device", "1", "--seconds", "0.3"});
+        QVERIFY2(r.exitCode == 0, r.err.c_str());
+        const QStringList cliLines = LogLines(QString::fromStdString(r.out));
+
+        QCOMPARE(guiLines, (QStringList{QStringLiteral("Logging VokLog.log START"),
+                                        QStringLiteral("Logging VokLog.log STOP")}));
         QCOMPARE(cliLines, guiLines);
     }
 };
