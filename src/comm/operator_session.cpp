@@ -180,20 +180,10 @@ void OperatorSession::ReadLogParameters() {
 }
 
 void OperatorSession::SendVehicleCommand(VehicleCommand command, uint16_t vehicle) {
-    switch (command) {
-        case VehicleCommand::LoginSoft:
-            shared_.loginSoft = vehicle;
-            break;
-        case VehicleCommand::LoginHard:
-            shared_.loginHard = vehicle;
-            break;
-        case VehicleCommand::LogoutSoft:
-            shared_.logoutSoft = vehicle;
-            break;
-        case VehicleCommand::LogoutHard:
-            shared_.logoutHard = vehicle;
-            break;
-    }
+    // In the order of VehicleCommand.
+    std::atomic<uint16_t>* const values[] = {&shared_.loginSoft, &shared_.loginHard,
+                                             &shared_.logoutSoft, &shared_.logoutHard};
+    values[static_cast<size_t>(command)]->store(vehicle);
 }
 
 void OperatorSession::SelectDevice(int device) {

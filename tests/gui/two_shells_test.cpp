@@ -50,6 +50,35 @@ void UnservedAddresses(DemoCopy& copy) {
     WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
 }
 
+// The main window over a copy of the demonstration project, with a recording thread handle:
+// opened, the device selected, the connection ONLINE.
+struct GuiShell {
+    DemoCopy copy;
+    ScriptedDialogsUi ui;
+    StorageProjectFiles files;
+    FakeComm comm;
+    std::unique_ptr<CTrovana3App> app;
+
+    bool Open(int device) {
+        ClearSettings();
+        AppSettings().PutSetting("Language", "0");
+        AppOptions options;
+        options.programDir = GuiBuildDir();
+        options.ui = &ui;
+        options.files = &files;
+        options.comm = &comm;
+        options.maximised = false;
+        app = std::make_unique<CTrovana3App>(options);
+        if (!app->InitInstance() || !Frame().OpenProjectFile(copy.Main())) return false;
+        ui.base.devices = {device};
+        Frame().OnCommand(kCmdSelectDevice);
+        SetConnection(app->Session(), ConnectionStatus::Online);
+        return true;
+    }
+    CMainFrame& Frame() { return *app->MainFrame(); }
+    QString Console() { return Frame().Console()->toPlainText(); }
+};
+
 }  // namespace
 
 class TwoShellsTest : public QObject {
@@ -66,36 +95,19 @@ class TwoShellsTest : public QObject {
     void sameLines() {
         QFETCH(int, device);
         QFETCH(QString, release);
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-
         // The main window: open, select the device, switch the release on.
-        DemoCopy gui;
-        ScriptedUi ui;
-        StorageProjectFiles files;
-        FakeComm comm;
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.comm = &comm;
-        options.maximised = false;
-        CTrovana3App app(options);
-        QVERIFY(app.InitInstance());
-        CMainFrame& frame = *app.MainFrame();
-        QVERIFY(frame.OpenProjectFile(gui.Main()));
-        ui.devices = {device};
-        frame.OnCommand(kCmdSelectDevice);
-        SetConnection(app.Session(), ConnectionStatus::Online);
+        GuiShell gui;
+        QVERIFY(gui.Open(device));
+        CMainFrame& frame = gui.Frame();
         if (release == "download") {
-            ui.answers = {MsgAnswer::Yes};
+            gui.ui.base.answers = {MsgAnswer::Yes};
             frame.OnCommand(kCmdDownloadRelease);
         } else if (release == "upload") {
             frame.OnCommand(kCmdUploadRelease);
         } else if (release == "autosync") {
             frame.OnCommand(kCmdAutosyncRelease);
         }
-        const QStringList guiLines = RuleLines(frame.Console()->toPlainText());
+        const QStringList guiLines = RuleLines(gui.Console());
 
         // trovana-cli with the same commands; no device answers, so it is not in step. The copy's
         // devices sit on loopback addresses nobody serves, at a port of this test.
@@ -118,31 +130,18 @@ class TwoShellsTest : public QObject {
     // The device log started and stopped: the same lines in both shells, the GUI's log message
     // as the session composes it for both.
     void sameDeviceLog() {
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-        DemoCopy gui;
-        ScriptedDialogsUi ui;
-        StorageProjectFiles files;
-        FakeComm comm;
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.comm = &comm;
-        options.maximised = false;
-        CTrovana3App app(options);
-        QVERIFY(app.InitInstance());
-        CMainFrame& frame = *app.MainFrame();
-        QVERIFY(frame.OpenProjectFile(gui.Main()));
-        ui.base.devices = {1};
-        frame.OnCommand(kCmdSelectDevice);
-        SetConnection(app.Session(), ConnectionStatus::Online);
-        ui.logStarts = {FrameUi::LogStart{true, true}};
-        frame.OnCommand(kCmdDeviceLog);
-        QVERIFY(frame.DeviceLogActive());
-        frame.OnCommand(kCmdDeviceLog);
-        QVERIFY(!frame.DeviceLogActive());
-        const QStringList guiLines = LogLines(frame.Console()->toPlainText());
+        GuiShell gui;
+        QVERIFY(gui.Open(1));
+        gui.ui.logStarts = {FrameUi::LogStart{true, true}};
+        gui.Frame().OnCommand(kCmdDeviceLog);
+        QVERIFY(gui.Frame().DeviceLogActive());
+        QCOMPARE(QString::fromStdString(gui.comm.calls.back()),
+                 QStringLiteral("Post %1 1 1").arg(int(Msg::LogOn)));
+        gui.Frame().OnCommand(kCmdDeviceLog);
+        QVERIFY(!gui.Frame().DeviceLogActive());
+        QCOMPARE(QString::fromStdString(gui.comm.calls.back()),
+                 QStringLiteral("Post %1 0 0").arg(int(Msg::LogOff)));
+        const QStringList guiLines = LogLines(gui.Console());
 
         DemoCopy cli;
         UnservedAddresses(cli);
