@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolBar>
 #include <QtTest>
 
 #include "dialogs/lmod_view_dlg.h"
@@ -413,9 +414,15 @@ class DeviceLogCommandsTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(p.Console().contains(QStringLiteral("Vok: 2  - START ")), kBound);
 
         if (ending == "connection") {
-            p.Frame().OnCommand(kCmdConnection);
+            // The connection button of the toolbar, off and on.
+            auto* toolbar = p.Frame().findChild<QToolBar*>();
+            QVERIFY(toolbar);
+            QWidget* button = toolbar->widgetForAction(p.Frame().Action(kCmdConnection));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!log->isChecked(), kBound);
-            p.Frame().OnCommand(kCmdConnection);
+            QCOMPARE(p.Status(), ConnectionStatus::NotConnected);
+            QTest::mouseClick(button, Qt::LeftButton);
         } else {
             p.ui.base.devices = {2};
             p.Frame().OnCommand(kCmdSelectDevice);
