@@ -166,8 +166,7 @@ void SetConnection(OperatorSession& session, ConnectionStatus status) {
     session.OnThreadMessage(UiMessage{Msg::StatusChanged, static_cast<int64_t>(status), 0, {}});
 }
 
-std::unique_ptr<CTrovana3App> StartScriptedApp(ScriptedUi& ui, ProjectFiles& files,
-                                               CommHandle* comm) {
+std::unique_ptr<CTrovana3App> StartScriptedApp(FrameUi& ui, ProjectFiles& files, CommHandle* comm) {
     ClearSettings();
     AppSettings().PutSetting("Language", "0");
     AppOptions options;

@@ -130,7 +130,6 @@ void SetConnection(OperatorSession& session, ConnectionStatus status);
 
 // The program started with German, settings of its own, the scripted person, these project
 // files and this thread handle, at its normal size; qFatal when it does not start.
-std::unique_ptr<CTrovana3App> StartScriptedApp(ScriptedUi& ui, ProjectFiles& files,
-                                               CommHandle* comm);
+std::unique_ptr<CTrovana3App> StartScriptedApp(FrameUi& ui, ProjectFiles& files, CommHandle* comm);
 
 }  // namespace trovana::testing

@@ -60,16 +60,8 @@ struct GuiShell {
     std::unique_ptr<CTrovana3App> app;
 
     bool Open(int device) {
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.comm = &comm;
-        options.maximised = false;
-        app = std::make_unique<CTrovana3App>(options);
-        if (!app->InitInstance() || !Frame().OpenProjectFile(copy.Main())) return false;
+        app = StartScriptedApp(ui, files, &comm);
+        if (!Frame().OpenProjectFile(copy.Main())) return false;
         ui.base.devices = {device};
         Frame().OnCommand(kCmdSelectDevice);
         SetConnection(app->Session(), ConnectionStatus::Online);
