@@ -67,7 +67,7 @@ struct FullProject {
             }
         }
         doc.RecalcPcCrc(0, true);
-        session.Shared().selectedDevice = 1;
+        session.ThreadShared().selectedDevice = 1;
         view = std::make_unique<CTabelleStatus>(doc, session, events, std::make_unique<NoHost>());
         view->resize(1200, 800);
         view->show();

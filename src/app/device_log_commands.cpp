@@ -13,16 +13,12 @@ namespace trovana {
 
 void DeviceLogCommands::OnDeviceLog() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (!deviceLog_) {
+    if (!session_.DeviceLogOn()) {
         const auto start = ui_.RunVokLog();
         if (!start) return;
-        session_.Post({Msg::LogOn, start->newFile ? 1 : 2, start->visualise ? 1 : 0, {}});
-        ConsoleLine(QStringLiteral("Logging VokLog.log START"));
-        deviceLog_ = true;
+        session_.StartDeviceLog(start->newFile, start->visualise);
     } else {
-        ConsoleLine(QStringLiteral("Logging VokLog.log STOP"));
-        deviceLog_ = false;
-        session_.Post({Msg::LogOff, 0, 0, {}});
+        session_.StopDeviceLog();
     }
 }
 
@@ -47,10 +43,10 @@ void DeviceLogCommands::OnLogParams() {
     }
     if (!result.changed) return;
     doc_.SetModified();
-    if (shared_.connection.load() != ConnectionStatus::Online) return;
+    if (session_.Status() != ConnectionStatus::Online) return;
     if (ui_.Ask(ModuleText("GetLogParamText", 2), QStringLiteral("VokLog"), MsgIcon::Question,
                 MsgButtons::YesNo) == MsgAnswer::Yes)
-        shared_.logParamWriteCountdown = 4;
+        session_.SendLogParameters();
 }
 
 void DeviceLogCommands::OnLogParamExchange(bool download) {
@@ -58,7 +54,10 @@ void DeviceLogCommands::OnLogParamExchange(bool download) {
     if (ui_.Ask(ModuleText("GetLogParamText", download ? 2 : 3), QStringLiteral("VokLog"),
                 MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    (download ? shared_.logParamWriteCountdown : shared_.logParamReadCountdown) = 4;
+    if (download)
+        session_.SendLogParameters();
+    else
+        session_.ReadLogParameters();
 }
 
 }  // namespace trovana

@@ -12,17 +12,12 @@ DeviceLogCommands::DeviceLogCommands(CMainFrame& frame, const FrameParts& parts)
     : frame_(frame),
       doc_(*parts.doc),
       session_(*parts.session),
-      shared_(session_.Shared()),
       ui_(*parts.ui),
       help_(frame.Help()),
       language_(&frame.Language()) {}
 
 int DeviceLogCommands::CheckAccess(int level) {
     return frame_.CheckAccess(level);
-}
-
-void DeviceLogCommands::ConsoleLine(const QString& text) {
-    doc_.AddConsoleLine(ToCp1252Lossy(text), kColourCurrent);
 }
 
 SimulationCommands::SimulationCommands(CMainFrame& frame, const FrameParts& parts)
@@ -76,7 +71,7 @@ bool VersionsCommand::Blocked() {
     return frame_.Blocked();
 }
 
-ProjectCommands::ProjectCommands(CMainFrame& frame, const FrameParts& parts, DeviceLogCommands& log)
+ProjectCommands::ProjectCommands(CMainFrame& frame, const FrameParts& parts)
     : frame_(frame),
       doc_(*parts.doc),
       session_(*parts.session),
@@ -85,10 +80,9 @@ ProjectCommands::ProjectCommands(CMainFrame& frame, const FrameParts& parts, Dev
       ui_(*parts.ui),
       channel_(*parts.console),
       files_(parts.files),
-      events_(&frame.Events()),
-      log_(log) {
+      events_(&frame.Events()) {
     autoDisconnect_ = settings_.ReadAutodisconnect();
-    shared_.autoDisconnect = autoDisconnect_;
+    session_.SetAutoDisconnect(autoDisconnect_);
 }
 
 ExportCommands::ExportCommands(CMainFrame& frame, const FrameParts& parts)

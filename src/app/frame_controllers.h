@@ -16,7 +16,7 @@ struct FrameControllers {
         : log(frame, parts),
           simulation(frame, parts),
           online(frame, parts, simulation),
-          project(frame, parts, log),
+          project(frame, parts),
           versions(frame, parts),
           exports(frame, parts),
           targets{frame, project, versions, exports, online, log, simulation} {}

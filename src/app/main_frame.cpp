@@ -50,6 +50,9 @@ CMainFrame::CMainFrame(const FrameParts& parts)
     events_ = std::make_unique<ModelEvents>();
     port_ = std::make_unique<QtUiPort>(this, [this](const UiMessage& m) { OnThreadMessage(m); });
     session_.SetUiPort(port_.get());
+    session_.SetMessageSink([events = events_.get()](const UiMessage& m) { events->Dispatch(m); });
+    session_.SetStatusObserver(
+        [events = events_.get()](ConnectionStatus s) { events->StatusChanged(s); });
     session_.SetReportObserver(
         [events = events_.get()](const SyncReport& r) { events->Report(r); });
     session_.SetProgressObserver(
@@ -58,14 +61,44 @@ CMainFrame::CMainFrame(const FrameParts& parts)
     session_.SetConnectionStartObserver([this] {
         if (simulation_) simulation_->ConnectionStarted();
     });
-    // The connection status at start.
-    shared_.connection = ConnectionStatus::Offline;
+    // The connection status at start; the panes show it once they are made.
+    session_.OfflineAtStart();
+    SubscribeToEvents();
+}
+
+void CMainFrame::SubscribeToEvents() {
+    ModelEvents* events = events_.get();
+    connect(events, &ModelEvents::connectionUp, this,
+            [this] { SetToolbarImage(6, kImageConnected); });
+    connect(events, &ModelEvents::connectionDown, this,
+            [this] { SetToolbarImage(6, kImageNotConnected); });
+    connect(events, &ModelEvents::connectionStatus, this, [this](ConnectionStatus status) {
+        ShowConnectionStatus(status);
+        RefreshUi();
+    });
+    connect(events, &ModelEvents::simulationStopped, this,
+            [this](const std::vector<int64_t>& entries) {
+                if (simulation_) simulation_->SimulationStopped(entries);
+            });
+    // The layout view shows the selected device; another device's layout (a parallel run)
+    // leaves it as it is.
+    connect(events, &ModelEvents::layoutRebuildWanted, this, [this](int device, bool arrived) {
+        if (layoutPort_ && static_cast<unsigned>(device) == session_.SelectedDevice())
+            layoutPort_->DeviceLayoutArrived(static_cast<unsigned>(device), arrived);
+    });
+    // No sender inside the program; kept for whatever window of ours posts them.
+    connect(events, &ModelEvents::externalCommand, this, [this](int which) {
+        if (which == 1) RunNamed(kCmdConnection, [this] { OnConnection(); });
+        if (which == 2) RunNamed(kCmdUploadRelease, [this] { OnUploadRelease(); });
+    });
 }
 
 CMainFrame::~CMainFrame() {
     // The thread reports to this window and reads the document: it ends first.
     session_.StopConnection();
     session_.SetUiPort(nullptr);
+    session_.SetMessageSink(nullptr);
+    session_.SetStatusObserver(nullptr);
     session_.SetReportObserver(nullptr);
     session_.SetProgressObserver(nullptr);
     session_.SetConnectionStartObserver(nullptr);
@@ -83,6 +116,7 @@ void CMainFrame::OnCreate() {
     BuildActions();
     BuildToolbar();
     BuildStatusBar();
+    ShowConnectionStatus(session_.Status());
     doc_.SetTitleSink(this);
     doc_.SetViewUpdater(events_.get());
     doc_.SetLanguageSwitch(language_.get());
@@ -142,10 +176,6 @@ void CMainFrame::SetLayoutView(QWidget* view, LayoutViewPort* port) {
     layoutPort_ = port;
 }
 
-void CMainFrame::SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler) {
-    recordHandlers_[static_cast<int>(id)] = std::move(handler);
-}
-
 void CMainFrame::SetTitle(const std::string& title) {
     if (QThread::currentThread() != thread()) {
         // Only the core's string crosses; the Qt text is made on this thread.
@@ -159,7 +189,7 @@ CommandState CMainFrame::CurrentState() const {
     CommandState s;
     s.projectOpen = doc_.TablesCreated();
     s.layoutLock = layoutPort_ && layoutPort_->LayoutLock();
-    const ConnectionStatus c = shared_.connection.load();
+    const ConnectionStatus c = session_.Status();
     s.online = c == ConnectionStatus::Online;
     s.notConnected = c == ConnectionStatus::NotConnected;
     s.deviceSelected = shared_.selectedDevice.load() != 0;
@@ -167,7 +197,7 @@ CommandState CMainFrame::CurrentState() const {
     s.downloadRelease = shared_.downloadRelease;
     s.uploadRelease = shared_.uploadRelease;
     s.autosyncRelease = shared_.autosyncRelease;
-    s.deviceLog = DeviceLogActive();
+    s.deviceLog = session_.DeviceLogOn();
     s.printableViewActive = console_ && console_->hasFocus();
     for (int k = 0; k < 4; ++k) {
         const auto& r = doc_.settings.recent[static_cast<size_t>(k)];
@@ -196,14 +226,7 @@ void CMainFrame::RefreshUi() {
     }
     RefreshRecentEntries();
 
-    const ConnectionStatus status = shared_.connection.load();
-    connectionPane_->SetText(QString::fromLatin1(ConnectionStatusText(status)));
-    if (!statusShownOnce_ || status != shownStatus_) {
-        statusShownOnce_ = true;
-        shownStatus_ = status;
-        connectionPane_->SetIcon(status == ConnectionStatus::Online ? kIconConnected
-                                                                    : kIconNotConnected);
-    }
+    // The thread counts the IKB link down without a message: this pane is polled.
     if (shared_.udpLinkCounter.load() == 0) {
         tcpPane_->SetIcon(kIconNotConnected);
         tcpPane_->SetText(tr("TCP IKB not connected           "));
@@ -219,12 +242,15 @@ CFzSimListDlg* CMainFrame::SimulationWindow() const {
     return simulation_.data();
 }
 
-bool CMainFrame::DeviceLogActive() const {
-    return targets_ && targets_->log.Active();
-}
-
 ProjectCommands& CMainFrame::Project() const {
     return targets_->project;
+}
+
+void CMainFrame::ShowConnectionStatus(ConnectionStatus status) {
+    if (!connectionPane_) return;
+    connectionPane_->SetText(QString::fromLatin1(ConnectionStatusText(status)));
+    connectionPane_->SetIcon(status == ConnectionStatus::Online ? kIconConnected
+                                                                : kIconNotConnected);
 }
 
 QAction* CMainFrame::Action(int command) const {
@@ -258,40 +284,8 @@ int CMainFrame::PaneIcon(int pane) const {
 }
 
 void CMainFrame::OnThreadMessage(const UiMessage& m) {
+    // The session's part, then the bridge's signals (the session hands the message on).
     session_.OnThreadMessage(m);
-    switch (m.id) {
-        case Msg::ConnectionDown:
-            SetToolbarImage(6, kImageNotConnected);
-            break;
-        case Msg::PortOpen:
-            SetToolbarImage(6, kImageConnected);
-            break;
-        case Msg::SimulationOff:
-            if (simulation_) simulation_->SimulationStopped(SimEntryIdsFromBytes(m.record));
-            break;
-        case Msg::Refresh:
-            // The layout view shows the selected device; another device's layout (a parallel
-            // run) leaves it as it is.
-            if (const auto r = RefreshFromMessage(m);
-                r && r->rebuildLayout && layoutPort_ && r->device == shared_.selectedDevice)
-                layoutPort_->DeviceLayoutArrived(r->device, r->layoutArrived);
-            break;
-        case Msg::EndUdp:
-            break;
-        // No sender inside the program; kept for whatever window of ours posts them.
-        case Msg::ExternalCommand1:
-            RunNamed(kCmdConnection, [this] { OnConnection(); });
-            break;
-        case Msg::ExternalCommand2:
-            RunNamed(kCmdUploadRelease, [this] { OnUploadRelease(); });
-            break;
-        default: {
-            const auto it = recordHandlers_.find(static_cast<int>(m.id));
-            if (it != recordHandlers_.end()) it->second(m);
-            break;
-        }
-    }
-    events_->Dispatch(m);
     RefreshUi();
 }
 

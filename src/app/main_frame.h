@@ -113,6 +113,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     bool QueryLayoutEdits();
     // True (after telling so) while the layout view holds the layout lock.
     bool Blocked();
+    // The thread's window messages: the session takes them first, then the bridge.
     void OnThreadMessage(const UiMessage& message);
 
     // What the controllers show through the frame.
@@ -146,7 +147,6 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void SetStatusView(QWidget* view);
     void SetLayoutView(QWidget* view, LayoutViewPort* port);
     void SetSimulationWindowOpen(std::function<bool()> open) { simulationOpen_ = std::move(open); }
-    void SetRecordHandler(Msg id, std::function<void(const UiMessage&)> handler);
 
     // Inspection, for the widget tests and the accessibility bus.
     QAction* Action(int command) const;
@@ -164,7 +164,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     CProgressBar* ProgressDisplay() const { return progress_.get(); }
     HelpWindow* Help() const { return help_.get(); }
     QString DeviceIndicator() const { return deviceIndicator_; }
-    bool DeviceLogActive() const;
+    bool DeviceLogActive() const { return session_.DeviceLogOn(); }
     // The simulation window while it exists.
     CFzSimListDlg* SimulationWindow() const;
     // The project commands (open, close, where file dialogs start).
@@ -198,6 +198,10 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     void ShowRecentTip(QAction* action);
     QAction* MakeAction(int command, const QString& text, const QString& prompt);
     void SetToolbarImage(int position, int image);
+    // The connection pane and its icon, for the status the session announced.
+    void ShowConnectionStatus(ConnectionStatus status);
+    // The main window's own part of the thread's news, from the bridge.
+    void SubscribeToEvents();
     int PaneRight() const;
 
     // main_frame_commands.cpp
@@ -206,7 +210,7 @@ class CMainFrame final : public QMainWindow, public TitleSink {
 
     CTrovana3Doc& doc_;
     OperatorSession& session_;
-    SharedState& shared_;
+    const SharedState& shared_;
     AppSettings& settings_;
     FrameUi& ui_;
     ConsoleChannel& channel_;
@@ -241,11 +245,8 @@ class CMainFrame final : public QMainWindow, public TitleSink {
     QTimer idleTimer_;
 
     QString deviceIndicator_;
-    ConnectionStatus shownStatus_ = ConnectionStatus::NotConnected;
-    bool statusShownOnce_ = false;
     std::function<bool()> simulationOpen_;
     QPointer<CFzSimListDlg> simulation_;
-    std::map<int, std::function<void(const UiMessage&)>> recordHandlers_;
     int runningCommand_ = 0;
 };
 

@@ -198,7 +198,6 @@ void CMainFrame::OnSerialPort() {
 
 void CMainFrame::OnConnection() {
     if (CheckAccess(kAccessAdmin) == 0) return;
-    if (session_.ConnectionRunning() && targets_) targets_->log.Reset();
     session_.SwitchConnection();
     ShowReleaseImages();
 }

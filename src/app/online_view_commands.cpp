@@ -120,17 +120,18 @@ void OnlineViewCommands::OnModuleView() {
 }
 
 void OnlineViewCommands::OnVehicleCommand(int command) {
+    using Kind = OperatorSession::VehicleCommand;
     struct VehicleCommand {
         int command;
         uint32_t question;  // the caption of the number dialog
-        std::atomic<uint16_t>& value;
+        Kind kind;
         bool login;  // a log-in names a vehicle of the project
     };
     const VehicleCommand commands[] = {
-        {kCmdLoginSoft, 1, shared_.loginSoft, true},
-        {kCmdLoginHard, 3, shared_.loginHard, true},
-        {kCmdLogoutSoft, 4, shared_.logoutSoft, false},
-        {kCmdLogoutHard, 5, shared_.logoutHard, false},
+        {kCmdLoginSoft, 1, Kind::LoginSoft, true},
+        {kCmdLoginHard, 3, Kind::LoginHard, true},
+        {kCmdLogoutSoft, 4, Kind::LogoutSoft, false},
+        {kCmdLogoutHard, 5, Kind::LogoutHard, false},
     };
     const VehicleCommand* c = nullptr;
     for (const VehicleCommand& candidate : commands) {
@@ -160,7 +161,7 @@ void OnlineViewCommands::OnVehicleCommand(int command) {
         }
     }
     // The thread sends it once with its next online work and clears it.
-    c->value = static_cast<uint16_t>(vehicle);
+    session_.SendVehicleCommand(c->kind, static_cast<uint16_t>(vehicle));
 }
 
 }  // namespace trovana

@@ -43,7 +43,7 @@ class OnlineViewCommands {
     CMainFrame& frame_;
     CTrovana3Doc& doc_;
     OperatorSession& session_;
-    SharedState& shared_;
+    const SharedState& shared_;
     FrameUi& ui_;
     QPointer<ModelEvents> events_;
     LanguageLoader* language_;

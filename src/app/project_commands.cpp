@@ -7,7 +7,6 @@
 #include "app/access_control.h"
 #include "app/app_settings.h"
 #include "app/command_ids.h"
-#include "app/device_log_commands.h"
 #include "app/frame_ui.h"
 #include "app/main_frame.h"
 #include "app/password_hash.h"
@@ -133,7 +132,6 @@ void ProjectCommands::AfterProjectOpened() {
     frame_.ShowDeviceIndicator();
     frame_.ShowReleaseImages();
     channel_.AppendConsoleText(kConsoleMarker, kColourCurrent, false);
-    log_.Reset();
     events_->ProjectOpened();
     if (LayoutViewPort* layout = frame_.LayoutPort(); shared_.selectedDevice != 0 && layout) {
         frame_.ShowUpperView(frame_.LayoutViewIndex());
@@ -193,9 +191,8 @@ void ProjectCommands::OnProjectSettings() {
     if (after.second && !PasswordSet(doc_.settings.adminPassword))
         (void)frame_.Access().RunPasswordSettings(frame_.CommandName(kCmdProjectSettings));
     // The dialog takes a changed name only when the user asked for a project under it.
-    if (CurrentProjectPlace(doc_).name != placeBefore.name &&
-        MoveToRenamedProject(doc_, files_, placeBefore))
-        events_->ProjectRenamed();
+    if (CurrentProjectPlace(doc_).name != placeBefore.name)
+        (void)MoveToRenamedProject(doc_, files_, placeBefore);
     events_->TablesChanged(static_cast<int>(session_.SelectedDevice()));
     frame_.RefreshUi();
 }
@@ -207,7 +204,7 @@ void ProjectCommands::OnTcpIpSettings() {
     // The running connection ends before the new one starts: one thread at a time.
     session_.StopConnection();
     autoDisconnect_ = dialog.AutoDisconnect();
-    shared_.autoDisconnect = autoDisconnect_;
+    session_.SetAutoDisconnect(autoDisconnect_);
     settings_.PutSetting(QStringLiteral("Autodisconnect"),
                          autoDisconnect_ ? QStringLiteral("1") : QStringLiteral("-1"));
     (void)session_.StartConnection();

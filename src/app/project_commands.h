@@ -15,7 +15,6 @@ class AppSettings;
 class CMainFrame;
 class CTrovana3Doc;
 class ConsoleChannel;
-class DeviceLogCommands;
 class FrameUi;
 class OperatorSession;
 class ProjectFiles;
@@ -24,7 +23,7 @@ struct SharedState;
 
 class ProjectCommands {
   public:
-    ProjectCommands(CMainFrame& frame, const FrameParts& parts, DeviceLogCommands& log);
+    ProjectCommands(CMainFrame& frame, const FrameParts& parts);
 
     void OnOpenProject();
     void OnNewProject();
@@ -50,13 +49,12 @@ class ProjectCommands {
     CMainFrame& frame_;
     CTrovana3Doc& doc_;
     OperatorSession& session_;
-    SharedState& shared_;
+    const SharedState& shared_;
     AppSettings& settings_;
     FrameUi& ui_;
     ConsoleChannel& channel_;
     ProjectFiles* files_;
     QPointer<ModelEvents> events_;
-    DeviceLogCommands& log_;
     bool autoDisconnect_ = false;
 };
 

@@ -128,7 +128,7 @@ bool CTrovana3App::InitInstance() {
     if (options_.comm != nullptr)
         session_->UseComm(options_.comm);
     else if (options_.makeComm)
-        session_->SetComm(options_.makeComm(session_->Shared(), channel_, *settings_));
+        session_->SetComm(options_.makeComm(session_->ThreadShared(), channel_, *settings_));
 
     FrameParts parts;
     parts.doc = &doc_;

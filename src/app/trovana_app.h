@@ -56,7 +56,9 @@ class CTrovana3App {
     CMainFrame* MainFrame() const { return frame_.get(); }
     FrameControllers* Controllers() const { return controllers_.get(); }
     CTrovana3Doc& Doc() { return doc_; }
-    SharedState& Shared() { return session_->Shared(); }
+    const SharedState& Shared() const { return session_->Shared(); }
+    // The shared values as the thread sees them; tests set up states with it.
+    SharedState& ThreadShared() { return session_->ThreadShared(); }
     OperatorSession& Session() { return *session_; }
     AppSettings& Settings() { return *settings_; }
     ConsoleChannel& Channel() { return channel_; }

@@ -24,8 +24,8 @@ CliConnection::CliConnection(CTrovana3Doc& doc, Console& console, const Connecti
     base.udpOpenFailureEnds = true;
     base.keepInStep = options.keepInStep;
     base.sideReadsOnly = options.sideReadsOnly;
-    session_.SetComm(
-        std::make_unique<ThreadCommHandle>(session_.Shared(), console, [base] { return base; }));
+    session_.SetComm(std::make_unique<ThreadCommHandle>(session_.ThreadShared(), console,
+                                                        [base] { return base; }));
     session_.SetUiPort(this);
     // The command line names the transport; the serial port is the one given.
     session_.SetTransport(options.udp);

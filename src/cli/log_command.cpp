@@ -27,8 +27,8 @@ int RunLog(Args& args) {
     CatchInterrupts();
     session.AfterProjectOpened();
     session.SelectDevice(session.LimitDevice(static_cast<int>(options->device), project.Ui()));
-    // Log mode 1 starts a new file, 2 appends; the records are shown as they come.
-    session.Post({Msg::LogOn, append ? 2 : 1, 1, {}});
+    // The records are shown as they come.
+    session.StartDeviceLog(!append, true);
 
     using Clock = std::chrono::steady_clock;
     const bool timed = options->seconds > 0;
@@ -38,7 +38,7 @@ int RunLog(Args& args) {
         connection.Wait(std::chrono::milliseconds(50));
     }
     const bool portFailed = !session.ConnectionRunning();
-    session.Post({Msg::LogOff, 0, 0, {}});
+    session.StopDeviceLog();
     // The stop message follows the log's own stop in the thread's queue.
     session.StopConnection();
     return portFailed ? kExitError : kExitOk;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/sync_run.h"
 #include "comm/sync_standing.h"
 #include "comm/sync_test.h"
 #include "model/document.h"
@@ -144,6 +145,49 @@ int OperatorSession::LimitDevice(int chosen, UserInterface& ui) {
     return chosen;
 }
 
+void OperatorSession::ChooseDeviceQuietly(uint8_t device) {
+    shared_.selectedDevice = device;
+    auto m = doc_.LockModel();
+    m.location().selectedDevice = device;
+}
+
+void OperatorSession::StartDeviceLog(bool newFile, bool visualise) {
+    // Log mode 1 starts a new file, 2 appends.
+    Post({Msg::LogOn, newFile ? 1 : 2, visualise ? 1 : 0, {}});
+    doc_.AddConsoleLine("Logging VokLog.log START", kColourCurrent);
+    deviceLogOn_ = ConnectionRunning();
+}
+
+void OperatorSession::StopDeviceLog() {
+    doc_.AddConsoleLine("Logging VokLog.log STOP", kColourCurrent);
+    deviceLogOn_ = false;
+    Post({Msg::LogOff, 0, 0, {}});
+}
+
+void OperatorSession::StartSyncRun(const std::vector<uint8_t>& devices, bool parallel) {
+    shared_.ClearReleases();
+    if (!devices.empty()) Post({Msg::SyncRun, parallel ? kSyncRunParallel : 0, 0, devices});
+}
+
+void OperatorSession::StopSyncRun() {
+    Post({Msg::SyncStop, 0, 0, {}});
+}
+
+void OperatorSession::SendLogParameters() {
+    shared_.logParamWriteCountdown = kLogParamTries;
+}
+
+void OperatorSession::ReadLogParameters() {
+    shared_.logParamReadCountdown = kLogParamTries;
+}
+
+void OperatorSession::SendVehicleCommand(VehicleCommand command, uint16_t vehicle) {
+    // In the order of VehicleCommand.
+    std::atomic<uint16_t>* const values[] = {&shared_.loginSoft, &shared_.loginHard,
+                                             &shared_.logoutSoft, &shared_.logoutHard};
+    values[static_cast<size_t>(command)]->store(vehicle);
+}
+
 void OperatorSession::SelectDevice(int device) {
     const auto selected = static_cast<uint8_t>(std::clamp(device, 0, 255));
     shared_.selectedDevice = selected;
@@ -154,6 +198,8 @@ void OperatorSession::SelectDevice(int device) {
     shared_.ClearReleases();
     Line(0);
     // Without a running connection nothing is posted: the next start takes the selection.
+    // The thread's restart closes the device log.
+    deviceLogOn_ = false;
     Post(ThreadMessage{Msg::DeviceSelected, 0, 0, {}});
 }
 
@@ -170,8 +216,24 @@ void OperatorSession::AfterProjectOpened() {
         auto m = doc_.LockModel();
         shared_.selectedDevice = m.location().selectedDevice;
     }
-    shared_.connection = ConnectionStatus::Offline;
+    SetStatus(ConnectionStatus::Offline);
     StartConnection();
+}
+
+void OperatorSession::OfflineAtStart() {
+    SetStatus(ConnectionStatus::Offline);
+}
+
+void OperatorSession::SetStatus(ConnectionStatus status) {
+    shared_.connection = status;
+    AnnounceStatus();
+}
+
+void OperatorSession::AnnounceStatus() {
+    const ConnectionStatus now = shared_.connection.load();
+    if (now == announced_) return;
+    announced_ = now;
+    if (statusObserver_) statusObserver_(now);
 }
 
 bool OperatorSession::UsesUdp() {
@@ -184,6 +246,7 @@ bool OperatorSession::StartConnection() {
     if (!comm_ || port_ == nullptr) return false;
     // A new connection starts only after the previous thread has ended.
     comm_->Stop();
+    deviceLogOn_ = false;
     {
         std::lock_guard lock(reportMutex_);
         reports_.clear();
@@ -199,17 +262,18 @@ bool OperatorSession::StartConnection() {
 }
 
 void OperatorSession::StopConnection() {
+    deviceLogOn_ = false;
     if (comm_) comm_->Stop();
 }
 
 void OperatorSession::SwitchConnection() {
     if (!ConnectionRunning()) {
         // OFFLINE before the thread starts: from then on the thread alone raises it to ONLINE.
-        shared_.connection = ConnectionStatus::Offline;
+        SetStatus(ConnectionStatus::Offline);
         if (doc_.TablesCreated()) StartConnection();
     } else {
         StopConnection();
-        shared_.connection = ConnectionStatus::NotConnected;
+        SetStatus(ConnectionStatus::NotConnected);
     }
     shared_.uploadRelease = false;
     shared_.downloadRelease = false;
@@ -223,6 +287,7 @@ void OperatorSession::RestartConnection() {
 void OperatorSession::OnThreadMessage(const UiMessage& message) {
     switch (message.id) {
         case Msg::ConnectionDown:
+            deviceLogOn_ = false;
             shared_.connection = ConnectionStatus::NotConnected;
             break;
         case Msg::PortOpen: {
@@ -240,6 +305,10 @@ void OperatorSession::OnThreadMessage(const UiMessage& message) {
         default:
             break;
     }
+    // The thread's flips of the status come as their own message (ConnectionStatus); any
+    // message is a moment to look.
+    AnnounceStatus();
+    if (sink_) sink_(message);
 }
 
 void OperatorSession::Post(ThreadMessage message) {

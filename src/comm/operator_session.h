@@ -43,8 +43,10 @@ class OperatorSession {
     OperatorSession(const OperatorSession&) = delete;
     OperatorSession& operator=(const OperatorSession&) = delete;
 
-    SharedState& Shared() { return shared_; }
+    // The shells read the shared values; they change them only through the operations below.
     const SharedState& Shared() const { return shared_; }
+    // The values as the communication thread is made with them (and tests set up a state).
+    SharedState& ThreadShared() { return shared_; }
     // Null when this program has no communication thread.
     CommHandle* Comm() const { return comm_; }
     void SetComm(std::unique_ptr<CommHandle> comm);
@@ -63,6 +65,14 @@ class OperatorSession {
     // what the shell gave the previous thread went with it.
     void SetConnectionStartObserver(std::function<void()> observer) {
         startObserver_ = std::move(observer);
+    }
+    // Where the thread's window messages go after the session has taken its part (the shell's
+    // typed bridge); on the shell's thread.
+    void SetMessageSink(std::function<void(const UiMessage&)> sink) { sink_ = std::move(sink); }
+    // Called on the shell's thread whenever the connection status changes, by the thread's
+    // report or by the session's own start and stop.
+    void SetStatusObserver(std::function<void(ConnectionStatus)> observer) {
+        statusObserver_ = std::move(observer);
     }
     // The run's progress, from the thread: passed on to the observer.
     void Progress(const SyncProgress& progress);
@@ -94,6 +104,33 @@ class OperatorSession {
     void SelectDevice(int device);
     unsigned SelectedDevice() const { return shared_.selectedDevice.load(); }
 
+    // The status pane's choice on the status view: the device whose lists it shows becomes the
+    // selected one, quietly (no console line, no message to the thread, releases kept).
+    void ChooseDeviceQuietly(uint8_t device);
+
+    // --- Device log ------------------------------------------------------------------------
+    // Starts the device's event log on the running connection: a new file or appended to, the
+    // records shown as they come or not; writes "Logging VokLog.log START".
+    void StartDeviceLog(bool newFile, bool visualise);
+    // Writes "Logging VokLog.log STOP" and stops the log.
+    void StopDeviceLog();
+    // The log was started on this connection and not stopped since; a connection that ends,
+    // starts again or restarts its polling ends it.
+    bool DeviceLogOn() const { return deviceLogOn_; }
+
+    // --- Synchronisation run, log parameters, vehicle commands ------------------------------
+    // Releases off, then the run over these devices (none: nothing is asked of the thread).
+    void StartSyncRun(const std::vector<uint8_t>& devices, bool parallel);
+    void StopSyncRun();
+    // The thread sends the project's log parameters to the selected device, or reads them.
+    void SendLogParameters();
+    void ReadLogParameters();
+    enum class VehicleCommand { LoginSoft, LoginHard, LogoutSoft, LogoutHard };
+    // The thread sends it once with its next online work.
+    void SendVehicleCommand(VehicleCommand command, uint16_t vehicle);
+    // The thread asks to end a UDP connection after its report.
+    void SetAutoDisconnect(bool on) { shared_.autoDisconnect = on; }
+
     // --- Project and connection ------------------------------------------------------------
     // Stops and joins the thread: before a project is opened, created or closed.
     void BeforeProjectChange() { StopConnection(); }
@@ -102,6 +139,10 @@ class OperatorSession {
     // Starts the connection by transport (stopping an old one first); false when none started.
     bool StartConnection();
     void StopConnection();
+    // OFFLINE: the status shown before any project opened.
+    void OfflineAtStart();
+    // The status as last announced on the shell's thread.
+    ConnectionStatus Status() const { return announced_; }
     bool ConnectionRunning() const { return comm_ && comm_->Running(); }
     // The connection goes over UDP: by the shell's transport or the project's type.
     bool UsesUdp();
@@ -131,6 +172,9 @@ class OperatorSession {
 
   private:
     void Line(uint32_t index);
+    // Tells the observer when the shared status differs from the one last announced.
+    void AnnounceStatus();
+    void SetStatus(ConnectionStatus status);
     void Record(const SyncReport& report);
 
     CTrovana3Doc& doc_;
@@ -146,6 +190,10 @@ class OperatorSession {
     SyncProgressObserver progressObserver_;
     std::function<void()> startObserver_;
     PlantWatch plant_;
+    std::function<void(const UiMessage&)> sink_;
+    std::function<void(ConnectionStatus)> statusObserver_;
+    ConnectionStatus announced_ = ConnectionStatus::NotConnected;
+    bool deviceLogOn_ = false;
 };
 
 }  // namespace trovana

@@ -127,6 +127,8 @@ class CSerialComm::Worker : public SimulationSink,
     void NoAddress(unsigned device);
     void Evaluate();
     void UpdateConnectionStatus();
+    // Tells the user interface when the status differs from the one it was last told.
+    void TellStatus();
     void RunSync(std::vector<uint8_t> devices);
     void RunParallelWork(ParallelWork work, const std::vector<uint8_t>& devices);
     void SweepPlant();
@@ -141,6 +143,7 @@ class CSerialComm::Worker : public SimulationSink,
     std::string portName_;
     bool syncStopRequest_ = false;
     bool restarted_ = false;
+    ConnectionStatus toldStatus_ = ConnectionStatus::NotConnected;
     bool syncRunPending_ = false;
     bool syncRunParallel_ = false;
     bool sweepPending_ = false;
@@ -223,6 +226,7 @@ void CSerialComm::Worker::Run() {
     s_.state.layoutTableReceived = false;
     s_.log.Reset();
     o_.shared_.deviceLogMode = 0;
+    toldStatus_ = o_.shared_.connection.load();
     if (!Open()) return;
     EnterLoop();
     if (s_.udp && !o_.config_.keepInStep.empty()) {
@@ -454,6 +458,14 @@ bool CSerialComm::Worker::ExchangeWith(unsigned device) {
 
 void CSerialComm::Worker::UpdateConnectionStatus() {
     link_.UpdateStatus(s_.state.connectionCounter, o_.shared_.connection);
+    TellStatus();
+}
+
+void CSerialComm::Worker::TellStatus() {
+    const ConnectionStatus now = o_.shared_.connection.load();
+    if (now == toldStatus_) return;
+    toldStatus_ = now;
+    PostToUi(Msg::StatusChanged, static_cast<int64_t>(now));
 }
 
 void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
@@ -470,17 +482,16 @@ void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
 }
 
 void CSerialComm::Worker::RunParallelWork(ParallelWork work, const std::vector<uint8_t>& devices) {
-    ParallelContext ctx{o_.doc_,
-                        o_.shared_,
-                        udp_,
-                        *this,
-                        o_.console_,
-                        o_.ui_,
-                        o_.config_.timing,
+    ParallelContext ctx{o_.doc_, o_.shared_, udp_, *this, o_.console_, o_.ui_, o_.config_.timing,
                         o_.config_.onReport,
-                        o_.config_.onProgress,
+                        // Each device's flip of its status comes with a progress step.
+                        [this](const SyncProgress& p) {
+                            TellStatus();
+                            if (o_.config_.onProgress) o_.config_.onProgress(p);
+                        },
                         &o_.requests_};
     RunParallel(ctx, work, devices);
+    TellStatus();
 }
 
 void CSerialComm::Worker::SweepPlant() {

@@ -27,7 +27,8 @@ struct SharedState {
     std::atomic<uint16_t> loginHard{0};
     std::atomic<uint16_t> logoutSoft{0};
     std::atomic<uint16_t> logoutHard{0};
-    // Set to 4 by the commands; the thread sends or reads the log parameters while not 0.
+    // Set to kLogParamTries by the commands; the thread sends or reads the log parameters while not
+    // 0.
     std::atomic<int32_t> logParamWriteCountdown{0};
     std::atomic<int32_t> logParamReadCountdown{0};
     // Set to 5 on each UDP reply, counted down per request; 0 = no IKB TCP connection.
@@ -43,6 +44,9 @@ struct SharedState {
         autosyncRelease = false;
     }
 };
+
+// The requests a log parameter transfer is tried for.
+inline constexpr int32_t kLogParamTries = 4;
 
 // Takes one step off a countdown that the user interface may set at any time: the value after
 // the step, or nullopt when it already stood at 0.

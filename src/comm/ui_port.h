@@ -45,6 +45,8 @@ enum class Msg : uint16_t {
     // Every device of the plant looked at (the regular work waits), and that look stopped.
     PlantSweep = 0x494,
     PlantSweepStop = 0x495,
+    // The thread changed the connection status (first: the status now); the shell reads it.
+    StatusChanged = 0x496,
 };
 
 // First parameter of Msg::Refresh; the second names the device it is about.

@@ -431,8 +431,7 @@ void CDialogParameters::LanguageChosen(int index) {
     Relabel();
     if (form_.newProject) RenameDefaultTables(form_, LoadedDefaultTableNames());
     list_->RefreshAll();
-    if (ViewUpdater* views = doc_.GetViewUpdater())
-        views->UpdateAllViews(kHintProjectOpened, nullptr);
+    if (ViewUpdater* views = doc_.GetViewUpdater()) views->UpdateViews(ViewUpdate::ProjectReloaded);
 }
 
 void CDialogParameters::ReadFields() {
@@ -495,7 +494,7 @@ void CDialogParameters::reject() {
         static_cast<unsigned>(shown) != languageAtOpen_) {
         (void)language->LoadLanguage(languageAtOpen_);
         if (ViewUpdater* views = doc_.GetViewUpdater(); views && doc_.TablesCreated())
-            views->UpdateAllViews(kHintProjectOpened, nullptr);
+            views->UpdateViews(ViewUpdate::ProjectReloaded);
     }
     QDialog::reject();
 }

@@ -108,18 +108,10 @@ int SyncProgressValue(const SyncProgress& p) {
 }
 
 SyncActions SessionSyncActions(OperatorSession& session) {
-    return {[&session](const std::vector<uint8_t>& devices) {
-                session.Shared().ClearReleases();
-                if (!devices.empty()) session.Post(ThreadMessage{Msg::SyncRun, 0, 0, devices});
-            },
-            [&session] {
-                session.Post(ThreadMessage{Msg::SyncStop, 0, 0, {}});
-            },
-            [&session](const std::vector<uint8_t>& devices) {
-                session.Shared().ClearReleases();
-                if (!devices.empty())
-                    session.Post(ThreadMessage{Msg::SyncRun, kSyncRunParallel, 0, devices});
-            }};
+    return {
+        [&session](const std::vector<uint8_t>& devices) { session.StartSyncRun(devices, false); },
+        [&session] { session.StopSyncRun(); },
+        [&session](const std::vector<uint8_t>& devices) { session.StartSyncRun(devices, true); }};
 }
 
 CVokSyn::CVokSyn(int lowest, int highest, std::filesystem::path mainFile, SyncActions actions,

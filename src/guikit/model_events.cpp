@@ -3,11 +3,13 @@
 #include <QThread>
 
 #include "comm/serial_comm.h"
+#include "comm/sim_list.h"
 #include "guikit/thread_calls.h"
 
 namespace trovana {
 
 ModelEvents::ModelEvents(QObject* parent) : QObject(parent), calls_(new ThreadCalls(this)) {
+    qRegisterMetaType<ConnectionStatus>();
     qRegisterMetaType<SyncReport>();
     qRegisterMetaType<SyncProgress>();
     qRegisterMetaType<VehicleStateRecord>();
@@ -17,30 +19,30 @@ ModelEvents::ModelEvents(QObject* parent) : QObject(parent), calls_(new ThreadCa
     qRegisterMetaType<SideReadReply>();
 }
 
-void ModelEvents::UpdateAllViews(int hint, const void* object) {
-    const bool fromDocument = object != nullptr;
+void ModelEvents::UpdateViews(ViewUpdate what) {
     if (QThread::currentThread() != thread()) {
-        calls_->Post([this, hint, fromDocument] { Deliver(hint, fromDocument); });
+        calls_->Post([this, what] { Deliver(what); });
         return;
     }
-    Deliver(hint, fromDocument);
+    Deliver(what);
 }
 
-void ModelEvents::Deliver(int hint, bool fromDocument) {
-    // The hint numbers end here.
-    if (hint == kHintProjectOpened) {
-        Q_EMIT projectOpened();
-        return;
-    }
-    if (hint == kHintConsole) {
-        if (fromDocument)
+void ModelEvents::Deliver(ViewUpdate what) {
+    switch (what) {
+        case ViewUpdate::ConsoleLine:
             Q_EMIT consoleLine();
-        else
-            Q_EMIT consoleCleared();
-        return;
+            break;
+        case ViewUpdate::ProjectReloaded:
+            Q_EMIT projectOpened();
+            break;
+        case ViewUpdate::LayoutCorrected:
+            Q_EMIT layoutModelRefreshed(0);
+            break;
     }
-    if (hint & kHintTableViews) Q_EMIT tablesChanged((hint >> 8) & 0xFF);
-    if (hint & kHintLayoutView) Q_EMIT layoutModelRefreshed(0);
+}
+
+void ModelEvents::StatusChanged(ConnectionStatus status) {
+    Q_EMIT connectionStatus(status);
 }
 
 void ModelEvents::Dispatch(const UiMessage& m) {
@@ -51,10 +53,19 @@ void ModelEvents::Dispatch(const UiMessage& m) {
         case Msg::ConnectionDown:
             Q_EMIT connectionDown();
             break;
+        case Msg::SimulationOff:
+            Q_EMIT simulationStopped(SimEntryIdsFromBytes(m.record));
+            break;
+        case Msg::ExternalCommand1:
+            Q_EMIT externalCommand(1);
+            break;
+        case Msg::ExternalCommand2:
+            Q_EMIT externalCommand(2);
+            break;
         case Msg::Refresh:
             if (const auto r = RefreshFromMessage(m)) {
                 const int device = static_cast<int>(r->device);
-                if (r->rebuildLayout) Q_EMIT layoutRebuildWanted(device);
+                if (r->rebuildLayout) Q_EMIT layoutRebuildWanted(device, r->layoutArrived);
                 if (r->views) Q_EMIT tablesStored(device);
                 if (r->deviceChecksums) Q_EMIT deviceChecksumsChanged(device);
             }

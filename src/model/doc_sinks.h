@@ -12,17 +12,21 @@ class TitleSink {
     virtual void SetTitle(const std::string& title) = 0;
 };
 
-// Update hints of the document's views.
-inline constexpr int kHintConsole = 1;
-inline constexpr int kHintTableViews = 2;  // a device in bits 8..15 for the status view
-inline constexpr int kHintLayoutView = 4;
-inline constexpr int kHintProjectOpened = 0xFF00;
+// What changed for the document's views.
+enum class ViewUpdate {
+    // A console line was written through the document.
+    ConsoleLine,
+    // The project's tables were read again: every view refills as after opening.
+    ProjectReloaded,
+    // The layout edit model was corrected (dummy modules made).
+    LayoutCorrected,
+};
 
 class ViewUpdater {
   public:
     virtual ~ViewUpdater() = default;
-    // object: the document for console updates after AddConsoleLine, nullptr otherwise.
-    virtual void UpdateAllViews(int hint, const void* object) = 0;
+    // From either thread.
+    virtual void UpdateViews(ViewUpdate what) = 0;
 };
 
 // Switches the loaded language module (the application's LoadLanguage).

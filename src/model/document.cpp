@@ -6,9 +6,7 @@
 
 namespace trovana {
 
-ModelAccess::ModelAccess(CTrovana3Doc& doc)
-    : doc_(doc),
-      lock_(doc.modelMutex_, std::defer_lock) {
+ModelAccess::ModelAccess(CTrovana3Doc& doc) : doc_(doc), lock_(doc.modelMutex_, std::defer_lock) {
     if (doc.lockOwner_.load() == std::this_thread::get_id()) {
         // Waiting here would wait for ourselves; the caller must pass its access object on.
         std::fputs("model lock taken twice on one thread\n", stderr);
@@ -175,7 +173,7 @@ void CTrovana3Doc::ReleaseProjectModel() {
 void CTrovana3Doc::AddConsoleLine(std::string_view text, int colour) {
     lastColour_ = colour;
     if (console_) console_->AppendConsoleText(text, colour, true);
-    if (views_) views_->UpdateAllViews(kHintConsole, this);
+    if (views_) views_->UpdateViews(ViewUpdate::ConsoleLine);
 }
 
 }  // namespace trovana

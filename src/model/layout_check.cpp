@@ -351,7 +351,7 @@ uint16_t TestLayout(CTrovana3Doc& doc, int device) {
     }
     if (run.madeDummies) {
         if (ViewUpdater* views = doc.GetViewUpdater())
-            views->UpdateAllViews(kHintLayoutView, nullptr);
+            views->UpdateViews(ViewUpdate::LayoutCorrected);
     }
     return run.count;
 }

@@ -432,11 +432,7 @@ void CTabelleStatus::DeviceChosen() {
     const auto device = static_cast<uint8_t>(chosen);
     // A choice made here is not a device selection: no console line, no message to the thread,
     // and the status bar keeps its indicator.
-    session_.Shared().selectedDevice = device;
-    {
-        auto m = doc_.LockModel();
-        m.location().selectedDevice = device;
-    }
+    session_.ChooseDeviceQuietly(device);
     FillLists(device);
     (void)WriteVehicleLimits(doc_, device);
 }

@@ -126,7 +126,7 @@ struct Plant {
         SetRow(1, 3, {13, 2001, 3000});
         SetRow(2, 1, {21, 100, 600});
         doc.ClearModified();
-        session.Shared().selectedDevice = 1;
+        session.ThreadShared().selectedDevice = 1;
         auto owned = std::make_unique<FakeHost>();
         host = owned.get();
         view = std::make_unique<CAnlageTabelleView>(doc, session, events, std::move(owned));
@@ -630,7 +630,7 @@ class AnlageTabelleViewTest : public QObject {
         QVERIFY(!q.view->HasUnappliedChanges());
 
         // Without a device in range nothing happens at all.
-        p.session.Shared().selectedDevice = 9;
+        p.session.ThreadShared().selectedDevice = 9;
         p.host->asked.clear();
         QVERIFY(!p.view->ApplyChanges(true));
         QVERIFY(p.host->asked.isEmpty());
@@ -657,7 +657,7 @@ class AnlageTabelleViewTest : public QObject {
         p.Type(LayoutList::Segments, 0, 3, "1100");
         QVERIFY(p.view->HasUnappliedChanges());
         const std::vector<uint8_t> other = p.Stored(21, 2);
-        p.session.Shared().selectedDevice = 2;
+        p.session.ThreadShared().selectedDevice = 2;
         p.host->answers = {MsgAnswer::Yes, MsgAnswer::No};
         QVERIFY(p.view->ApplyChanges(true));
         QCOMPARE(p.Stored(21, 2), other);

@@ -114,7 +114,7 @@ struct Layout {
                 row.SetEnd(1000u * static_cast<uint32_t>(s) + 1000);
             }
         }
-        session.Shared().selectedDevice = 1;
+        session.ThreadShared().selectedDevice = 1;
         auto owned = std::make_unique<ModalLayoutHost>();
         host = owned.get();
         view = std::make_unique<CAnlageTabelleView>(doc, session, events, std::move(owned));

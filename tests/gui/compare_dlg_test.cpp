@@ -120,7 +120,7 @@ class CompareDlgTest : public QObject {
         Fixture f;
         auto owned = std::make_unique<StatusHost>();
         StatusHost* host = owned.get();
-        f.session.Shared().selectedDevice = 1;
+        f.session.ThreadShared().selectedDevice = 1;
         {
             // The device holds what the project holds.
             auto m = f.doc.LockModel();
@@ -158,9 +158,8 @@ class CompareDlgTest : public QObject {
         QVERIFY(dlg->State()->text().contains(QStringLiteral("gelesen")));
 
         // A reply of another read changes nothing.
-        f.events.Dispatch(
-            SideReadReplyMessage(
-                {request->id + 100, false, kTable5, SideReadStatus::Read, {0, 7, 0, 0}}));
+        f.events.Dispatch(SideReadReplyMessage(
+            {request->id + 100, false, kTable5, SideReadStatus::Read, {0, 7, 0, 0}}));
         f.events.Dispatch(SideReadReplyMessage({request->id + 100, true, 0, {}, {}}));
         QVERIFY(dlg->Pending().has_value());
 
@@ -285,8 +284,7 @@ class CompareDlgTest : public QObject {
                 m.Table(kTable5)->mode &= static_cast<uint8_t>(~kModeDownload);
                 m.Vok(1)->deviceCrc[5] = m.Table(kTable5)->pcCrc;
             }
-            if (byEvent)
-                f.events.Dispatch(RefreshMessage(RefreshWhat::DeviceChecksums, 1));
+            if (byEvent) f.events.Dispatch(RefreshMessage(RefreshWhat::DeviceChecksums, 1));
             QTRY_COMPARE(f.comm.posted.size(), reads + 1);
             QCOMPARE(f.comm.posted.back().id, Msg::SideRead);
             QVERIFY(!dlg->AwaitingWrite());

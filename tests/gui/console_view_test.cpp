@@ -37,9 +37,8 @@ class ToConsole final : public ViewUpdater {
                          &CViewConsole::DocumentLineWritten);
         QObject::connect(&events_, &ModelEvents::consoleCleared, &c, &CViewConsole::Clear);
     }
-    void UpdateAllViews(int hint, const void* object) override {
-        events_.UpdateAllViews(hint, object);
-    }
+    void UpdateViews(ViewUpdate what) override { events_.UpdateViews(what); }
+    ModelEvents& Events() { return events_; }
 
   private:
     ModelEvents events_;
@@ -104,15 +103,15 @@ class ConsoleViewTest : public QObject {
         CViewConsole console(channel, doc);
         ToConsole updater(console);
         console.AppendConsoleText("alt", 1, true);
-        updater.UpdateAllViews(kHintConsole, nullptr);
+        updater.Events().ConsoleCleared();
         QCOMPARE(console.toPlainText(), QString());
         console.AppendConsoleText("neu", 0, false);
         console.AppendConsoleText(" weiter", 0, true);
         QCOMPARE(console.toPlainText(), QStringLiteral("neu weiter\n"));
         // The colour survives the clear.
         QCOMPARE(Lines(console)[0].colour, kRed);
-        // Other hints leave it alone.
-        updater.UpdateAllViews(kHintTableViews, nullptr);
+        // Other updates leave it alone.
+        updater.Events().TablesChanged(0);
         QCOMPARE(console.toPlainText(), QStringLiteral("neu weiter\n"));
     }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolBar>
 #include <QtTest>
 
 #include "dialogs/lmod_view_dlg.h"
@@ -219,7 +220,7 @@ class DeviceLogCommandsTest : public QObject {
         QVERIFY(!p.app->Doc().IsModified());
 
         // Unchanged: nothing asked, nothing marked.
-        p.app->Shared().connection = ConnectionStatus::Online;
+        SetConnection(p.app->Session(), ConnectionStatus::Online);
         p.ui.logParamDialogs.push_back(PresetThenOk(LogParamPreset::AllOff));
         p.Frame().OnCommand(kCmdLogParams);
         QVERIFY(!p.app->Doc().IsModified());
@@ -239,8 +240,8 @@ class DeviceLogCommandsTest : public QObject {
         QCOMPARE(p.app->Shared().logParamWriteCountdown.load(), 4);
 
         // Changed while offline: stored without the question.
-        p.app->Shared().logParamWriteCountdown = 0;
-        p.app->Shared().connection = ConnectionStatus::Offline;
+        p.app->ThreadShared().logParamWriteCountdown = 0;
+        SetConnection(p.app->Session(), ConnectionStatus::Offline);
         p.ui.logParamDialogs.push_back(PresetThenOk(LogParamPreset::AllOn));
         p.Frame().OnCommand(kCmdLogParams);
         QCOMPARE(ProjectLogParams(*p.app), All(kLogParamOn));
@@ -258,7 +259,7 @@ class DeviceLogCommandsTest : public QObject {
             QVERIFY(!p.Frame().Action(c)->isEnabled());
         p.ui.base.devices = {2};
         p.Frame().OnCommand(kCmdSelectDevice);
-        p.app->Shared().connection = ConnectionStatus::Online;
+        SetConnection(p.app->Session(), ConnectionStatus::Online);
         p.Frame().RefreshUi();
         for (int c : commands)
             QVERIFY(p.Frame().Action(c)->isEnabled());
@@ -312,8 +313,8 @@ class DeviceLogCommandsTest : public QObject {
             {kCmdLogParamUpload, MsgAnswer::Yes, "VokLog Parameter vom Vok lesen ?", 0, 4},
         };
         for (const Transfer& t : transfers) {
-            p.app->Shared().logParamWriteCountdown = 0;
-            p.app->Shared().logParamReadCountdown = 0;
+            p.app->ThreadShared().logParamWriteCountdown = 0;
+            p.app->ThreadShared().logParamReadCountdown = 0;
             p.ui.base.answers = {t.answer};
             p.Frame().OnCommand(t.command);
             QCOMPARE(p.ui.base.asked.back().text, t.question);
@@ -385,6 +386,60 @@ class DeviceLogCommandsTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             p.Console().contains(QStringLiteral("Slave:2 hat die Log-Parameter gesendet")), kBound);
         QCOMPARE(ProjectLogParams(*p.app), All(kLogParamOn));
+        p.app->Doc().ClearModified();
+        QVERIFY(p.Frame().close());
+    }
+
+    // The log's check mark follows the thread: a connection switched off and on again, or the
+    // polling restarted for a device chosen, ends the log, and the next command starts it anew.
+    void theDeviceLogEndsWithItsConnection_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("connection off and on") << "connection";
+        QTest::newRow("device selected again") << "selection";
+    }
+    void theDeviceLogEndsWithItsConnection() {
+        QFETCH(QString, ending);
+        LoopbackPlant plant(214);
+        QVERIFY(plant.Start());
+        LoopbackProgram p;
+        QVERIFY(p.OpenOnDevice2(plant.copy.Main()));
+        QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+        QAction* log = p.Frame().Action(kCmdDeviceLog);
+        const QString record =
+            QStringLiteral("Fz_SendePosition:              FzNr  42 Pos 100 CP ");
+
+        p.ui.logStarts.push_back(FrameUi::LogStart{true, true});
+        p.Frame().OnCommand(kCmdDeviceLog);
+        QVERIFY(log->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(p.Console().contains(QStringLiteral("Vok: 2  - START ")), kBound);
+
+        if (ending == "connection") {
+            // The connection button of the toolbar, off and on.
+            auto* toolbar = p.Frame().findChild<QToolBar*>();
+            QVERIFY(toolbar);
+            QWidget* button = toolbar->widgetForAction(p.Frame().Action(kCmdConnection));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!log->isChecked(), kBound);
+            QCOMPARE(p.Status(), ConnectionStatus::NotConnected);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            p.ui.base.devices = {2};
+            p.Frame().OnCommand(kCmdSelectDevice);
+            QTRY_VERIFY_WITH_TIMEOUT(!log->isChecked(), kBound);
+        }
+        QVERIFY(!p.Frame().DeviceLogActive());
+        QTRY_COMPARE_WITH_TIMEOUT(p.Status(), ConnectionStatus::Online, kBound);
+
+        // Off, so the command asks how to start, and the device's records come again.
+        p.ui.logStarts.push_back(FrameUi::LogStart{true, true});
+        p.Frame().OnCommand(kCmdDeviceLog);
+        QCOMPARE(p.ui.logStartRuns, 2);
+        QVERIFY(log->isChecked());
+        QVERIFY(plant.sim.Command("log 2 11 100 0 0 42").value_or("").starts_with("OK"));
+        QTRY_VERIFY_WITH_TIMEOUT(p.Console().contains(record), kBound);
+        p.Frame().OnCommand(kCmdDeviceLog);
+        QVERIFY(!log->isChecked());
         p.app->Doc().ClearModified();
         QVERIFY(p.Frame().close());
     }

@@ -52,8 +52,8 @@ struct Languages final : LanguageSwitch {
 };
 
 struct Views final : ViewUpdater {
-    std::vector<int> hints;
-    void UpdateAllViews(int hint, const void*) override { hints.push_back(hint); }
+    std::vector<ViewUpdate> updates;
+    void UpdateViews(ViewUpdate what) override { updates.push_back(what); }
 };
 
 QString Header(CDialogParameters& d, int column) {
@@ -231,7 +231,7 @@ class DialogParametersTest : public QObject {
             QCOMPARE(d.minDeviceField->accessibleName(), QStringLiteral("Min. Vok Nummer :"));
             d.languageList->setCurrentIndex(1);
             QCOMPARE(languages.loaded, std::vector<unsigned>{1});
-            QCOMPARE(views.hints, std::vector<int>{kHintProjectOpened});
+            QCOMPARE(views.updates, std::vector<ViewUpdate>{ViewUpdate::ProjectReloaded});
             const struct {
                 QString shown;
                 size_t slot;

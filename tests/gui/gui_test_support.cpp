@@ -161,8 +161,12 @@ void FakeComm::Post(ThreadMessage m) {
                     std::to_string(m.first) + " " + std::to_string(m.second));
 }
 
-std::unique_ptr<CTrovana3App> StartScriptedApp(ScriptedUi& ui, ProjectFiles& files,
-                                               CommHandle* comm) {
+void SetConnection(OperatorSession& session, ConnectionStatus status) {
+    session.ThreadShared().connection = status;
+    session.OnThreadMessage(UiMessage{Msg::StatusChanged, static_cast<int64_t>(status), 0, {}});
+}
+
+std::unique_ptr<CTrovana3App> StartScriptedApp(FrameUi& ui, ProjectFiles& files, CommHandle* comm) {
     ClearSettings();
     AppSettings().PutSetting("Language", "0");
     AppOptions options;

@@ -14,6 +14,7 @@
 #include "app/frame_ui.h"
 #include "app/project_files.h"
 #include "comm/comm_handle.h"
+#include "comm/operator_session.h"
 
 namespace trovana {
 class CTrovana3App;
@@ -123,9 +124,12 @@ class FakeComm final : public CommHandle {
     void Post(ThreadMessage message) override;
 };
 
+// The connection status as the thread sets it and tells it: the shared value, then the
+// thread's message through the session.
+void SetConnection(OperatorSession& session, ConnectionStatus status);
+
 // The program started with German, settings of its own, the scripted person, these project
 // files and this thread handle, at its normal size; qFatal when it does not start.
-std::unique_ptr<CTrovana3App> StartScriptedApp(ScriptedUi& ui, ProjectFiles& files,
-                                               CommHandle* comm);
+std::unique_ptr<CTrovana3App> StartScriptedApp(FrameUi& ui, ProjectFiles& files, CommHandle* comm);
 
 }  // namespace trovana::testing

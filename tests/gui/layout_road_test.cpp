@@ -145,8 +145,7 @@ class LayoutRoadTest : public QObject {
                                        0, 0, 0}));
         QCOMPARE(p.Bytes(0, 2)[108], uint8_t{77});
 
-        QTRY_COMPARE_WITH_TIMEOUT(p.app->Shared().connection.load(), ConnectionStatus::Online,
-                                  kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(p.app->Session().Status(), ConnectionStatus::Online, kBound);
         p.ui.answers = {MsgAnswer::Yes};  // "Daten zum Vok senden ?"
         p.Frame().OnCommand(kCmdDownloadRelease);
         QVERIFY(p.app->Shared().downloadRelease);

@@ -148,7 +148,7 @@ struct ScriptedProgram {
     }
     CMainFrame& Frame() { return *app->MainFrame(); }
     CTrovana3Doc& Doc() { return app->Doc(); }
-    ConnectionStatus Status() { return app->Shared().connection.load(); }
+    ConnectionStatus Status() { return app->Session().Status(); }
 };
 
 struct LoopbackProgram {
@@ -177,7 +177,7 @@ struct LoopbackProgram {
         if (!app->InitInstance()) qFatal("no start");
     }
     CMainFrame& Frame() { return *app->MainFrame(); }
-    ConnectionStatus Status() { return app->Shared().connection.load(); }
+    ConnectionStatus Status() { return app->Session().Status(); }
     QString Console() { return Frame().Console()->toPlainText(); }
     // Opens the project and selects device 2 (F7).
     bool OpenOnDevice2(const std::string& main) {

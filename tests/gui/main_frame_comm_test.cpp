@@ -51,7 +51,7 @@ struct Program {
         if (!app->InitInstance()) qFatal("no start");
     }
     CMainFrame& Frame() { return *app->MainFrame(); }
-    ConnectionStatus Status() { return app->Shared().connection.load(); }
+    ConnectionStatus Status() { return app->Session().Status(); }
     // The toolbar's connection button shows the ended connection pressed.
     bool Ended() { return Frame().Action(kCmdConnection)->isChecked(); }
     QString Console() { return Frame().Console()->toPlainText(); }

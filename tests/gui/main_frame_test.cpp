@@ -23,6 +23,7 @@
 #include "app/storage_project_files.h"
 #include "app/trovana_app.h"
 #include "gui_test_support.h"
+#include "guikit/model_events.h"
 #include "guikit/pane_sizes.h"
 #include "guikit/qt_owned.h"
 #include "guikit/toolbar_icons.h"
@@ -68,7 +69,7 @@ struct Harness {
         if (!app->InitInstance()) qFatal("no start");
     }
     CMainFrame& Frame() { return *app->MainFrame(); }
-    SharedState& Shared() { return app->Shared(); }
+    SharedState& Shared() { return app->ThreadShared(); }
     CTrovana3Doc& Doc() { return app->Doc(); }
     void Open() {
         QVERIFY(Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf"));
@@ -82,7 +83,7 @@ struct Harness {
             lines.removeLast();
         return lines;
     }
-    void Online() { Shared().connection = ConnectionStatus::Online; }
+    void Online() { SetConnection(app->Session(), ConnectionStatus::Online); }
 };
 
 // The layout table view's answers to the device selection, and what it was asked to do.
@@ -670,9 +671,15 @@ class MainFrameTest : public QObject {
         QCOMPARE(h.Frame().PaneIcon(2), kIconConnected);
         // A state record reaches the view that asked for it, as a copy.
         std::vector<uint8_t> got;
-        h.Frame().SetRecordHandler(Msg::ModuleState,
-                                   [&got](const UiMessage& m) { got = m.record; });
-        h.Frame().Port().Post({Msg::ModuleState, 0, 0, {1, 2, 3}});
+        QObject::connect(&h.Frame().Events(), &ModelEvents::moduleState,
+                         [&got](const ModuleStateRecord& r) {
+                             got.assign(r.bytes.begin(), r.bytes.begin() + 3);
+                         });
+        std::vector<uint8_t> record(kModuleStateBytes);
+        record[0] = 1;
+        record[1] = 2;
+        record[2] = 3;
+        h.Frame().Port().Post({Msg::ModuleState, 0, 0, record});
         QTRY_COMPARE(got, (std::vector<uint8_t>{1, 2, 3}));
     }
 

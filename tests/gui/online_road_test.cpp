@@ -57,8 +57,7 @@ struct Program : ScriptedProgram<ScriptedUi> {
     // The commands need the connection "ONLINE"; on a busy machine a late reply may take it
     // "OFFLINE" for a moment.
     void WaitOnline() {
-        QTRY_COMPARE_WITH_TIMEOUT(app->Shared().connection.load(), ConnectionStatus::Online,
-                                  kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(app->Session().Status(), ConnectionStatus::Online, kBound);
         Frame().RefreshUi();
     }
 };

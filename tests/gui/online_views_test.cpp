@@ -79,12 +79,12 @@ struct Harness {
     explicit Harness(uint8_t selected = 2)
         : app((files.selectedDevice = selected, StartScriptedApp(ui, files, &comm))) {
         if (!Frame().Project().OpenProjectFile("/tmp/plant/VokCfg.inf")) qFatal("no project");
-        app->Session().Shared().connection = ConnectionStatus::Online;
+        SetConnection(app->Session(), ConnectionStatus::Online);
         Frame().RefreshUi();
         comm.calls.clear();
     }
     CMainFrame& Frame() { return *app->MainFrame(); }
-    SharedState& Shared() { return app->Session().Shared(); }
+    SharedState& Shared() { return app->Session().ThreadShared(); }
     static std::string PostText(Msg id, int64_t first, int64_t second) {
         return "Post " + std::to_string(static_cast<int>(id)) + " " + std::to_string(first) + " " +
                std::to_string(second);
@@ -221,9 +221,9 @@ class OnlineViewsTest : public QObject {
         QCOMPARE(view.FieldText("Fahrzeug Nr"), QStringLiteral(" 42"));
 
         // A simulated vehicle's record is not the registered view's.
-        links.events.Dispatch(
-            UiMessage{Msg::VehicleState, kSimulatedVehicleState, view.Registration(),
-                      std::vector<uint8_t>(kVehicleStateBytes, 0)});
+        links.events.Dispatch(UiMessage{Msg::VehicleState, kSimulatedVehicleState,
+                                        view.Registration(),
+                                        std::vector<uint8_t>(kVehicleStateBytes, 0)});
         QCOMPARE(view.FieldText("Fahrzeug Nr"), QStringLiteral(" 42"));
 
         QTest::keyClick(&view, Qt::Key_F1);
@@ -442,7 +442,7 @@ class OnlineViewsTest : public QObject {
         for (const int c : {kCmdIkbView, kCmdVehicleView, kCmdModuleView})
             QVERIFY(!h.Frame().Action(c)->isEnabled());
         Harness h2(1);
-        h2.Shared().connection = ConnectionStatus::Offline;
+        SetConnection(h2.app->Session(), ConnectionStatus::Offline);
         h2.Frame().RefreshUi();
         for (const int c : {kCmdIkbView, kCmdVehicleView, kCmdModuleView})
             QVERIFY(!h2.Frame().Action(c)->isEnabled());

@@ -393,7 +393,7 @@ class ParamTabDetailTest : public QObject {
                 auto m = p.doc.LockModel();
                 m.Table(80)->mode = kModeUsed | kModeAutosync | kModeUpload;
             }
-            p.session.Shared().selectedDevice = 2;
+            p.session.ThreadShared().selectedDevice = 2;
             if (c.upload)
                 p.session.SwitchUploadRelease();
             else

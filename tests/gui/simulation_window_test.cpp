@@ -333,7 +333,7 @@ class SimulationWindowTest : public QObject {
         QVERIFY(p.Frame().Project().OpenProjectFile("/nowhere/VokCfg.inf"));
         p.Frame().RefreshUi();
         QVERIFY(!p.Frame().Action(kCmdSimulation)->isEnabled());  // offline
-        p.app->Shared().connection = ConnectionStatus::Online;
+        SetConnection(p.app->Session(), ConnectionStatus::Online);
         p.Frame().RefreshUi();
         QVERIFY(p.Frame().Action(kCmdSimulation)->isEnabled());
         QCOMPARE(p.Frame().Action(kCmdSimulation)->text(), QStringLiteral("Simulation Fz"));

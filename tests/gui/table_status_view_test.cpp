@@ -89,7 +89,7 @@ struct View {
             m.Table(5, 0, 0)->Data()[0] = 0x55;
         }
         doc.RecalcPcCrc(0, true);
-        session.Shared().selectedDevice = 2;
+        session.ThreadShared().selectedDevice = 2;
         auto owned = std::make_unique<FakeHost>();
         host = owned.get();
         view = std::make_unique<CTabelleStatus>(doc, session, events, std::move(owned));
@@ -152,7 +152,7 @@ class TableStatusViewTest : public QObject {
         // A device given with the update is shown; without one, device 0 shows dashes.
         v.view->OnUpdate(true, 3);
         QCOMPARE(v.view->ShownDevice(), 3u);
-        v.session.Shared().selectedDevice = 0;
+        v.session.ThreadShared().selectedDevice = 0;
         v.view->OnUpdate(true, 0);
         QCOMPARE(v.view->ShownDevice(), 0u);
         for (int c = 0; c < 5; ++c)
@@ -451,8 +451,8 @@ class TableStatusViewTest : public QObject {
                 m.Table(5, 0, 0)->autoSyncUp = c.autoSyncUp ? 1 : 0;
                 if (c.blocked) m.Table(5, 0, 0)->mode |= kModeBlocked;
             }
-            v.session.Shared().downloadRelease = c.download;
-            v.session.Shared().uploadRelease = c.upload;
+            v.session.ThreadShared().downloadRelease = c.download;
+            v.session.ThreadShared().uploadRelease = c.upload;
             Q_EMIT v.events.syncReport(SyncReport{2, true, false});
             const QModelIndex name = v.Model(StatusList::Global).index(4, 1);
             QCOMPARE(name.data(Qt::ToolTipRole).toString(),
@@ -468,7 +468,7 @@ class TableStatusViewTest : public QObject {
             m.Vok(2)->vehicleTypeCrc[0][1] = 0xAAAA;
             m.Vok(2)->vehicleTypeCrc[0][0] = m.Table(29, 0, 0)->pcCrc;
         }
-        v.session.Shared().downloadRelease = true;
+        v.session.ThreadShared().downloadRelease = true;
         v.events.Dispatch(RefreshMessage(RefreshWhat::DeviceChecksums, 2));
         TableStatusModel& types = v.Model(StatusList::VehicleType);
         QVERIFY(types.index(0, 6).data(Qt::FontRole).value<QFont>().bold());

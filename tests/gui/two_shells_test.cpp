@@ -1,15 +1,16 @@
-// One rule, two shells: the main window and trovana-cli sync print the same console lines for
-// the same selection and release commands, because both go through the operator session.
+// One rule, two shells: the main window and trovana-cli print the same console lines for the
+// same selection, release and device log commands, because both go through the operator session.
 #include <QtTest>
 
 #include "app/app_settings.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "guikit/qt_text.h"
 #include "app/storage_project_files.h"
 #include "app/trovana_app.h"
 #include "gui_test_support.h"
+#include "guikit/qt_text.h"
 #include "process.h"
+#include "scripted_dialogs_ui.h"
 #include "test_support.h"
 #include "text/text_source.h"
 #include "views/console_view.h"
@@ -31,6 +32,45 @@ QStringList RuleLines(const QString& console) {
     return out;
 }
 
+QStringList LogLines(const QString& console) {
+    QStringList out;
+    for (const QString& line : console.split('\n')) {
+        if (line.startsWith(QStringLiteral("Logging VokLog.log"))) out << line;
+    }
+    return out;
+}
+
+// A copy whose devices 1..3 sit on loopback addresses nobody serves, at a port of this test.
+void UnservedAddresses(DemoCopy& copy) {
+    std::string ip = "#\r\n\r\n0:[" + std::to_string(FreeUdpPort()) + "]\r\n";
+    for (int d = 1; d <= 75; ++d) {
+        const uint32_t a = d <= 3 ? (127u | uint32_t(200 + d) << 24) : 0u;
+        ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
+    }
+    WriteFileBytes(copy.Path() / "Demo.vok" / "IpConfig.tab", ip);
+}
+
+// The main window over a copy of the demonstration project, with a recording thread handle:
+// opened, the device selected, the connection ONLINE.
+struct GuiShell {
+    DemoCopy copy;
+    ScriptedDialogsUi ui;
+    StorageProjectFiles files;
+    FakeComm comm;
+    std::unique_ptr<CTrovana3App> app;
+
+    bool Open(int device) {
+        app = StartScriptedApp(ui, files, &comm);
+        if (!Frame().Project().OpenProjectFile(copy.Main())) return false;
+        ui.base.devices = {device};
+        Frame().OnCommand(kCmdSelectDevice);
+        SetConnection(app->Session(), ConnectionStatus::Online);
+        return true;
+    }
+    CMainFrame& Frame() { return *app->MainFrame(); }
+    QString Console() { return Frame().Console()->toPlainText(); }
+};
+
 }  // namespace
 
 class TwoShellsTest : public QObject {
@@ -47,46 +87,24 @@ class TwoShellsTest : public QObject {
     void sameLines() {
         QFETCH(int, device);
         QFETCH(QString, release);
-        ClearSettings();
-        AppSettings().PutSetting("Language", "0");
-
         // The main window: open, select the device, switch the release on.
-        DemoCopy gui;
-        ScriptedUi ui;
-        StorageProjectFiles files;
-        FakeComm comm;
-        AppOptions options;
-        options.programDir = GuiBuildDir();
-        options.ui = &ui;
-        options.files = &files;
-        options.comm = &comm;
-        options.maximised = false;
-        CTrovana3App app(options);
-        QVERIFY(app.InitInstance());
-        CMainFrame& frame = *app.MainFrame();
-        QVERIFY(frame.Project().OpenProjectFile(gui.Main()));
-        ui.devices = {device};
-        frame.OnCommand(kCmdSelectDevice);
-        app.Shared().connection = ConnectionStatus::Online;
+        GuiShell gui;
+        QVERIFY(gui.Open(device));
+        CMainFrame& frame = gui.Frame();
         if (release == "download") {
-            ui.answers = {MsgAnswer::Yes};
+            gui.ui.base.answers = {MsgAnswer::Yes};
             frame.OnCommand(kCmdDownloadRelease);
         } else if (release == "upload") {
             frame.OnCommand(kCmdUploadRelease);
         } else if (release == "autosync") {
             frame.OnCommand(kCmdAutosyncRelease);
         }
-        const QStringList guiLines = RuleLines(frame.Console()->toPlainText());
+        const QStringList guiLines = RuleLines(gui.Console());
 
         // trovana-cli with the same commands; no device answers, so it is not in step. The copy's
         // devices sit on loopback addresses nobody serves, at a port of this test.
         DemoCopy cli;
-        std::string ip = "#\r\n\r\n0:[" + std::to_string(FreeUdpPort()) + "]\r\n";
-        for (int d = 1; d <= 75; ++d) {
-            const uint32_t a = d <= 3 ? (127u | uint32_t(200 + d) << 24) : 0u;
-            ip += std::to_string(d) + ":[" + std::to_string(static_cast<int32_t>(a)) + "]\r\n";
-        }
-        WriteFileBytes(cli.Path() / "Demo.vok" / "IpConfig.tab", ip);
+        UnservedAddresses(cli);
         std::vector<std::string> args = {
             "sync", cli.Main(), "--udp", "--device", std::to_string(device), "--seconds", "0.3"};
         if (!release.isEmpty()) {
@@ -98,6 +116,34 @@ class TwoShellsTest : public QObject {
         const QStringList cliLines = RuleLines(QString::fromStdString(r.out));
 
         QVERIFY(guiLines.size() >= 4);  // three after the opening, one for the selection
+        QCOMPARE(cliLines, guiLines);
+    }
+
+    // The device log started and stopped: the same lines in both shells, the GUI's log message
+    // as the session composes it for both.
+    void sameDeviceLog() {
+        GuiShell gui;
+        QVERIFY(gui.Open(1));
+        gui.ui.logStarts = {FrameUi::LogStart{true, true}};
+        gui.Frame().OnCommand(kCmdDeviceLog);
+        QVERIFY(gui.Frame().DeviceLogActive());
+        QCOMPARE(QString::fromStdString(gui.comm.calls.back()),
+                 QStringLiteral("Post %1 1 1").arg(int(Msg::LogOn)));
+        gui.Frame().OnCommand(kCmdDeviceLog);
+        QVERIFY(!gui.Frame().DeviceLogActive());
+        QCOMPARE(QString::fromStdString(gui.comm.calls.back()),
+                 QStringLiteral("Post %1 0 0").arg(int(Msg::LogOff)));
+        const QStringList guiLines = LogLines(gui.Console());
+
+        DemoCopy cli;
+        UnservedAddresses(cli);
+        const ProcessResult r = RunProgram(
+            "trovana-cli", {"log", cli.Main(), "--udp", "--device", "1", "--seconds", "0.3"});
+        QVERIFY2(r.exitCode == 0, r.err.c_str());
+        const QStringList cliLines = LogLines(QString::fromStdString(r.out));
+
+        QCOMPARE(guiLines, (QStringList{QStringLiteral("Logging VokLog.log START"),
+                                        QStringLiteral("Logging VokLog.log STOP")}));
         QCOMPARE(cliLines, guiLines);
     }
 };

@@ -184,11 +184,11 @@ class VokSynDlgTest : public QObject {
         fake.running = true;
         session.UseComm(&fake);
         SyncActions actions = SessionSyncActions(session);
-        session.Shared().uploadRelease = true;
+        session.ThreadShared().uploadRelease = true;
         actions.start({});
         QVERIFY(!session.Shared().uploadRelease);
         QVERIFY(fake.calls.empty());  // no devices, no run
-        session.Shared().downloadRelease = true;
+        session.ThreadShared().downloadRelease = true;
         actions.start({5, 2});
         actions.stop();
         QVERIFY(!session.Shared().downloadRelease);
@@ -279,7 +279,7 @@ class VokSynDlgTest : public QObject {
         h.files.commType = kCommUdp;
         QVERIFY(h.Frame().Project().OpenProjectFile(MainFile()));
         QVERIFY(h.comm.running);
-        h.Frame().Session().Shared().autosyncRelease = true;
+        h.Frame().Session().ThreadShared().autosyncRelease = true;
         QStringList seen;
         QTimer::singleShot(0, [&seen] {
             auto* d = qobject_cast<CVokSyn*>(QApplication::activeModalWidget());

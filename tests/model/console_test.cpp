@@ -11,8 +11,8 @@ namespace trovana {
 namespace {
 
 struct CountingViews : ViewUpdater {
-    std::vector<int> hints;
-    void UpdateAllViews(int hint, const void*) override { hints.push_back(hint); }
+    std::vector<ViewUpdate> updates;
+    void UpdateViews(ViewUpdate what) override { updates.push_back(what); }
 };
 
 TEST(Console, ChannelForwardsOnlyToTheRegisteredConsole) {
@@ -33,7 +33,7 @@ TEST(Console, AddConsoleLineStoresColourAndUpdatesViews) {
     doc.SetViewUpdater(&views);
     doc.AddConsoleLine("rot", kColourRed);
     EXPECT_EQ(doc.LastConsoleColour(), 1);
-    EXPECT_EQ(views.hints, std::vector<int>{kHintConsole});
+    EXPECT_EQ(views.updates, std::vector<ViewUpdate>{ViewUpdate::ConsoleLine});
     EXPECT_EQ(sink.Lines()[0], (ConsoleLine{"rot", 1, true}));
 }
 
