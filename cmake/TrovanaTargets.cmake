@@ -12,6 +12,25 @@ function(trovana_cp1252 target)
   target_compile_options(${target} PRIVATE ${TROVANA_CP1252_FLAGS})
 endfunction()
 
+# Unity build of the libraries and programs with many sources: their sources compile in batches,
+# each batch parsing the headers once. Off by default: a developer's edit then recompiles one
+# source, not its batch. A source whose file-local helpers clash with a neighbour's is kept out of
+# the batches with the source property SKIP_UNITY_BUILD_INCLUSION.
+option(TROVANA_UNITY_BUILD "Compile the sources of the libraries and programs in batches" OFF)
+# trovana_unity(target [APART source...]): the APART sources (relative to the calling folder)
+# compile alone.
+function(trovana_unity target)
+  if(NOT TROVANA_UNITY_BUILD)
+    return()
+  endif()
+  cmake_parse_arguments(U "" "" "APART" ${ARGN})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  if(U_APART)
+    set_source_files_properties(${U_APART} TARGET_DIRECTORY ${target} PROPERTIES
+      SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # Precompiled headers for the test programs: each kind of test (core, core in Windows-1252,
 # widget) parses its framework's headers once, not once per test program. Off by default under a
 # compiler launcher: ccache does not cache compiles that use a precompiled header unless told to
