@@ -17,7 +17,7 @@ namespace trovana::cli {
 
 namespace {
 
-constexpr const char* kReportFile = "backup-report.txt";
+constexpr const char* kReportFile = kBackupReportFile;
 
 std::string UtcNow() {
     const std::time_t now = std::time(nullptr);

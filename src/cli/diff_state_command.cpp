@@ -1,8 +1,10 @@
 // diff MAIN --version V | --project OTHER_MAIN: the open project against an earlier version of
 // itself or against another project folder, value by value, without changing either.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "cli/comparison_lines.h"
 #include "cli/device_option.h"
 #include "cli/project_session.h"
+#include "comm/backup_tables.h"
 #include "model/state_compare.h"
 #include "storage/project_history.h"
 
@@ -40,6 +43,19 @@ class ScratchFolder {
 std::filesystem::path ProjectDirOf(CTrovana3Doc& doc) {
     auto m = doc.LockModel();
     return m.location().projectDir;
+}
+
+// The devices that a backup's report beside `mainFile` names as not answering: their tables in
+// that folder are the project's, not the device's. None without a report.
+std::vector<unsigned> NotReadInBackup(const std::string& mainFile) {
+    constexpr std::streamsize kLongestReport = 1 << 20;
+    std::ifstream in(std::filesystem::path(mainFile).parent_path() / kBackupReportFile,
+                     std::ios::binary);
+    if (!in) return {};
+    std::string text(static_cast<size_t>(kLongestReport), '\0');
+    in.read(text.data(), kLongestReport);
+    text.resize(static_cast<size_t>(in.gcount()));
+    return DevicesWithoutAnswer(text);
 }
 
 }  // namespace
@@ -95,6 +111,22 @@ int RunStateDiff(Args& args, const std::optional<std::string>& version,
         for (const TableComparison& c : block.tables) {
             PrintComparison(c);
             if (c.outcome != CompareOutcome::Equal) allEqual = false;
+        }
+    }
+    // A backup's silent devices compare equal, since the backup kept the project's tables for
+    // them: they are named, and the states do not count as equal.
+    if (otherMain) {
+        std::vector<unsigned> notRead = NotReadInBackup(*mainFile);
+        for (unsigned d : NotReadInBackup(*otherMain)) {
+            if (std::find(notRead.begin(), notRead.end(), d) == notRead.end()) notRead.push_back(d);
+        }
+        for (unsigned d : notRead) {
+            if (!devices.empty() && std::find(devices.begin(), devices.end(), d) == devices.end())
+                continue;
+            PrintLine({"device", std::to_string(d)});
+            PrintLine({"not read", "no answer to the backup: the project's tables kept (" +
+                                       std::string(kBackupReportFile) + ")"});
+            allEqual = false;
         }
     }
     if (std::fflush(stdout) != 0) return kExitError;

@@ -120,6 +120,29 @@ BackupTaken TakeBackup(ModelAccess& m, const std::vector<BackedUpDevice>& read,
     return taken;
 }
 
+std::vector<unsigned> DevicesWithoutAnswer(std::string_view report) {
+    constexpr std::string_view kDevice = "device\t";
+    constexpr std::string_view kNoAnswer = "\tno answer\t";
+    std::vector<unsigned> out;
+    while (!report.empty()) {
+        const size_t end = report.find('\n');
+        const std::string_view line = report.substr(0, end);
+        report = end == std::string_view::npos ? std::string_view{} : report.substr(end + 1);
+        if (line.substr(0, kDevice.size()) != kDevice) continue;
+        const std::string_view rest = line.substr(kDevice.size());
+        const size_t tab = rest.find('\t');
+        if (tab == 0 || tab > 3 || rest.substr(tab, kNoAnswer.size()) != kNoAnswer) continue;
+        unsigned device = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, tab)) {
+            digits = digits && c >= '0' && c <= '9';
+            device = device * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (digits && device <= 255) out.push_back(device);
+    }
+    return out;
+}
+
 std::string BackupReport(const std::string& source, const std::string& when,
                          const std::vector<BackedUpDevice>& read, const BackupTaken& taken) {
     std::string s = "Backup of " + source + "\t" + when + "\n";

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,5 +49,11 @@ BackupTaken TakeBackup(ModelAccess& m, const std::vector<BackedUpDevice>& read, 
 // ("from device" D), then one line per table that kept the project's data.
 std::string BackupReport(const std::string& source, const std::string& when,
                          const std::vector<BackedUpDevice>& read, const BackupTaken& taken);
+
+// The report's name in the backup's folder, beside the main project file.
+inline constexpr const char* kBackupReportFile = "backup-report.txt";
+
+// The devices a backup's report names as not answering, in its order.
+std::vector<unsigned> DevicesWithoutAnswer(std::string_view report);
 
 }  // namespace trovana

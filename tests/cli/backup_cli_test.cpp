@@ -93,17 +93,21 @@ TEST(BackupCliTest, ThePlantsTablesBecomeAProjectThatComparesWithTheOriginal) {
     EXPECT_EQ(checkBackup.exitCode, checkMain.exitCode) << checkBackup.out << checkBackup.err;
 
     // Against the original only the changed table differs; the silent device kept the
-    // project's tables, and the report names it.
+    // project's tables, and both the comparison and the report name it.
     const auto diff =
         RunProgram("trovana-cli", {"diff", main, "--project", (out / "Plant.inf").string()});
     EXPECT_EQ(diff.exitCode, 1) << diff.err;
     const auto findings = Findings(diff.out);
-    ASSERT_GE(findings.size(), 2u) << diff.out;
-    const size_t values = findings.size() - 1;
+    ASSERT_GE(findings.size(), 3u) << diff.out;
+    const size_t values = findings.size() - 2;
     for (size_t i = 0; i < values; ++i)
         EXPECT_EQ(findings[i].rfind("5\tvalue\t22\t-\t", 0), 0u) << findings[i];
-    EXPECT_EQ(findings.back(), "5\ttable\t22\t-\tdiffers\t" + std::to_string(values) +
-                                   (values == 1 ? " value" : " values"))
+    EXPECT_EQ(findings[values], "5\ttable\t22\t-\tdiffers\t" + std::to_string(values) +
+                                    (values == 1 ? " value" : " values"))
+        << diff.out;
+    EXPECT_EQ(findings.back(),
+              "9\tnot read\tno answer to the backup: the project's tables kept "
+              "(backup-report.txt)")
         << diff.out;
     const std::string report = testing::ReadFileBytes(out / "backup-report.txt");
     EXPECT_NE(report.find("device\t9\tno answer\t"), std::string::npos) << report;
