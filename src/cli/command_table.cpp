@@ -81,7 +81,10 @@ const std::vector<Command>& Commands() {
          "an id that \"history\" lists, or its first digits) or with the project of the main\n"
          "project file OTHER_MAIN, with the same lines: the tables shared by all devices under\n"
          "a line \"device\" -, then each device's own tables under \"device\" and its number\n"
-         "(only the devices N, all when none are given). The PC column is MAIN's. Nothing is\n"
+         "(only the devices N, all when none are given). The PC column is MAIN's. A device\n"
+         "that the report of a backup (backup-report.txt beside either main project file)\n"
+         "names as not answering is listed under its \"device\" line with \"not read\" and\n"
+         "counts as a difference: the backup holds the project's tables for it. Nothing is\n"
          "written.",
          RunDiff},
         {"status",
