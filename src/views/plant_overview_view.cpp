@@ -60,6 +60,8 @@ CAnlagenUebersicht::CAnlagenUebersicht(CTrovana3Doc& doc, OperatorSession& sessi
     fixed(1, QStringLiteral("noch nicht geprüft"));
     fixed(2, QStringLiteral("Prüfsummen nicht lesbar"));
     list_->installEventFilter(this);
+    // Keys go to the list whenever the view is given the focus.
+    setFocusProxy(list_);
     connect(list_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { RowChosen(index.row()); });
     layout->addWidget(list_, 1);
@@ -100,6 +102,16 @@ void CAnlagenUebersicht::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     Refresh();
     refresh_.start();
+    // Without a row of its own the list starts at the selected device, so that the keys move
+    // from there.
+    if (!list_->currentIndex().isValid()) {
+        const unsigned selected = session_.SelectedDevice();
+        int row = 0;
+        for (int r = 0; r < model_->rowCount(); ++r) {
+            if (model_->Row(r).device == selected) row = r;
+        }
+        if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(row, 0));
+    }
 }
 
 void CAnlagenUebersicht::hideEvent(QHideEvent* event) {

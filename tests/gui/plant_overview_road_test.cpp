@@ -173,15 +173,16 @@ class PlantOverviewRoadTest : public QObject {
         QVERIFY(WriteUdpPlant(dir.Path(), 4, FreeUdpPort(), kBase));
         Program p(false);
         QVERIFY(p.Frame().Project().OpenProjectFile((dir.Path() / "Plant.inf").string()));
-        p.Frame().OnCommand(kCmdPlantView);
+        QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+        // F8 gives the keys to the list, which starts at the selected device (the first row).
+        QTest::keyClick(&p.Frame(), Qt::Key_F8);
         auto* view = qobject_cast<CAnlagenUebersicht*>(
             p.Frame().Splitter()->View(p.Frame().PlantViewIndex()));
         QVERIFY(view != nullptr);
-        view->List()->setFocus();
-        QTest::keyClick(view->List(), Qt::Key_Home);
-        QTest::keyClick(view->List(), Qt::Key_Down);
-        QTest::keyClick(view->List(), Qt::Key_Down);
-        QTest::keyClick(view->List(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), view->List());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(p.app->Shared().selectedDevice.load(), 3u);
         QCOMPARE(p.Frame().DeviceIndicator(), QStringLiteral("Vok : 3"));
         QCOMPARE(p.Frame().Splitter()->CurrentView(), p.Frame().StatusViewIndex());
