@@ -387,8 +387,9 @@ TEST_F(CommCliTest, ASharedTableChangedInOneDeviceGoesToTheOthers) {
         }
         const std::string changed = tableOf(2);
         ASSERT_NE(changed, before);
+        // A conflict never comes into step: the run ends at its limit, which need not be long.
         std::vector<std::string> args = {"sync",   project,  "--udp",     "--release",
-                                         "upload", "--save", "--seconds", "60"};
+                                         "upload", "--save", "--seconds", c.conflict ? "10" : "60"};
         for (const char* d :
              c.parallel ? std::vector<const char*>{"1", "2", "3"} : std::vector<const char*>{"2"}) {
             args.insert(args.end(), {"--device", d});
