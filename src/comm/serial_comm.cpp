@@ -37,26 +37,41 @@ constexpr ViewSwitch kViewSwitches[] = {
 
 }  // namespace
 
-// The connection's UDP socket and its waits, for the link to a device.
+// The connection's UDP socket (or the transport given instead) and the thread's waits, for the
+// link to a device.
 class UdpLinkIo final : public LinkIo {
   public:
-    UdpLinkIo(CUDPSocket& socket, CTrovana3Doc& doc, ThreadQueue& queue,
-              const std::atomic<bool>& quit, std::atomic<uint64_t>& requests)
-        : socket_(socket), doc_(doc), queue_(queue), quit_(quit), requests_(requests) {}
+    UdpLinkIo(CUDPSocket& socket, LinkIo* transport, ThreadClock& clock, CTrovana3Doc& doc,
+              ThreadQueue& queue, const std::atomic<bool>& quit, std::atomic<uint64_t>& requests)
+        : socket_(socket),
+          transport_(transport),
+          clock_(clock),
+          doc_(doc),
+          queue_(queue),
+          quit_(quit),
+          requests_(requests) {}
     uint32_t AddressOf(unsigned device) override {
+        if (transport_) return transport_->AddressOf(device);
         return doc_.ikbAddresses.LookupAddress(static_cast<int32_t>(device));
     }
     bool Send(uint32_t address, const CTelegram& telegram) override {
+        if (transport_) return transport_->Send(address, telegram);
         return socket_.SendDatagram(address, doc_.udpPort.load(), telegram);
     }
     bool Receive(CTelegram& telegram, milliseconds wait) override {
+        if (transport_) return transport_->Receive(telegram, wait);
         return socket_.ReceiveReply(telegram, static_cast<int>(wait.count()));
     }
-    void Pause(milliseconds time) override { queue_.Sleep(time, quit_); }
-    void Counted() override { ++requests_; }
+    void Pause(milliseconds time) override { clock_.Sleep(queue_, time, quit_); }
+    void Counted() override {
+        ++requests_;
+        if (transport_) transport_->Counted();
+    }
 
   private:
     CUDPSocket& socket_;
+    LinkIo* transport_;
+    ThreadClock& clock_;
     CTrovana3Doc& doc_;
     ThreadQueue& queue_;
     const std::atomic<bool>& quit_;
@@ -71,7 +86,11 @@ class CSerialComm::Worker : public SimulationSink,
     Worker(CSerialComm& owner, bool udp)
         : o_(owner),
           s_(owner.console_),
-          io_(udp_, owner.doc_, owner.queue_, owner.quit_, owner.requests_),
+          clock_(owner.config_.udpTransport.clock ? *owner.config_.udpTransport.clock : realClock_),
+          datagrams_(owner.config_.udpTransport.datagrams ? *owner.config_.udpTransport.datagrams
+                                                          : udp_),
+          io_(udp_, owner.config_.udpTransport.link, clock_, owner.doc_, owner.queue_, owner.quit_,
+              owner.requests_),
           link_(io_, owner.config_.timing, owner.shared_.udpLinkCounter) {
         s_.udp = udp;
     }
@@ -138,6 +157,9 @@ class CSerialComm::Worker : public SimulationSink,
     CommSession s_;
     CSerialIO serial_;
     CUDPSocket udp_;
+    ThreadClock realClock_;
+    ThreadClock& clock_;
+    DatagramLink& datagrams_;
     UdpLinkIo io_;
     DeviceLink link_;
     std::string portName_;
@@ -179,6 +201,11 @@ bool CSerialComm::Worker::Open() {
         }
         PostToUi(Msg::PortOpen);
         Print(FormatText("Serial Communication started on %s", {portName_}));
+        return true;
+    }
+    const CommConfig::Transport& given = o_.config_.udpTransport;
+    if (given.link || given.datagrams) {
+        PostToUi(Msg::PortOpen);
         return true;
     }
     udp_.SetConsole(o_.console_);
@@ -252,7 +279,7 @@ void CSerialComm::Worker::Run() {
             continue;
         }
         if (!s_.running || o_.config_.sideReadsOnly) {
-            o_.queue_.WaitForMessage(kIdleWait, o_.quit_);
+            clock_.WaitForMessage(o_.queue_, kIdleWait, o_.quit_);
             continue;
         }
         if (s_.udp) {
@@ -393,7 +420,7 @@ void CSerialComm::Worker::SerialPass() {
             s_.state.connectionCounter = kLinkBudget;
             if (!Dispatch()) return;
             Evaluate();
-            o_.queue_.Sleep(o_.config_.timing.afterReplyPause, o_.quit_);
+            clock_.Sleep(o_.queue_, o_.config_.timing.afterReplyPause, o_.quit_);
         }
     }
     Dispatch();
@@ -428,7 +455,7 @@ bool CSerialComm::Worker::UdpExchange() {
 
 void CSerialComm::Worker::UdpPass() {
     if (Selected() == 0) {
-        o_.queue_.WaitForMessage(kIdleWait, o_.quit_);
+        clock_.WaitForMessage(o_.queue_, kIdleWait, o_.quit_);
         return;
     }
     auto builder = Builder();
@@ -452,7 +479,7 @@ bool CSerialComm::Worker::ExchangeWith(unsigned device) {
     serial_.SendRequest(s_.telegram, protocol);
     if (serial_.ReceiveReply(s_.telegram) != CSerialIO::kReplyOk) return false;
     s_.state.connectionCounter = kLinkBudget;
-    o_.queue_.Sleep(o_.config_.timing.afterReplyPause, o_.quit_);
+    clock_.Sleep(o_.queue_, o_.config_.timing.afterReplyPause, o_.quit_);
     return true;
 }
 
@@ -482,8 +509,8 @@ void CSerialComm::Worker::RunSync(std::vector<uint8_t> devices) {
 }
 
 void CSerialComm::Worker::RunParallelWork(ParallelWork work, const std::vector<uint8_t>& devices) {
-    ParallelContext ctx{o_.doc_, o_.shared_, udp_, *this, o_.console_, o_.ui_, o_.config_.timing,
-                        o_.config_.onReport,
+    ParallelContext ctx{o_.doc_, o_.shared_, datagrams_, *this, o_.console_, o_.ui_,
+                        o_.config_.timing, o_.config_.onReport,
                         // Each device's flip of its status comes with a progress step.
                         [this](const SyncProgress& p) {
                             TellStatus();

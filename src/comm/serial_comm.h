@@ -58,6 +58,17 @@ struct CommConfig {
     std::vector<uint8_t> keepInStep;
     // Where a look at the whole plant puts what it finds; null: no such look.
     PlantWatch* plant = nullptr;
+    // A UDP connection over another transport and clock than its socket and the real clock
+    // (tests). The link carries the loop's, the run's and the side read's exchanges, the
+    // datagrams the parallel work, and the clock takes every wait of the thread. With a link or
+    // datagrams given no socket is opened; what is not given stays the socket's or the real
+    // clock's. The plant sweep always uses the socket.
+    struct Transport {
+        LinkIo* link = nullptr;
+        DatagramLink* datagrams = nullptr;
+        ThreadClock* clock = nullptr;
+    };
+    Transport udpTransport;
 };
 
 class CSerialComm {

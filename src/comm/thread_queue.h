@@ -41,4 +41,21 @@ class ThreadQueue {
     std::deque<ThreadMessage> queue_;
 };
 
+// The clock the communication thread waits on. This one is the real clock, through the queue;
+// a test gives the thread its own, the one its fake transport keeps.
+class ThreadClock {
+  public:
+    virtual ~ThreadClock() = default;
+    // A pause that only `wake` cuts short.
+    virtual void Sleep(ThreadQueue& queue, std::chrono::microseconds time,
+                       const std::atomic<bool>& wake) {
+        queue.Sleep(time, wake);
+    }
+    // Returns when a message is queued, `wake` is set, or the time is up.
+    virtual void WaitForMessage(ThreadQueue& queue, std::chrono::microseconds time,
+                                const std::atomic<bool>& wake) {
+        queue.WaitForMessage(time, wake);
+    }
+};
+
 }  // namespace trovana

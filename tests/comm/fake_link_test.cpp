@@ -2,13 +2,14 @@
 // which requests go out, and exactly when.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
-#include "comm/evaluate_reply.h"
 #include "comm/parallel_sync.h"
 #include "comm/request_builder.h"
+#include "comm/serial_comm.h"
 #include "comm/side_read.h"
-#include "comm/sync_run.h"
 #include "comm/table_write.h"
 #include "fake_plant_link.h"
 #include "test_support.h"
@@ -56,42 +57,31 @@ class FakeLinkTest : public ::testing::Test {
     const LinkTiming timing;
 };
 
-// The connection's exchange for the run: the link's send, wait and pauses, the evaluation of
-// the reply, the status flip.
-class RunExchange final : public CommLink {
-  public:
-    RunExchange(FakePlantLink& io, CTrovana3Doc& doc, SharedState& shared, CommSession& session,
-                const LinkTiming& timing)
-        : doc_(doc), shared_(shared), s_(session), link_(io, timing, shared.udpLinkCounter) {}
-    bool Exchange() override {
-        const bool replied = link_.Exchange(SelectedDevice(shared_), s_.telegram,
-                                            s_.state.connectionCounter, [this] {
-                                                ReplyContext rc{doc_, shared_, s_.state};
-                                                EvaluateReply(rc, s_.telegram);
-                                                return true;
-                                            }) == LinkOutcome::Replied;
-        link_.UpdateStatus(s_.state.connectionCounter, shared_.connection);
-        return replied;
-    }
-    bool DispatchForRun() override { return true; }
-    bool StopRequested() const override { return false; }
-
-  private:
-    CTrovana3Doc& doc_;
-    SharedState& shared_;
-    CommSession& s_;
-    DeviceLink link_;
-};
-
+// The communication thread itself runs the synchronisation over the link, on its clock.
 TEST_F(FakeLinkTest, TheSequentialRunSendsItsRequestsAtThePaceOfTheLink) {
-    CommSession session(&console);
-    session.udp = true;
     shared.connection = ConnectionStatus::Offline;  // as the connection starts
-    RunExchange exchange(link, doc, shared, session, timing);
+    testing::FakeThreadClock clock(link);
+    std::mutex mutex;
+    std::condition_variable changed;
     std::vector<SyncProgress> told;
-    SyncRunContext ctx{doc,      shared,   session,
-                       &console, exchange, [&told](const SyncProgress& p) { told.push_back(p); }};
-    RunSynchronisation(ctx, {1, 2});
+    CommConfig config;
+    config.udpTransport = {&link, &link, &clock};
+    config.onProgress = [&](const SyncProgress& p) {
+        {
+            std::lock_guard lock(mutex);
+            told.push_back(p);
+        }
+        changed.notify_all();
+    };
+    CSerialComm comm(doc, shared, &ui, &console);
+    comm.SetConfig(std::move(config));
+    ASSERT_TRUE(comm.Start(true));
+    comm.Post({Msg::SyncRun, 0, 0, {1, 2}});
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, 20s, [&] { return !told.empty() && told.back().finished; });
+    }
+    comm.Stop(false);
 
     ASSERT_FALSE(told.empty());
     EXPECT_TRUE(told.back().finished);

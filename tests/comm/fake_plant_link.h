@@ -3,7 +3,9 @@
 // after the device's scripted delay), a wait for a reply that does not come takes its whole
 // time, and a pause moves the clock by exactly its length. It serves the blocking exchange of
 // one device (LinkIo) and the parallel work (DatagramLink) alike, and keeps every request sent
-// with the time it went out, so that tests of the pacing are exact and take no real time.
+// with the time it went out, so that tests of the pacing are exact and take no real time. The
+// link serves the communication thread too, once the test has started it with the link and a
+// FakeThreadClock; the test looks at the link only after the thread has ended.
 
 #include <algorithm>
 #include <deque>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "comm/device_link.h"
+#include "comm/thread_queue.h"
 #include "model/ikb_addr_list.h"
 #include "sim/sim_plant.h"
 
@@ -130,6 +133,26 @@ class FakePlantLink final : public LinkIo, public DatagramLink {
     std::map<uint8_t, unsigned> answerOnly_;
     std::optional<Arrived> pending_;
     std::deque<Arrived> queue_;
+};
+
+// The communication thread's waits on the link's clock. A pause moves the clock at once, or not
+// at all once the thread is to end. A wait for orders takes real time, as orders come in real
+// time, and leaves the clock as it is: it still ends as soon as a message is queued or the
+// thread is to end, and after its time at the latest.
+class FakeThreadClock final : public ThreadClock {
+  public:
+    explicit FakeThreadClock(FakePlantLink& link) : link_(link) {}
+    void Sleep(ThreadQueue&, std::chrono::microseconds time,
+               const std::atomic<bool>& wake) override {
+        if (!wake.load()) link_.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(time));
+    }
+    void WaitForMessage(ThreadQueue& queue, std::chrono::microseconds time,
+                        const std::atomic<bool>& wake) override {
+        queue.WaitForMessage(time, wake);
+    }
+
+  private:
+    FakePlantLink& link_;
 };
 
 }  // namespace trovana::testing
