@@ -20,6 +20,7 @@
 #include "comm/comm_handle.h"
 #include "dialogs/vok_syn_dlg.h"
 #include "gui_test_support.h"
+#include "guikit/model_events.h"
 #include "loopback_plant.h"
 #include "process.h"
 #include "test_support.h"
@@ -87,14 +88,20 @@ class VokSynRoadTest : public QObject {
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<CVokSyn*>(QApplication::activeModalWidget());
             if (d == nullptr) return;
+            // Every text the label shows, as it is set: a run on a fast machine passes its steps
+            // quicker than a look at the label now and then would see them.
+            const auto record =
+                QObject::connect(&p.Frame().Events(), &ModelEvents::syncProgress, d, [&seen, d] {
+                    const QString t = d->ProgressLabel()->text();
+                    if (seen.isEmpty() || seen.last() != t) seen << t;
+                });
             SynchroniseDevices(*d, {1, 2});
             finished = QTest::qWaitFor(
                 [&] {
-                    const QString t = d->ProgressLabel()->text();
-                    if (seen.isEmpty() || seen.last() != t) seen << t;
-                    return t == QStringLiteral("Synchronisation beendet");
+                    return d->ProgressLabel()->text() == QStringLiteral("Synchronisation beendet");
                 },
                 kBound);
+            QObject::disconnect(record);
             // Device 1 answers late and has tables to take: Stop while the run is at it.
             (void)plant.Ask("slow 1 150");
             for (int t : {5, 10, 11, 12})
