@@ -339,7 +339,9 @@ bool CSerialComm::Worker::Handle(ThreadMessage& m) {
             s_.ResetPolling();
             s_.reportRequest = true;
             s_.log.CloseWithStopLine(Selected());
-            noAddressDevice_ = 0;
+            // The console tells of a device without address once: a pass between the choice
+            // and this message may have told of it already.
+            if (noAddressDevice_ != Selected()) noAddressDevice_ = 0;
             EnterLoop();
             restarted_ = true;
             return false;
