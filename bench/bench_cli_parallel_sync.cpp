@@ -2,8 +2,6 @@
 // devices brought into step under the download release over loopback UDP against trovana-sim.
 // Prints the command's wall time and the CPU it used (user + system), and how both grow with
 // the plant against one device. TROVANA_BENCH_CLI=PATH times another build instead.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,13 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "model/ikb_addr_list.h"
 #include "process.h"
 #include "storage/project.h"
 #include "test_support.h"
 #include "udp_plant.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,20 +38,12 @@ Outcome RunCli(const std::vector<std::string>& args) {
     const char* other = std::getenv("TROVANA_BENCH_CLI");
     const std::string program =
         other != nullptr ? std::string(other) : (testing::BuildDir() / "trovana-cli").string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> command{program};
+    command.insert(command.end(), args.begin(), args.end());
     // What went wrong, if anything, stays on stderr.
     const auto start = Clock::now();
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return out;
+    const pid_t pid = bench::SpawnQuiet(command);
+    if (pid < 0) return out;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return out;
